@@ -1,0 +1,7 @@
+#include "ZemCore.h"
+
+// The plug-in clients call this to make each new instance.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZemCore();
+}

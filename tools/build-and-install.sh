@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the build's packages, builds the Release VST3 and installs it into ~/.vst3.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-packages.sh
+
+build_dir=${ZEM_BUILD_DIR:-build/release}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_BUILD_TESTS=OFF
+cmake --build "$build_dir" --target ZEM-Grumblor_VST3 --parallel "$(nproc)"
+
+bundle="$build_dir/targets/ZEM-Grumblor_artefacts/Release/VST3/ZEM-Grumblor.vst3"
+install_dir="$HOME/.vst3"
+mkdir -p "$install_dir"
+rm -rf "$install_dir/ZEM-Grumblor.vst3"
+cp -R "$bundle" "$install_dir/"
+echo "Installed ZEM-Grumblor.vst3 into $install_dir/ZEM-Grumblor.vst3"
