@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/mpe/MpeNoteState.h"
+#include "engine/mpe/MpeSettings.h"
+#include "engine/mpe/ZemMpeInterface.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+// The MPE front end. In MPE mode it runs a JUCE MPE instrument on a lower zone of 15 member
+// channels, keeps one expression record per note number and passes note-on and note-off to the
+// note target; in non-MPE mode (the instrument's legacy mode) it stays silent and plain notes go
+// to the target by the processor's own MIDI dispatch.
+//
+// Threads: the instrument, its callbacks and the records belong to the audio thread. Mode
+// switches, bend-range changes and "release all notes" may be asked for from any thread (the
+// parameter listener, the MPE panel); they are only stored here and carried out by
+// serveRequests() on the audio thread before the next sample's MIDI, so they never run while a
+// note is being handled.
+class ZemMpeProcessor : public juce::MPEInstrument::Listener,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::ActionBroadcaster,
+                        private juce::AsyncUpdater
+{
+public:
+    /** Action message that announces MPE settings reloaded from a preset. */
+    static constexpr const char* stateChangedMessage = "StateChanged";
+
+    static constexpr int kMemberChannels = 15;
+    static constexpr int kPerNoteBendRangeSemitones = 48;
+    static constexpr int kMaxMasterBendRangeSemitones = 96;
+
+    ZemMpeProcessor();
+    ~ZemMpeProcessor() override;
+
+    // juce::MPEInstrument::Listener, called by the instrument on the audio thread.
+    void noteAdded (juce::MPENote note) override;
+    void notePressureChanged (juce::MPENote note) override;
+    void notePitchbendChanged (juce::MPENote note) override;
+    void noteTimbreChanged (juce::MPENote note) override;
+    void noteReleased (juce::MPENote note) override;
+
+    /** Pressure 0..1 of note 0..127, shaped by the pressure curve. MPE mode only. */
+    virtual void setNotePressure (int noteNumber, float pressureNorm) noexcept;
+    /** Per-note bend in semitones. MPE mode only. */
+    virtual void setNotePitchbendSemitones (int noteNumber, float bendSemitones) noexcept;
+    /** Master-channel part of the note's bend, -1..1. Stored in either mode. */
+    virtual void setNoteMasterPitchbend (int noteNumber, float masterBendNorm) noexcept;
+    /** Timbre -1..1 (centre 0). MPE mode only. */
+    virtual void setNoteTimbre (int noteNumber, float timbreSigned) noexcept;
+
+    /** Listener of "mpeEnabled" and "controlbenderdco" on the host tree; any thread. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Asks for MPE mode with a master bend range of rangeSemitones (clamped to 0..96). Any
+        thread; carried out at the next sample, and all notes are released then. */
+    void enableMpeMode (int rangeSemitones) noexcept;
+    /** Asks for non-MPE (legacy) mode. Any thread; carried out at the next sample. */
+    void enableLegacyMode() noexcept;
+    /** Asks for note-off of all 128 note numbers on the note target at the next sample. */
+    void releaseAllNotes() noexcept;
+
+    /** Audio thread, once per sample before that sample's MIDI: carries out pending requests.
+        Cheap when nothing is pending (one relaxed load). */
+    void serveRequests() noexcept;
+
+    /** Audio thread: serves pending requests, then feeds one MIDI event to the instrument. */
+    void processNextMidiEvent (const juce::MidiMessage& message);
+
+    /** True while the instrument runs the MPE zone (as last served on the audio thread). */
+    bool isMpeMode() const noexcept { return mpeModePublished.load (std::memory_order_relaxed); }
+
+    /** True once after each mode switch served on the audio thread. The MIDI dispatch uses it to
+        re-centre the pitch wheel, which carried the master bend while MPE was on. */
+    bool takeModeChanged() noexcept { const auto changed = modeChanged; modeChanged = false; return changed; }
+
+    /** The master range in semitones of the zone now in force (0 in legacy mode). */
+    int getAppliedMasterRangeSemitones() const noexcept { return appliedMasterRange; }
+
+    /** Gives every record the sample rate in Hz; audio thread or before playback. */
+    void setSampleRate (float sampleRateHz) noexcept;
+
+    /** The record of a note number; out-of-range numbers are clamped to 0..127. */
+    MpeNoteState& getNoteState (int noteNumber) noexcept;
+
+    /** Announces MPE settings reloaded from a preset ("StateChanged"). Sent at once on the
+        message thread; from another thread it is handed to the message thread. Not for the
+        audio thread. */
+    void sendStateChanged();
+
+    juce::MPEInstrument instrument;
+    ZemMpeInterface* noteTarget = nullptr;
+    MpeSettings settings;
+    std::array<MpeNoteState, 128> notes;
+    std::atomic<float> masterPitchbend { 0.5f };   // 0..1, centre 0.5
+    std::atomic<bool> settingsLocked { false };
+    std::function<void (bool)> mpeEnabledCallback;
+
+private:
+    enum RequestBits : unsigned
+    {
+        kRequestMpeMode = 1u << 0,
+        kRequestLegacyMode = 1u << 1,
+        kRequestZoneRange = 1u << 2,
+        kRequestReleaseAll = 1u << 3,
+    };
+
+    void handleAsyncUpdate() override;
+    void applyMpeZone (int rangeSemitones);
+    void applyLegacyMode();
+    void releaseAllNotesNow() noexcept;
+    static bool isValidNote (int noteNumber) noexcept { return noteNumber >= 0 && noteNumber < 128; }
+
+    std::atomic<unsigned> pendingRequests { 0 };
+    std::atomic<int> requestedRange { 1 };
+    std::atomic<bool> mpeModePublished { false };
+
+    // Audio-thread copies of the zone in force, so that no callback has to copy the layout.
+    bool mpeMode = false;
+    bool modeChanged = false;
+    int appliedMasterRange = 0;
+    int appliedMemberChannels = 0;
+    int appliedPerNoteRange = 0;
+};
