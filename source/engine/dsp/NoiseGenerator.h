@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+// White and low-passed noise from a 32-bit multiplicative congruential generator. The sequence is
+// deterministic from seed 1, so every instance (and every test) hears the same noise.
+class NoiseGenerator
+{
+public:
+    NoiseGenerator() noexcept = default;
+
+    // Next white sample in -1..1.
+    float nextWhite() noexcept { return (float) nextSeed() * 4.65661287e-10f; }
+
+    // White noise through two one-pole low-pass stages at about 11025 Hz × 44.1 kHz / rate.
+    float nextLowpassed() noexcept
+    {
+        const auto white = nextWhite();
+        low1 += (white - low1) * coefficient;
+        low2 += (low1 - low2) * coefficient;
+        return low2;
+    }
+
+    // Advances the generator and returns the new seed, as a signed 32-bit value. The product is
+    // formed in unsigned arithmetic: the wrap-around is intended, and signed overflow would be
+    // undefined behaviour.
+    int32_t nextSeed() noexcept
+    {
+        seed = (int32_t) ((uint32_t) seed * 16807u);
+        return seed;
+    }
+
+    int32_t getSeed() const noexcept { return seed; }
+
+    // sampleRateHz > 0; other values keep the previous coefficient. Below 11025 Hz the coefficient
+    // is held at 1 (no filtering): above 2 the two stages would grow without bound.
+    void setSampleRate (float sampleRateHz) noexcept
+    {
+        if (sampleRateHz > 0.0f)
+            coefficient = std::min (1.0f, 11025.0f / sampleRateHz);
+        low1 = 0.0f;
+    }
+
+    float getCoefficient() const noexcept { return coefficient; }
+
+private:
+    int32_t seed = 1;
+    float coefficient = 0.25f; // 11025 / 44100
+    float low1 = 0.0f;
+    float low2 = 0.0f;
+};

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/dsp/OnePoleSmoother.h"
+#include "engine/dsp/VcoPitchInstability.h"
+#include "engine/state/RelaxedAtomic.h"
+#include "engine/state/TempoBpm.h"
+#include "engine/tuning/TuningTable.h"
+
+#include <memory>
+
+class ZemMpeProcessor;
+
+// The one record the whole engine reads: every parameter in the unit and curve the DSP code uses,
+// the smoothed copies of a few of them, the LFO outputs of the current sample, bend, tempo, mode
+// flags, the pitch instability and the tuning table. Parameter listeners write the mapped fields
+// from whatever thread changes a parameter while the audio thread reads them; each field stands
+// alone, so relaxed atomics make the exchange well defined without a lock. The smoothers and the
+// pitch instability belong to the audio thread (and to whoever changes the sample rate).
+struct EngineState
+{
+    // Tuning table with a client bound to the installed MTS-ESP library.
+    EngineState();
+    // Tuning table with the given MTS-ESP client (tests use a fake master; null: none).
+    explicit EngineState (std::unique_ptr<MtsClient> mtsClient);
+
+    EngineState (const EngineState&) = delete;
+    EngineState& operator= (const EngineState&) = delete;
+
+    // Re-times the six smoothers (their states return to 0) and the pitch instability.
+    // rateHz <= 0 or non-finite counts as 44100 Hz.
+    void setSampleRate (float rateHz) noexcept;
+
+    // One step of the five envelope/filter smoothers towards their parameters, written to the
+    // smoothed fields. The volume smoother is stepped separately, at the end of the sample.
+    void advanceParameterSmoothers() noexcept;
+
+    // Steps the volume smoother towards `volume` and returns the output gain.
+    float nextVolumeGain() noexcept { return volumeSmoother.process (volume); }
+
+    static constexpr float kVolumeSmoothingSamples = 1000.0f;
+    static constexpr float kControlSmoothingSamples = 500.0f;
+
+    OnePoleSmoother volumeSmoother { kVolumeSmoothingSamples };
+    OnePoleSmoother attackSmoother { kControlSmoothingSamples };
+    OnePoleSmoother decaySmoother { kControlSmoothingSamples };
+    OnePoleSmoother sustainSmoother { kControlSmoothingSamples };
+    OnePoleSmoother fmIntensitySmoother { kControlSmoothingSamples };
+    OnePoleSmoother keyboardTrackingSmoother { kControlSmoothingSamples };
+
+    // Beats per minute for synced LFO and arpeggiator/sequencer rates; refuses values outside 1..999.
+    TempoBpm tempo;
+    VcoPitchInstability pitchInstability;
+
+    RelaxedAtomic<float> lfoValue { 0.0f };
+    RelaxedAtomic<float> lfoTriangle { 0.0f };
+    RelaxedAtomic<float> lfoSine { 0.0f };
+    RelaxedAtomic<float> pitchBend { 0.0f };        // -1..1; in MPE mode also the master bend
+    RelaxedAtomic<float> octaveTranspose { 0.0f };  // semitones: -12, 0 or 12
+    RelaxedAtomic<float> attack { 0.0f };
+    RelaxedAtomic<float> decay { 0.0f };
+    RelaxedAtomic<float> sustain { 0.0f };           // 0..1
+    RelaxedAtomic<float> release { 0.0f };           // not smoothed
+    RelaxedAtomic<float> smoothedAttack { 0.0f };
+    RelaxedAtomic<float> smoothedDecay { 0.0f };
+    RelaxedAtomic<float> smoothedSustain { 0.0f };
+    RelaxedAtomic<float> smoothedKeyboardTracking { 0.0f };
+    RelaxedAtomic<float> smoothedFmIntensity { 0.0f };
+    RelaxedAtomic<float> resonance { 0.0f };         // 0..1
+    RelaxedAtomic<int> subOscMode { 0 };             // 0 "-2 Oct/50%PW", 1 "-2 Octave", 2 "-1 Octave"
+    RelaxedAtomic<float> dcoRange { 0.0f };          // semitones: -24, -12, 0 or 12
+    RelaxedAtomic<bool> lfoWrapped { false };        // the LFO phase wrapped on this sample
+    RelaxedAtomic<bool> filterVolumeCorrection { false };
+    RelaxedAtomic<bool> filter12db { false };        // two-pole output
+    RelaxedAtomic<float> filterEnvelopeAmount { 0.0f };
+    RelaxedAtomic<float> modulationWheel { 0.0f };   // 0..1
+    RelaxedAtomic<float> dcoLfoDepth { 0.0f };       // semitones 0..24
+    RelaxedAtomic<bool> arpSeqSyncEnabled { false };
+    RelaxedAtomic<bool> arpEnabled { false };
+    RelaxedAtomic<bool> seqEnabled { false };
+    RelaxedAtomic<float> lfoRate { 0.0f };           // raw "lforate"
+    RelaxedAtomic<bool> lfoTrigger { false };
+    RelaxedAtomic<bool> lfoSync { false };
+    RelaxedAtomic<float> shuffle { 0.0f };           // raw "arpseqshuffle"
+    RelaxedAtomic<bool> midiLearnArmed { false };
+    RelaxedAtomic<bool> midiLock { false };
+    RelaxedAtomic<int> portamentoMode { 0 };         // 0 "Auto", 1 "Off", 2 "On"
+    RelaxedAtomic<bool> arpSeqHold { false };
+    RelaxedAtomic<int> mainSyncMode { 0 };           // 0 "TRIGGER", 1 "HOST", 2 "MIDI CLK", 3 "EXT 16"
+    RelaxedAtomic<bool> arpSeqLock { false };
+    RelaxedAtomic<float> arpSeqTempo { 0.0f };       // raw "arpseqtempo"
+    RelaxedAtomic<bool> polyMode { false };
+    RelaxedAtomic<bool> seqRecord { false };
+    RelaxedAtomic<bool> seqPauseRecord { false };
+    RelaxedAtomic<bool> adsrDeclick { false };
+    RelaxedAtomic<bool> vcaMode { false };           // false "Gate", true "Envelope"
+    RelaxedAtomic<float> portamentoIntensity { 0.0f };
+    RelaxedAtomic<bool> portamentoLinear { false };
+    RelaxedAtomic<float> velocityVolume { 0.0f };
+    RelaxedAtomic<int> adsrMode { 0 };               // 0 "LFO", 1 "Gate", 2 "Gate + Trigger"
+    RelaxedAtomic<bool> fmPulse { false };
+    RelaxedAtomic<bool> fmSaw { false };
+    RelaxedAtomic<bool> fmSubOsc { false };
+    RelaxedAtomic<bool> fmNoise { false };
+    RelaxedAtomic<bool> dcoLfoSnap { false };        // dcoLfoDepth in whole semitones
+    RelaxedAtomic<float> volume { 0.0f };            // master gain 0..136.8
+    RelaxedAtomic<float> cutoff { 0.0f };            // raw "filtercutoff"
+    RelaxedAtomic<float> fmIntensity { 0.0f };
+    RelaxedAtomic<float> keyboardTracking { 0.0f };  // raw "filterkeyboardvalue"
+    RelaxedAtomic<float> pwmDepth { 0.0f };
+    RelaxedAtomic<bool> filterEnvelopeFullRange { false };
+    RelaxedAtomic<float> filterLfoDepth { 0.0f };    // 0..0.5
+    RelaxedAtomic<float> benderFilter { 0.0f };
+    RelaxedAtomic<float> benderDco { 0.0f };         // 12 × this is the bend range in semitones
+    RelaxedAtomic<float> benderModulation { 0.0f };
+    RelaxedAtomic<float> fineTune { 0.0f };          // raw; the voice uses v - 0.5 semitones
+    RelaxedAtomic<int> pwmMode { 0 };                // 0 "Envelope", 1 "Manual", 2 "LFO"
+    RelaxedAtomic<bool> whiteNoise { false };
+    RelaxedAtomic<float> pulseVolume { 0.0f };
+    RelaxedAtomic<float> sawVolume { 0.0f };
+    RelaxedAtomic<float> noiseVolume { 0.0f };
+    RelaxedAtomic<float> distortion { 0.0f };        // raw "distortionamount"
+    RelaxedAtomic<float> subOscVolume { 0.0f };
+    RelaxedAtomic<bool> noiseFloor { false };
+    RelaxedAtomic<float> velocityEnvelope { 0.0f };
+    RelaxedAtomic<bool> engineOff { false };         // the voices render silence
+    RelaxedAtomic<bool> mpeEnabled { false };
+
+    TuningTable tuning;
+
+    // Set once by the processor after it builds the MPE processor; not owned. Null until then.
+    RelaxedAtomic<ZemMpeProcessor*> mpeProcessor { nullptr };
+};
