@@ -1,0 +1,189 @@
+#include "engine/arpseq/ArpPlayList.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace
+{
+constexpr int kC = 60, kE = 64, kG = 67, kA = 69;
+
+std::vector<int> nextNotes (ArpPlayList& list, int count)
+{
+    std::vector<int> notes;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto choice = list.chooseStep (false);
+        notes.push_back (choice.kind == ArpPlayList::StepKind::nothing ? -1 : choice.note);
+    }
+    return notes;
+}
+
+ArpPlayList playListWithKeys (std::initializer_list<int> keysInPressOrder, int mode)
+{
+    ArpPlayList list;
+    list.setMode (mode);
+    for (const int key : keysInPressOrder)
+        list.noteOn (key);
+    return list;
+}
+} // namespace
+
+TEST (ArpPlayList, EachModePlaysTheKeysGCEInItsOrder)
+{
+    struct OrderCase { int mode; std::vector<int> cycle; };
+    const OrderCase cases[] {
+        { 0, { kC, kE, kG } },
+        { 1, { kC, kE, kG, kE } },
+        { 2, { kC, kE, kG, kG, kE, kC } },
+        { 3, { kG, kE, kC } },
+        { 4, { kE, kC, kG } },
+        { 6, { kG, kC, kE } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode);
+        auto list = playListWithKeys ({ kG, kC, kE }, c.mode);
+        std::vector<int> expected;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            expected.insert (expected.end(), c.cycle.begin(), c.cycle.end());
+        EXPECT_EQ (nextNotes (list, (int) expected.size()), expected);
+    }
+}
+
+TEST (ArpPlayList, RandomModeNeverRepeatsAKeyAndReachesEveryKey)
+{
+    auto list = playListWithKeys ({ kG, kC, kE }, ArpPlayList::kRandom);
+    const auto notes = nextNotes (list, 300);
+    std::set<int> seen (notes.begin(), notes.end());
+    EXPECT_EQ (seen, (std::set<int> { kC, kE, kG }));
+    for (size_t i = 1; i < notes.size(); ++i)
+        ASSERT_NE (notes[i], notes[i - 1]) << "step " << i;
+}
+
+TEST (ArpPlayList, RandomModeWithTwoKeysAlternatesStrictly)
+{
+    auto list = playListWithKeys ({ kC, kE }, ArpPlayList::kRandom);
+    const auto notes = nextNotes (list, 200);
+    for (size_t i = 2; i < notes.size(); ++i)
+        ASSERT_EQ (notes[i], notes[i - 2]) << "step " << i;
+    EXPECT_NE (notes[0], notes[1]);
+}
+
+TEST (ArpPlayList, RandomOrderRepeatsFromOneInstanceToTheNext)
+{
+    auto first = playListWithKeys ({ kG, kC, kE, kA }, ArpPlayList::kRandom);
+    auto second = playListWithKeys ({ kG, kC, kE, kA }, ArpPlayList::kRandom);
+    EXPECT_EQ (nextNotes (first, 64), nextNotes (second, 64));
+}
+
+TEST (ArpPlayList, ASingleKeyIsStruckOnceAndHeld)
+{
+    auto list = playListWithKeys ({ kC }, ArpPlayList::kUp);
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto choice = list.chooseStep (false);
+        EXPECT_EQ (choice.kind, ArpPlayList::StepKind::holdSingle);
+        EXPECT_EQ (choice.note, kC);
+    }
+}
+
+TEST (ArpPlayList, APauseStepRestsWithoutMovingThePosition)
+{
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    EXPECT_EQ (list.chooseStep (false).note, kC);
+    EXPECT_EQ (list.chooseStep (true).kind, ArpPlayList::StepKind::rest);
+    EXPECT_EQ (list.chooseStep (false).note, kE);
+}
+
+TEST (ArpPlayList, WithoutKeysNothingPlays)
+{
+    ArpPlayList list;
+    EXPECT_EQ (list.chooseStep (false).kind, ArpPlayList::StepKind::nothing);
+    list.noteOn (kC);
+    EXPECT_TRUE (list.noteOff (kC));
+    EXPECT_EQ (list.getPlayLength(), 0);
+    EXPECT_EQ (list.chooseStep (false).kind, ArpPlayList::StepKind::nothing);
+}
+
+TEST (ArpPlayList, ReleasingAKeyTakesItOutOfTheOrder)
+{
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    EXPECT_FALSE (list.noteOff (kE));
+    EXPECT_EQ (nextNotes (list, 4), (std::vector<int> { kC, kG, kC, kG }));
+}
+
+TEST (ArpPlayList, HoldKeepsTheArpeggioAfterTheKeysAreReleased)
+{
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    list.setHold (true);
+    for (const int key : { kC, kE, kG })
+        EXPECT_FALSE (list.noteOff (key));
+    EXPECT_EQ (nextNotes (list, 6), (std::vector<int> { kC, kE, kG, kC, kE, kG }));
+
+    // A new key after the latched chord starts a list of the keys now down.
+    list.noteOn (kA);
+    EXPECT_EQ (list.getPlayLength(), 1);
+    EXPECT_EQ (list.chooseStep (false).note, kA);
+}
+
+TEST (ArpPlayList, UnlatchingShrinksTheListToTheKeysStillDown)
+{
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    list.setHold (true);
+    list.noteOff (kC);
+    list.noteOff (kG);
+    EXPECT_EQ (list.getPlayLength(), 3);
+    list.setHold (false);
+    EXPECT_EQ (list.getPlayLength(), 1);
+    EXPECT_EQ (list.playListEntry (0), kE);
+    list.noteOff (kE);
+    EXPECT_EQ (list.getPlayLength(), 0);
+}
+
+TEST (ArpPlayList, ModeChangesWhileLatchedReorderTheLatchedNotes)
+{
+    struct LatchedCase { std::vector<int> modes; std::vector<int> cycle; };
+    const LatchedCase cases[] {
+        { { 6 }, { kG, kE, kC } },     // the ascending order reversed
+        { { 4 }, { kC, kE, kG } },     // keeps the latched ascending order
+        { { 3 }, { kG, kE, kC } },
+        { { 1 }, { kC, kE, kG, kE } },
+        { { 6, 4 }, { kG, kE, kC } },  // each change starts from the order before it
+        { { 2, 0 }, { kC, kE, kG } },  // the up-down extension is not latched
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "last mode " << c.modes.back());
+        auto list = playListWithKeys ({ kG, kC, kE }, ArpPlayList::kUp);
+        list.setHold (true);
+        for (const int key : { kG, kC, kE })
+            list.noteOff (key);
+        for (const int mode : c.modes)
+            list.setMode (mode);
+        EXPECT_EQ (nextNotes (list, (int) c.cycle.size()), c.cycle);
+    }
+}
+
+TEST (ArpPlayList, ModeValuesOutsideTheRangeAreLimited)
+{
+    ArpPlayList list;
+    list.setMode (-3);
+    EXPECT_EQ (list.getMode(), 0);
+    list.setMode (99);
+    EXPECT_EQ (list.getMode(), 6);
+}
+
+TEST (ArpPlayList, AllOneHundredTwentyEightKeysFitTheExtendedList)
+{
+    ArpPlayList list;
+    list.setMode (ArpPlayList::kUpDownRepeat);
+    for (int note = 127; note >= 0; --note)
+        list.noteOn (note);
+    EXPECT_EQ (list.getPlayLength(), 256);
+    EXPECT_EQ (list.playListEntry (0), 0);
+    EXPECT_EQ (list.playListEntry (127), 127);
+    EXPECT_EQ (list.playListEntry (128), 127);
+    EXPECT_EQ (list.playListEntry (255), 0);
+}
