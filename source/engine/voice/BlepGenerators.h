@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/voice/BlepTable.h"
+
+#include <array>
+#include <cstddef>
+
+// The ring of pending band-limiting corrections of one generator. A naive jump of sign s adds
+// s × (1 − step) over the next 16 samples, read from the shared band-limited step table with linear
+// interpolation between its sub-steps.
+class BlepRing
+{
+public:
+    // A jump of sign s (+1 or −1) that happened delaySamples (0 .. 1) before the current sample.
+    void insertStep (float sign, float delaySamples) noexcept;
+
+    // Once per sample, after any insertion: clears the current slot, moves on and returns the
+    // correction for the new slot. The slot of the step's own sample is cleared before it is read,
+    // so the value applied at that sample is the tap for one sample later.
+    float advance() noexcept
+    {
+        ring[(std::size_t) ringIndex] = 0.0f;
+        ringIndex = (ringIndex + 1) & (blep::kTaps - 1);
+        current = ring[(std::size_t) ringIndex];
+        return current;
+    }
+
+    float getCurrent() const noexcept { return current; }
+    void clear() noexcept { ring = {}; current = 0.0f; }
+
+private:
+    std::array<float, blep::kTaps> ring {};
+    int ringIndex = 0;
+    float current = 0.0f;
+};
+
+// Band-limited pulse: −0.5 from the phase wrap to the width point, +0.5 after it.
+class BlepPulse
+{
+public:
+    void setSampleRate (float sampleRateHz) noexcept
+    {
+        sampleRate = sampleRateHz;
+        inverseSampleRate = 1.0f / sampleRateHz;
+    }
+
+    // phase: the caller's running phase (may have reached 1 on this sample, the pulse wraps its own
+    // copy); frequencyHz > 0; width 0..1 (share of the cycle spent at −0.5).
+    float process (float phase, float frequencyHz, float width) noexcept;
+
+    float getLevel() const noexcept { return level; }
+
+private:
+    BlepRing ring;
+    float sampleRate = 44100.0f, inverseSampleRate = 1.0f / 44100.0f;
+    float phase = 0.0f;
+    float level = 1.0f;
+};
+
+// Band-limited rising saw; its only jump is the wrap, inserted by the caller (the oscillator knows
+// the wrap and its exact time).
+class BlepSaw
+{
+public:
+    void insertWrap (float delaySamples) noexcept { ring.insertStep (1.0f, delaySamples); }
+    float advance() noexcept { return ring.advance(); }
+
+private:
+    BlepRing ring;
+};

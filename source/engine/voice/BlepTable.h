@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+
+// A band-limited unit step, 16 sample periods long at 128 sub-steps per period: entry 128 × k + j
+// is the step's value k + j / 128 samples after the start of the table. It is exactly 0 at the
+// start and 1 at the end, with the transition near entry 1024 (8 samples in), so a generator that
+// adds (1 − step) after a naive jump delays the jump by eight samples and rounds it off to the
+// band the sample rate can carry.
+namespace blep
+{
+inline constexpr int kOversampling = 128;
+inline constexpr int kTaps = 16;
+inline constexpr int kTableSize = kOversampling * kTaps;
+
+// Built once, on first use (a function-local static, so the first call is thread safe).
+const std::array<float, kTableSize>& table() noexcept;
+} // namespace blep

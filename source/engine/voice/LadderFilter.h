@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/dsp/OnePoleSmoother.h"
+#include "engine/oversampling/HalfBandOversampler.h"
+#include "engine/voice/LadderCore.h"
+
+// What the filter reads from the engine each sample (filled by the voice).
+struct FilterSettings
+{
+    float fmIntensity = 0.0f;        // smoothed, 0..1
+    float keyboardTracking = 0.0f;   // smoothed, 0..1
+    float resonance = 0.0f;          // 0..1
+    bool volumeCorrection = false;
+    bool twelveDb = false;
+};
+
+// The voice's resonant low-pass: the ladder core run four times oversampled between two half-band
+// resamplers, with its cutoff from the modulated control value, keyboard tracking and frequency
+// modulation from one oscillator source. Near the top of the range the loop gain is eased off, so
+// the resonance does not scream where the oversampled ladder runs out of room.
+class LadderFilter
+{
+public:
+    LadderFilter();
+
+    void setSampleRate (float sampleRateHz) noexcept;
+
+    // One voice sample. cutoffControl: the modulated cutoff control m (0 ≈ 3.6 Hz, 1 ≈ 20 kHz, any
+    // value, clamped in Hz); voicePitchSemitones: the voice's pitch for keyboard tracking;
+    // fmSource: the chosen oscillator source's sample (0 when none is on).
+    float process (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
+
+    // The last cutoff at the quarter scale (Hz), after clamping: the ladder runs at four times the
+    // rate with prewarping at the base rate, so the audible cutoff is four times this value.
+    float getCutoffHz() const noexcept { return cutoffHz; }
+
+    // The audible cutoff (Hz) for a control value with no FM and no keyboard tracking.
+    static float cutoffHzForControl (float cutoffControl) noexcept;
+
+private:
+    LadderCore core;
+    OnePoleSmoother keyTrackingSmoother { 4.0f };
+    HalfBandOversampler upsampler { kFilterHalfBandDesign };
+    HalfBandOversampler downsampler { kFilterHalfBandDesign };
+    float fm = 0.0f;
+
+    float sampleRate = 44100.0f;
+    float maxCutoffHz = (1.5f * 44100.0f + 1000.0f) / 4.0f;
+    float cutoffHz = 0.0f;
+    float keyPitch = 0.0f;
+};

@@ -1,0 +1,313 @@
+#include "engine/voice/SynthVoice.h"
+
+#include "engine/mpe/ZemMpeProcessor.h"
+#include "engine/state/EngineState.h"
+#include "processor/midi/MidiOutputQueue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kRunOnSeconds = 0.22675736961451248; // 10000 samples at 44.1 kHz
+
+float crossfade (const MpeNoteState& e, float amount) noexcept
+{
+    const float p = e.pressureFollower.value;
+    const float t = e.timbreFollower.value;
+    return (t - p) * amount + p;
+}
+} // namespace
+
+SynthVoice::SynthVoice (float sampleRateHz, EngineState* state, MidiOutputQueue* output)
+    : midiOutput (output), engineState (state)
+{
+    setSampleRate (sampleRateHz);
+}
+
+void SynthVoice::setSampleRate (float sampleRateHz) noexcept
+{
+    dco.setSampleRate (sampleRateHz);
+    filter.setSampleRate (sampleRateHz);
+    ampEnvelope.setSampleRate (sampleRateHz);
+    filterEnvelope.setSampleRate (sampleRateHz);
+    dcBlocker.setSampleRate (sampleRateHz);
+    for (auto* smoother : { &cutoffSmoother, &levelSmoother, &bendSmoother, &expressionPitchSmoother })
+        smoother->setSampleRate (sampleRateHz);
+    portamento.setSampleRate (sampleRateHz);
+    neutralExpression.setSampleRate (sampleRateHz);
+
+    // A voice idle at a rate change does not run on.
+    runOnLimit = (int) ((double) sampleRateHz * kRunOnSeconds);
+    runOnCount = runOnLimit;
+}
+
+MpeNoteState& SynthVoice::expressionFor (int expressionNote) noexcept
+{
+    // Until the processor hands the engine its MPE processor there is no expression: all 0.
+    auto* mpe = engineState->mpeProcessor.load();
+    if (mpe == nullptr)
+        return neutralExpression;
+    return mpe->getNoteState (std::clamp (expressionNote, 0, 127));
+}
+
+float SynthVoice::cutoffTarget() const noexcept
+{
+    const auto& es = *engineState;
+    const float p = expression->pressureFollower.value;
+    const float t = expression->timbreFollower.value;
+    const float crossfade1 = expression->settings != nullptr ? expression->settings->crossfade1.load (std::memory_order_relaxed) : 1.0f;
+    return (p + es.pitchBend + (t - p) * crossfade1) * es.benderFilter + es.cutoff;
+}
+
+float SynthVoice::bendTarget() const noexcept
+{
+    const auto& es = *engineState;
+    // The master-channel bend reaches the voice twice in MPE mode (the record and the pitch wheel);
+    // it must count once.
+    return es.benderDco * 12.0f * expression->masterBendForPitch (es.pitchBend, es.mpeEnabled);
+}
+
+float SynthVoice::mtsRetuning() const noexcept
+{
+    const auto& tuning = engineState->tuning;
+    return tuning.mtsEnabled ? tuning.mtsRetuningSemitones (tuningNote) : 0.0f;
+}
+
+void SynthVoice::noteOn (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote) noexcept
+{
+    startNote (note, expressionNote, slideNote, velocityNorm, legatoNote, true);
+}
+
+void SynthVoice::retriggerFromLfoGate() noexcept
+{
+    legato = false;
+    startNote (currentNote, currentNote, false, velocity, false, gate);
+}
+
+void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept
+{
+    auto& es = *engineState;
+
+    runOnCount = 0;
+    expression = &expressionFor (expressionNote);
+
+    if (gateAndEcho && midiOutput != nullptr)
+    {
+        if (gate)
+            midiOutput->addNoteOffEcho (currentNote);
+        midiOutput->addNoteOnEcho (note, velocityNorm);
+    }
+
+    bool retrigger = true;
+    if (ampEnvelope.isIdle())
+    {
+        dco.realignSubPhases();
+        bendSmoother.setState (bendTarget());
+        legato = false;
+        levelJump = true;
+        slide = false;
+    }
+    else if (legato)
+    {
+        retrigger = false;
+    }
+
+    if (retrigger)
+    {
+        ampEnvelope.retrigger();
+        filterEnvelope.retrigger();
+        velocity = velocityNorm;
+    }
+
+    if (! slide)
+        cutoffSmoother.setState (cutoffTarget());
+
+    // Notes outside the keyboard sound at the fallback note, and every tuning or MTS-ESP query
+    // uses that note too, so nothing ever indexes past the 128 entries.
+    const bool onKeyboard = note >= 0 && note <= 127;
+    tuningNote = onKeyboard ? note : 60;
+    notePitch = onKeyboard ? es.tuning.pitchForNote (note) : 60.0f;
+
+    const float retuning = mtsRetuning();
+    expressionPitchSmoother.setState (retuning + expression->pitchBend);
+
+    portamentoMode = es.portamentoMode;
+    const bool legatoPlaying = gate || slide;
+    const double unglided = (double) retuning + (double) expression->pitchBend + (double) notePitch;
+    switch (portamentoMode)
+    {
+        case Portamento::off:
+            portamento.current = unglided;
+            velocity = velocityNorm;
+            break;
+        case Portamento::on:
+            if (! legatoPlaying)
+                velocity = velocityNorm;
+            break;
+        default: // automatic: glide only between overlapping notes
+            if (! legatoPlaying)
+            {
+                portamento.current = unglided;
+                velocity = velocityNorm;
+            }
+            break;
+    }
+
+    if (gateAndEcho)
+    {
+        gate = true;
+        currentNote = note;
+    }
+    lfoGateClosed = false;
+    slide = slideNote;
+    legato = legatoNote;
+}
+
+void SynthVoice::releaseWithEcho() noexcept
+{
+    if (gate && midiOutput != nullptr)
+        midiOutput->addNoteOffEcho (currentNote);
+    gate = false;
+}
+
+DcoSettings SynthVoice::readDcoSettings() const noexcept
+{
+    const auto& es = *engineState;
+    DcoSettings s;
+    s.pitchInstabilitySemitones = es.pitchInstability.getOutputSemitones();
+    s.pwmDepth = es.pwmDepth;
+    s.pwmMode = es.pwmMode;
+    s.lfoTriangle = es.lfoTriangle;
+    s.subOscMode = es.subOscMode;
+    s.whiteNoise = es.whiteNoise;
+    s.noiseFloor = es.noiseFloor;
+    s.pulseVolume = es.pulseVolume;
+    s.sawVolume = es.sawVolume;
+    s.subOscVolume = es.subOscVolume;
+    s.noiseVolume = es.noiseVolume;
+    return s;
+}
+
+float SynthVoice::processFilter (float x) noexcept
+{
+    const auto& es = *engineState;
+
+    const float c0 = cutoffSmoother.process (cutoffTarget());
+    envelopeAmount = es.velocityEnvelope * velocity + es.filterEnvelopeAmount;
+    const float e = (float) filterEnvelope.getValue();
+
+    // Only one FM source is used: the first that is switched on.
+    float fmSource = 0.0f;
+    if (es.fmPulse)
+        fmSource = dco.getPulseOut();
+    else if (es.fmSaw)
+        fmSource = dco.getSawOut();
+    else if (es.fmSubOsc)
+        fmSource = dco.getSubOut();
+    else if (es.fmNoise)
+        fmSource = dco.getNoiseOut();
+
+    const float m = es.filterLfoDepth * es.lfoValue + c0 + envelopeAmount * e;
+
+    FilterSettings settings;
+    settings.fmIntensity = es.smoothedFmIntensity;
+    settings.keyboardTracking = es.smoothedKeyboardTracking;
+    settings.resonance = es.resonance;
+    settings.volumeCorrection = es.filterVolumeCorrection;
+    settings.twelveDb = es.filter12db;
+    return filter.process (x, m, pitch, fmSource, settings);
+}
+
+float SynthVoice::processAmplifier (float x) noexcept
+{
+    const auto& es = *engineState;
+    const float h = dcBlocker.process (x);
+
+    const bool mpe = es.mpeEnabled;
+    const float wantedAmount = mpe ? 800.0f : 4.0f;
+    if (levelSmoother.getAmount() != wantedAmount)
+        levelSmoother.setAmount (wantedAmount);
+
+    float k = velocity;
+    if (mpe)
+        k = crossfade (*expression, expression->settings != nullptr ? expression->settings->crossfade2.load (std::memory_order_relaxed) : 0.0f);
+    const float velocityVolume = es.velocityVolume;
+    const float target = velocityVolume * k + (1.0f - velocityVolume);
+
+    if (levelJump)
+    {
+        levelJump = false;
+        levelSmoother.setState (target);
+    }
+
+    const bool declick = es.adsrDeclick;
+    const double o = declick ? 0.0015 : 0.0;
+    const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
+    const double decay = (double) decayFactor * (double) (float) es.smoothedDecay;
+    double amp;
+    if (es.vcaMode)
+    {
+        ampEnvelope.deClick = declick;
+        amp = ampEnvelope.process (heldOpen, o + 0.0001 + (double) attackFactor * (double) (float) es.smoothedAttack, decay,
+                                   (double) (float) es.smoothedSustain, (double) (float) es.release + o + 0.0001);
+    }
+    else
+    {
+        // "Gate" mode: an almost rectangular envelope, full level while the gate is open.
+        ampEnvelope.deClick = true;
+        amp = ampEnvelope.process (heldOpen, o, decay, 1.0, 0.5 * o + 0.00005);
+    }
+
+    const float level = levelSmoother.process (target);
+    return (float) ((double) (h * level) * std::max (0.0, amp - 0.02));
+}
+
+void SynthVoice::renderSilentRunOn() noexcept
+{
+    filterEnvelope.setValue (0.0);
+
+    // The counter stops at its limit: counting on for hours would overflow and start the run-on
+    // over again.
+    if (runOnCount >= runOnLimit)
+        return;
+    if (++runOnCount >= runOnLimit)
+        return;
+
+    float local = 0.0f;
+    dco.process (local, notePitch, 1.0f, readDcoSettings());
+    processFilter (local);
+}
+
+void SynthVoice::renderVoiceSample (float& sum) noexcept
+{
+    auto& es = *engineState;
+
+    if (ampEnvelope.isIdle() || es.engineOff)
+    {
+        renderSilentRunOn();
+        return;
+    }
+
+    expression->advanceSample();
+
+    const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
+    float w = 0.0f;
+    if (gate || ! filterEnvelope.isIdle())
+        w = (float) filterEnvelope.process (heldOpen, (double) (float) es.smoothedAttack + 0.00017,
+                                            (double) decayFactor * (double) (float) es.smoothedDecay, (double) (float) es.smoothedSustain,
+                                            (double) (float) es.release + (es.vcaMode ? 0.00014 : 0.00028));
+
+    const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
+    const double t = (double) e + (double) notePitch;
+    const float g = portamento.process (t, portamentoMode, es.portamentoIntensity, es.portamentoLinear);
+
+    pitch = g * detune + es.octaveTranspose + 12.0f * es.modulationWheel * es.lfoSine * es.benderModulation;
+    const float b = bendSmoother.process (bendTarget());
+    const float oscillatorPitch = es.fineTune - 0.5f + es.dcoLfoDepth * es.lfoValue + b + pitch + es.dcoRange;
+
+    float local = 0.0f;
+    dco.process (local, oscillatorPitch, w, readDcoSettings());
+    const float filtered = processFilter (local);
+    sum += processAmplifier (filtered);
+}

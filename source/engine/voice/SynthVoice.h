@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/dsp/OnePoleSmoother.h"
+#include "engine/mpe/MpeNoteState.h"
+#include "engine/voice/AdsrEnvelope.h"
+#include "engine/voice/DcBlocker.h"
+#include "engine/voice/Dco.h"
+#include "engine/voice/LadderFilter.h"
+#include "engine/voice/Portamento.h"
+
+struct EngineState;
+class MidiOutputQueue;
+
+// One monophonic voice: oscillator, ladder filter, filter and amplitude envelopes with the VCA,
+// glide and pitch. Its owner (note allocation, the arpeggiator or the sequencer) starts notes with
+// noteOn and releases them with releaseWithEcho; the engine renders it once per sample.
+//
+// Every note start and stop is echoed into the MIDI output queue. After its amplitude envelope has
+// ended the voice keeps its oscillator and filter running silently for about 0.23 s, so that a note
+// started soon after finds them in a steady state rather than frozen mid-cycle.
+//
+// Audio thread only. Reads the engine state, the tuning table and its note's MPE record without
+// locks.
+class SynthVoice
+{
+public:
+    SynthVoice (float sampleRateHz, EngineState* engineState, MidiOutputQueue* midiOutput);
+
+    void setSampleRate (float sampleRateHz) noexcept;
+
+    // Starts a note, or moves a sounding voice to a new note. note: MIDI note (outside 0..127 plays
+    // at pitch 60); expressionNote: the note whose MPE record the voice follows; slide: the next
+    // note glides and keeps the cutoff smoother; legato: the next note keeps the envelopes running.
+    void noteOn (int note, int expressionNote, bool slide, float velocityNorm, bool legatoNote) noexcept;
+
+    // The LFO-gated envelope mode restarts the envelopes of a held voice. Unlike a note start it
+    // leaves the gate alone: a voice held only by the sustain pedal must still release when the
+    // pedal goes up. A gated voice echoes note-off then note-on; a voice held only by the pedal has
+    // already echoed its note-off and echoes nothing, so the MIDI output never keeps a note hanging.
+    void retriggerFromLfoGate() noexcept;
+
+    // When gated, echoes a note-off for the current note; then clears the gate so the envelopes
+    // release (unless the sustain pedal holds the voice).
+    void releaseWithEcho() noexcept;
+
+    // Adds the voice's sample to the engine's per-sample sum (nothing while idle or switched off).
+    void renderVoiceSample (float& sum) noexcept;
+
+    bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
+
+    // Read-outs, mostly for tests and the engine.
+    float getPitch() const noexcept { return pitch; }
+    float getNotePitch() const noexcept { return notePitch; }
+    const AdsrEnvelope& getAmpEnvelope() const noexcept { return ampEnvelope; }
+    const AdsrEnvelope& getFilterEnvelope() const noexcept { return filterEnvelope; }
+    const LadderFilter& getFilter() const noexcept { return filter; }
+    int getRunOnCount() const noexcept { return runOnCount; }
+    int getRunOnLimit() const noexcept { return runOnLimit; }
+    double getGlidePosition() const noexcept { return portamento.current; }
+    Dco& getDco() noexcept { return dco; }
+
+    // Test seam: lets a test place the idle run-on counter, e.g. just below the largest int.
+    void setRunOnCountForTest (int count) noexcept { runOnCount = count; }
+
+    // Fields that note allocation reads and writes.
+    bool gate = false;          // the key is down
+    bool sustained = false;     // held by the sustain pedal
+    bool legato = false;        // the next note keeps the envelopes running
+    bool lfoGateClosed = false; // the LFO-gated envelope mode holds the gate closed
+    float velocity = 0.0f;      // 0..1
+    int currentNote = 60;
+
+    // Factors every voice gets (a very slight flattening of the pitch, as the hardware had).
+    float detune = 0.999955f;
+    float attackFactor = 1.0f;
+    float decayFactor = 0.8f;
+
+private:
+    void startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept;
+    MpeNoteState& expressionFor (int expressionNote) noexcept;
+    float cutoffTarget() const noexcept;
+    float bendTarget() const noexcept;
+    float mtsRetuning() const noexcept;
+    DcoSettings readDcoSettings() const noexcept;
+    float processFilter (float x) noexcept;
+    float processAmplifier (float x) noexcept;
+    void renderSilentRunOn() noexcept;
+
+    OnePoleSmoother cutoffSmoother { 1000.0f };
+    OnePoleSmoother levelSmoother { 200.0f };
+    OnePoleSmoother bendSmoother { 1000.0f };
+    OnePoleSmoother expressionPitchSmoother { 1000.0f };
+    DcBlocker dcBlocker;
+    Dco dco;
+    AdsrEnvelope ampEnvelope, filterEnvelope;
+    Portamento portamento;
+    LadderFilter filter;
+
+    float notePitch = 0.0f;
+    int tuningNote = 60; // currentNote limited to the keyboard, for tuning and MTS-ESP queries
+    int runOnCount = 0, runOnLimit = 0;
+    int portamentoMode = 0;
+    float envelopeAmount = 0.0f;
+    float pitch = 60.0f;
+    bool levelJump = false;
+    bool slide = false;
+
+    MidiOutputQueue* midiOutput = nullptr;
+    EngineState* engineState = nullptr;
+    MpeNoteState neutralExpression;
+    MpeNoteState* expression = &neutralExpression;
+};
