@@ -1,0 +1,156 @@
+#include "engine/oversampling/HalfBandOversampler.h"
+
+#include "engine/oversampling/HalfBandDesign.h"
+#include "engine/oversampling/SampleGuard.h"
+
+#include <algorithm>
+
+namespace
+{
+// First-order allpass section a + z^-1 / 1 + a z^-1 at the stage's lower rate.
+inline float runAllpassSection (float coefficient, float input, float& previousInput, float& previousOutput) noexcept
+{
+    const float output = coefficient * (input - previousOutput) + previousInput;
+    previousInput = input;
+    previousOutput = output;
+    return output;
+}
+} // namespace
+
+HalfBandOversampler::HalfBandOversampler (HalfBandStageDesign stageA, HalfBandStageDesign stageB, HalfBandStageDesign stageC)
+{
+    designStage (stages[0], stageA);
+    designStage (stages[1], stageB);
+    designStage (stages[2], stageC);
+}
+
+HalfBandOversampler::HalfBandOversampler (const HalfBandCascadeDesign& design)
+    : HalfBandOversampler (design.a, design.b, design.c)
+{
+}
+
+void HalfBandOversampler::designStage (Stage& stage, HalfBandStageDesign design) noexcept
+{
+    stage.coefficientCount = std::clamp (design.coefficientCount, 0, kMaxCoefficientsPerStage);
+
+    // Designed in double precision; the filters run in single precision.
+    std::array<double, kMaxCoefficientsPerStage> designed {};
+    if (stage.coefficientCount > 0)
+        designHalfBandCoefficients (designed.data(), stage.coefficientCount, design.transitionBandwidth);
+
+    for (size_t i = 0; i < designed.size(); ++i)
+        stage.coefficients[i] = (float) designed[i];
+
+    stage.upState = {};
+    stage.downState = {};
+}
+
+void HalfBandOversampler::reset() noexcept
+{
+    for (auto& stage : stages)
+    {
+        stage.upState = {};
+        stage.downState = {};
+    }
+}
+
+void HalfBandOversampler::runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept
+{
+    auto& state = stage.upState;
+    const int count = stage.coefficientCount;
+    float evenChain = input;
+    float oddChain = input;
+
+    // The two chains are independent, so they advance side by side.
+    int i = 0;
+    for (; i + 1 < count; i += 2)
+    {
+        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
+        oddChain = runAllpassSection (stage.coefficients[(size_t) i + 1], oddChain, state.previousInput[(size_t) i + 1], state.previousOutput[(size_t) i + 1]);
+    }
+    if (i < count)
+        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
+
+    earlierOutput = evenChain;
+    laterOutput = oddChain;
+}
+
+float HalfBandOversampler::runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept
+{
+    auto& state = stage.downState;
+    const int count = stage.coefficientCount;
+    float evenChain = laterInput;
+    float oddChain = earlierInput;
+
+    int i = 0;
+    for (; i + 1 < count; i += 2)
+    {
+        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
+        oddChain = runAllpassSection (stage.coefficients[(size_t) i + 1], oddChain, state.previousInput[(size_t) i + 1], state.previousOutput[(size_t) i + 1]);
+    }
+    if (i < count)
+        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
+
+    return 0.5f * (evenChain + oddChain);
+}
+
+void HalfBandOversampler::up2 (HalfBandStage stage, float input, float& earlierOutput, float& laterOutput) noexcept
+{
+    runUp2 (get (stage), guardSample (input), earlierOutput, laterOutput);
+}
+
+float HalfBandOversampler::down2 (HalfBandStage stage, float earlierInput, float laterInput) noexcept
+{
+    return runDown2 (get (stage), guardSample (earlierInput), guardSample (laterInput));
+}
+
+void HalfBandOversampler::up4 (float input, std::array<float, 4>& output) noexcept
+{
+    float atTwice[2];
+    runUp2 (stages[0], guardSample (input), atTwice[0], atTwice[1]);
+    runUp2 (stages[1], atTwice[0], output[0], output[1]);
+    runUp2 (stages[1], atTwice[1], output[2], output[3]);
+}
+
+float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
+{
+    auto& stageB = stages[1];
+    const float first = runDown2 (stageB, guardSample (input[0]), guardSample (input[1]));
+    const float second = runDown2 (stageB, guardSample (input[2]), guardSample (input[3]));
+    return runDown2 (stages[0], first, second);
+}
+
+void HalfBandOversampler::up8 (float input, std::array<float, 8>& output) noexcept
+{
+    float atTwice[2];
+    runUp2 (stages[0], guardSample (input), atTwice[0], atTwice[1]);
+
+    float atFourTimes[4];
+    runUp2 (stages[1], atTwice[0], atFourTimes[0], atFourTimes[1]);
+    runUp2 (stages[1], atTwice[1], atFourTimes[2], atFourTimes[3]);
+
+    for (size_t i = 0; i < 4; ++i)
+        runUp2 (stages[2], atFourTimes[i], output[2 * i], output[2 * i + 1]);
+}
+
+float HalfBandOversampler::down8 (const std::array<float, 8>& input) noexcept
+{
+    float atFourTimes[4];
+    for (size_t i = 0; i < 4; ++i)
+        atFourTimes[i] = runDown2 (stages[2], guardSample (input[2 * i]), guardSample (input[2 * i + 1]));
+
+    const float first = runDown2 (stages[1], atFourTimes[0], atFourTimes[1]);
+    const float second = runDown2 (stages[1], atFourTimes[2], atFourTimes[3]);
+    return runDown2 (stages[0], first, second);
+}
+
+int HalfBandOversampler::getCoefficientCount (HalfBandStage stage) const noexcept
+{
+    return get (stage).coefficientCount;
+}
+
+float HalfBandOversampler::getCoefficient (HalfBandStage stage, int index) const noexcept
+{
+    const auto& s = get (stage);
+    return (index >= 0 && index < s.coefficientCount) ? s.coefficients[(size_t) index] : 0.0f;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// One 2x stage of a half-band resampler: how many allpass coefficients it has and how wide its
+// transition band is (relative to the higher of its two sample rates).
+struct HalfBandStageDesign
+{
+    int coefficientCount;
+    double transitionBandwidth;
+};
+
+// The three stages of a resampler cascade. A, the steepest, works at the boundary of the base rate
+// where the guard band between the audio band and its first image is narrowest; B and C work at
+// higher rates where the images lie further away, so fewer, wider-band coefficients suffice.
+struct HalfBandCascadeDesign
+{
+    HalfBandStageDesign a, b, c;
+};
+
+// Around the voice filter: only A and B are used (4x).
+inline constexpr HalfBandCascadeDesign kFilterHalfBandDesign { { 8, 0.01 }, { 4, 0.255 }, { 4, 0.3775 } };
+
+// Around the output distortion (8x).
+inline constexpr HalfBandCascadeDesign kDistortionHalfBandDesign { { 8, 0.04 }, { 4, 0.27 }, { 4, 0.385 } };
+
+enum class HalfBandStage
+{
+    A = 0,
+    B = 1,
+    C = 2
+};
+
+// Cascaded 2x up- and downsampling with polyphase half-band IIR filters: each stage splits its
+// coefficients over two chains of first-order allpass sections (even indices in the first chain,
+// odd in the second), which run at the lower of the stage's two rates. IIR rather than FIR keeps
+// the latency to a few samples at the cost of a phase error near the band edge, which a synth voice
+// does not mind.
+//
+// The upsampling and the downsampling paths keep separate states, so one object may serve both
+// directions. Every path runs stage A at the base rate boundary (1x <-> 2x), B at 2x <-> 4x and C at
+// 4x <-> 8x, the order the transition widths are designed for.
+//
+// All processing is allocation free and noexcept; non-finite input is replaced by 0 before it can
+// reach a state.
+class HalfBandOversampler
+{
+public:
+    static constexpr int kMaxCoefficientsPerStage = 8;
+
+    // Designs the three stages (coefficient counts above kMaxCoefficientsPerStage are limited to
+    // it) and zeroes every state.
+    HalfBandOversampler (HalfBandStageDesign stageA, HalfBandStageDesign stageB, HalfBandStageDesign stageC);
+    explicit HalfBandOversampler (const HalfBandCascadeDesign& design);
+
+    // Zeroes the allpass states of both directions, keeping the coefficients.
+    void reset() noexcept;
+
+    // One stage, one direction. up2 turns one sample into two (earlier first); down2 turns two
+    // samples (earlier first) into one.
+    void up2 (HalfBandStage stage, float input, float& earlierOutput, float& laterOutput) noexcept;
+    float down2 (HalfBandStage stage, float earlierInput, float laterInput) noexcept;
+
+    // 1x -> 4x (A then B) and 4x -> 1x (B then A); samples in time order.
+    void up4 (float input, std::array<float, 4>& output) noexcept;
+    float down4 (const std::array<float, 4>& input) noexcept;
+
+    // 1x -> 8x (A, B, C) and 8x -> 1x (C, B, A); samples in time order.
+    void up8 (float input, std::array<float, 8>& output) noexcept;
+    float down8 (const std::array<float, 8>& input) noexcept;
+
+    int getCoefficientCount (HalfBandStage stage) const noexcept;
+    float getCoefficient (HalfBandStage stage, int index) const noexcept;
+
+private:
+    struct AllpassChainState
+    {
+        std::array<float, kMaxCoefficientsPerStage> previousInput {};
+        std::array<float, kMaxCoefficientsPerStage> previousOutput {};
+    };
+
+    struct Stage
+    {
+        std::array<float, kMaxCoefficientsPerStage> coefficients {};
+        int coefficientCount = 0;
+        AllpassChainState upState, downState;
+    };
+
+    static void designStage (Stage& stage, HalfBandStageDesign design) noexcept;
+    static void runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept;
+    static float runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept;
+
+    Stage& get (HalfBandStage stage) noexcept { return stages[static_cast<std::size_t> (stage)]; }
+    const Stage& get (HalfBandStage stage) const noexcept { return stages[static_cast<std::size_t> (stage)]; }
+
+    std::array<Stage, 3> stages;
+};

@@ -1,0 +1,279 @@
+#include "engine/oversampling/HalfBandDesign.h"
+#include "engine/oversampling/HalfBandOversampler.h"
+#include "engine/oversampling/ToneMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double kSampleRateHz = 44100.0;
+constexpr size_t kMeasuredSamples = 1 << 15;
+constexpr size_t kSettlingSamples = 2048;
+
+// The two ways the engine uses the resampler: 4x around the voice filter, 8x around the distortion.
+struct ResamplingPath
+{
+    const char* name;
+    HalfBandCascadeDesign design;
+    int factor;
+};
+
+const ResamplingPath kFilterPath { "filter 4x", kFilterHalfBandDesign, 4 };
+const ResamplingPath kDistortionPath { "distortion 8x", kDistortionHalfBandDesign, 8 };
+
+void appendUpsampled (HalfBandOversampler& oversampler, int factor, float input, std::vector<float>& output)
+{
+    if (factor == 4)
+    {
+        std::array<float, 4> block {};
+        oversampler.up4 (input, block);
+        output.insert (output.end(), block.begin(), block.end());
+    }
+    else
+    {
+        std::array<float, 8> block {};
+        oversampler.up8 (input, block);
+        output.insert (output.end(), block.begin(), block.end());
+    }
+}
+
+float downsampleBlock (HalfBandOversampler& oversampler, int factor, const float* input)
+{
+    if (factor == 4)
+    {
+        std::array<float, 4> block {};
+        std::copy (input, input + 4, block.begin());
+        return oversampler.down4 (block);
+    }
+    std::array<float, 8> block {};
+    std::copy (input, input + 8, block.begin());
+    return oversampler.down8 (block);
+}
+
+std::vector<float> upsampleAll (const ResamplingPath& path, const std::vector<float>& input)
+{
+    HalfBandOversampler oversampler (path.design);
+    std::vector<float> output;
+    output.reserve (input.size() * (size_t) path.factor);
+    for (const auto x : input)
+        appendUpsampled (oversampler, path.factor, x, output);
+    return output;
+}
+
+std::vector<float> downsampleAll (const ResamplingPath& path, const std::vector<float>& input)
+{
+    HalfBandOversampler oversampler (path.design);
+    std::vector<float> output;
+    for (size_t n = 0; n + (size_t) path.factor <= input.size(); n += (size_t) path.factor)
+        output.push_back (downsampleBlock (oversampler, path.factor, input.data() + n));
+    return output;
+}
+} // namespace
+
+TEST (HalfBandDesign, CoefficientsMatchTheReferenceDesigns)
+{
+    struct DesignCase
+    {
+        HalfBandStageDesign design;
+        std::vector<double> expected;
+    };
+    const DesignCase cases[] {
+        { { 8, 0.01 }, { 0.077115, 0.265969, 0.482071, 0.665104, 0.796820, 0.884102, 0.941251, 0.982005 } },
+        { { 4, 0.255 }, { 0.041894, 0.168903, 0.390561, 0.743896 } },
+        { { 4, 0.3775 }, { 0.033369, 0.140333, 0.346110, 0.713346 } },
+        { { 8, 0.04 }, { 0.040633, 0.150505, 0.300757, 0.460775, 0.609524, 0.738504, 0.849224, 0.949743 } },
+        { { 4, 0.27 }, { 0.040341, 0.163792, 0.382822, 0.738750 } },
+        { { 4, 0.385 }, { 0.033086, 0.139363, 0.344547, 0.712225 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.design.coefficientCount << " coefficients, transition " << c.design.transitionBandwidth);
+        std::vector<double> designed ((size_t) c.design.coefficientCount);
+        designHalfBandCoefficients (designed.data(), c.design.coefficientCount, c.design.transitionBandwidth);
+
+        // Every stage slot of a resampler stores the same design in single precision.
+        const HalfBandOversampler oversampler (c.design, c.design, c.design);
+        ASSERT_EQ (oversampler.getCoefficientCount (HalfBandStage::B), c.design.coefficientCount);
+
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            EXPECT_NEAR (designed[i], c.expected[i], 1e-6) << "coefficient " << i;
+            EXPECT_NEAR (oversampler.getCoefficient (HalfBandStage::B, (int) i), c.expected[i], 1e-6) << "stored coefficient " << i;
+        }
+    }
+}
+
+TEST (HalfBandOversampler, RoundTripIsFlatThroughTheAudioBand)
+{
+    struct FlatnessCase
+    {
+        const ResamplingPath* path;
+        double frequencyHz;
+    };
+    const FlatnessCase cases[] {
+        { &kFilterPath, 50.0 },      { &kFilterPath, 1000.0 },      { &kFilterPath, 8000.0 },
+        { &kFilterPath, 15000.0 },   { &kFilterPath, 18000.0 },     { &kDistortionPath, 50.0 },
+        { &kDistortionPath, 1000.0 }, { &kDistortionPath, 8000.0 }, { &kDistortionPath, 15000.0 },
+        { &kDistortionPath, 18000.0 },
+    };
+    constexpr double kToleranceDb = 0.05;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.path->name << " at " << c.frequencyHz << " Hz");
+        const double cyclesPerSample = c.frequencyHz / kSampleRateHz;
+        const auto input = tone::makeSine (cyclesPerSample, kMeasuredSamples + kSettlingSamples);
+        const auto output = downsampleAll (*c.path, upsampleAll (*c.path, input));
+        ASSERT_EQ (output.size(), input.size());
+
+        const double gainDb = tone::toDb (tone::measureAmplitude (output, cyclesPerSample, kSettlingSamples)
+                                          / tone::measureAmplitude (input, cyclesPerSample, kSettlingSamples));
+        EXPECT_NEAR (gainDb, 0.0, kToleranceDb);
+    }
+}
+
+// The narrowest guard band lies between the top of the audio band and its first image just above
+// the base sample rate's Nyquist frequency; these components test that the steep stage sits there.
+// The filter's steep stage is an equiripple design whose stopband floor is 69.15 dB, so 69 dB is the
+// most it can promise anywhere in its stopband; the distortion's reaches 100 dB at 0.55 of the rate.
+TEST (HalfBandOversampler, UpsamplingRejectsImagesAboveTheBaseBand)
+{
+    struct ImageCase
+    {
+        const ResamplingPath* path;
+        double inputCyclesPerBaseSample;
+        double imageCyclesPerBaseSample;
+        double minimumRejectionDb;
+    };
+    const ImageCase cases[] {
+        { &kFilterPath, 0.45, 0.55, 69.0 },     { &kFilterPath, 0.40, 0.60, 69.0 },
+        { &kFilterPath, 0.45, 1.55, 110.0 },    { &kDistortionPath, 0.45, 0.55, 100.0 },
+        { &kDistortionPath, 0.45, 1.55, 120.0 }, { &kDistortionPath, 0.45, 2.55, 140.0 },
+        { &kDistortionPath, 0.45, 3.55, 140.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.path->name << ": input " << c.inputCyclesPerBaseSample << " fs, image "
+                                         << c.imageCyclesPerBaseSample << " fs");
+        const auto factor = (double) c.path->factor;
+        const auto input = tone::makeSine (c.inputCyclesPerBaseSample, (kMeasuredSamples + kSettlingSamples) / (size_t) c.path->factor);
+        const auto output = upsampleAll (*c.path, input);
+
+        const double wanted = tone::measureAmplitude (output, c.inputCyclesPerBaseSample / factor, kSettlingSamples);
+        const double image = tone::measureAmplitude (output, c.imageCyclesPerBaseSample / factor, kSettlingSamples);
+        EXPECT_NEAR (tone::toDb (wanted), 0.0, 0.05);
+        EXPECT_LE (tone::toDb (image / wanted), -c.minimumRejectionDb);
+    }
+}
+
+TEST (HalfBandOversampler, DownsamplingRejectsComponentsThatWouldAlias)
+{
+    struct AliasCase
+    {
+        const ResamplingPath* path;
+        double inputCyclesPerBaseSample; // at the oversampled rate, expressed against the base rate
+        double aliasCyclesPerBaseSample;
+        double minimumRejectionDb;
+    };
+    const AliasCase cases[] {
+        { &kFilterPath, 0.55, 0.45, 69.0 },      { &kFilterPath, 0.60, 0.40, 69.0 },
+        { &kFilterPath, 1.55, 0.45, 110.0 },     { &kDistortionPath, 0.55, 0.45, 100.0 },
+        { &kDistortionPath, 1.55, 0.45, 120.0 }, { &kDistortionPath, 2.55, 0.45, 140.0 },
+        { &kDistortionPath, 3.55, 0.45, 140.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.path->name << ": input " << c.inputCyclesPerBaseSample << " fs");
+        const auto input = tone::makeSine (c.inputCyclesPerBaseSample / (double) c.path->factor,
+                                           (kMeasuredSamples + kSettlingSamples) * (size_t) c.path->factor);
+        const auto output = downsampleAll (*c.path, input);
+
+        EXPECT_LE (tone::toDb (tone::measureAmplitude (output, c.aliasCyclesPerBaseSample, kSettlingSamples)), -c.minimumRejectionDb);
+    }
+}
+
+TEST (HalfBandOversampler, NonFiniteInputLeavesNoTrace)
+{
+    const float kPoison[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() };
+
+    for (const auto* path : { &kFilterPath, &kDistortionPath })
+    {
+        for (const auto poison : kPoison)
+        {
+            SCOPED_TRACE (testing::Message() << path->name << ", input " << poison);
+            const auto signal = tone::makeSine (0.01, 256, 0.5);
+            const auto factor = (size_t) path->factor;
+
+            // One resampler receives the bad sample, the other a 0 in its place; both must agree
+            // afterwards, in both directions.
+            HalfBandOversampler poisoned (path->design), clean (path->design);
+            std::vector<float> poisonedUp, cleanUp;
+            for (size_t n = 0; n < signal.size(); ++n)
+            {
+                appendUpsampled (poisoned, path->factor, n == 10 ? poison : signal[n], poisonedUp);
+                appendUpsampled (clean, path->factor, n == 10 ? 0.0f : signal[n], cleanUp);
+            }
+            EXPECT_EQ (poisonedUp, cleanUp);
+
+            HalfBandOversampler poisonedDownsampler (path->design), cleanDownsampler (path->design);
+            for (size_t n = 0; n + factor <= cleanUp.size(); n += factor)
+            {
+                std::vector<float> poisonedBlock (cleanUp.begin() + (long) n, cleanUp.begin() + (long) (n + factor));
+                auto cleanBlock = poisonedBlock;
+                if (n == 10 * factor)
+                {
+                    poisonedBlock[1] = poison;
+                    cleanBlock[1] = 0.0f;
+                }
+                ASSERT_EQ (downsampleBlock (poisonedDownsampler, path->factor, poisonedBlock.data()),
+                           downsampleBlock (cleanDownsampler, path->factor, cleanBlock.data()))
+                    << "block " << n / factor;
+            }
+        }
+    }
+}
+
+TEST (HalfBandOversampler, UpAndDownPathsKeepTheirOwnStates)
+{
+    // The filter may use one object for both directions: interleaving them must change nothing.
+    const auto signal = tone::makeSine (0.03, 512);
+    HalfBandOversampler shared (kFilterHalfBandDesign), upOnly (kFilterHalfBandDesign), downOnly (kFilterHalfBandDesign);
+
+    for (const auto x : signal)
+    {
+        std::array<float, 4> viaShared {}, viaSeparate {};
+        shared.up4 (x, viaShared);
+        upOnly.up4 (x, viaSeparate);
+        ASSERT_EQ (viaShared, viaSeparate);
+        ASSERT_EQ (shared.down4 (viaShared), downOnly.down4 (viaSeparate));
+    }
+}
+
+TEST (HalfBandOversampler, ResetReturnsToTheFreshState)
+{
+    HalfBandOversampler used (kDistortionHalfBandDesign), fresh (kDistortionHalfBandDesign);
+    std::array<float, 8> block {};
+    for (const auto x : tone::makeSine (0.07, 300))
+    {
+        used.up8 (x, block);
+        used.down8 (block);
+    }
+    used.reset();
+
+    for (const auto x : tone::makeSine (0.02, 100))
+    {
+        std::array<float, 8> fromUsed {}, fromFresh {};
+        used.up8 (x, fromUsed);
+        fresh.up8 (x, fromFresh);
+        ASSERT_EQ (fromUsed, fromFresh);
+        ASSERT_EQ (used.down8 (fromUsed), fresh.down8 (fromFresh));
+    }
+}
