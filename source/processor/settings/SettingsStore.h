@@ -45,6 +45,9 @@ private:
     void refreshMidiSwitches(); // caller holds the file's lock
 
     juce::PropertiesFile file;
+
+    // The audio thread reads these; a lock hidden inside std::atomic would defeat the purpose.
+    static_assert (std::atomic<bool>::is_always_lock_free);
     std::atomic<bool> midiOutputDisabled { false };
     std::atomic<bool> midiProgramChangeDisabled { false };
 

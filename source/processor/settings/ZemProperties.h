@@ -8,5 +8,5 @@ class ZemProperties : public ZemPropertiesBase
 {
 public:
     ZemProperties() : ZemPropertiesBase (Places::ofRunningPlugin(), FactoryBank::embedded()) {}
-    ZemProperties (const Places& places, const FactoryBank& factoryBank) : ZemPropertiesBase (places, factoryBank) {}
+    ZemProperties (const Places& placesToUse, const FactoryBank& bank) : ZemPropertiesBase (placesToUse, bank) {}
 };

@@ -114,7 +114,8 @@ void ZemPropertiesBase::setEditorScale (float scale)
     // A non-number would pass both clamps unchanged and later size the editor to nothing.
     const auto clamped = std::isfinite (scale) ? juce::jmax (juce::jmin (scale, maxEditorScale), minEditorScale)
                                                : defaultScale;
-    store->setValue (scaleKey, juce::String (static_cast<double> (clamped)));
+    // Written in the framework's form for doubles ("2.0"), as readers elsewhere expect.
+    store->setValue (scaleKey, juce::var (static_cast<double> (clamped)).toString());
 }
 
 float ZemPropertiesBase::getEditorScale() const
