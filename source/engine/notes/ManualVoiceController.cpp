@@ -1,0 +1,228 @@
+#include "engine/notes/ManualVoiceController.h"
+
+#include "engine/state/EngineState.h"
+#include "engine/voice/SynthVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kAdsrModeLfo = 0;
+constexpr int kAdsrModeGate = 1;
+
+float sanitiseVelocity (float velocityNorm) noexcept
+{
+    return std::isfinite (velocityNorm) ? std::clamp (velocityNorm, 0.0f, 1.0f) : 0.0f;
+}
+} // namespace
+
+ManualVoiceController::ManualVoiceController (EngineState& state, float sampleRateHz, MidiOutputQueue* midiOutput)
+    : engineState (state)
+{
+    for (auto& voice : voices)
+        voice = std::make_unique<SynthVoice> (sampleRateHz, &engineState, midiOutput);
+}
+
+ManualVoiceController::~ManualVoiceController() = default;
+
+//==============================================================================
+int ManualVoiceController::noteOn (int note, float velocityNorm) noexcept
+{
+    const auto velocity = sanitiseVelocity (velocityNorm);
+    return voiceCount.load() < 2 ? monoNoteOn (note, velocity) : polyNoteOn (note, velocity);
+}
+
+int ManualVoiceController::monoNoteOn (int note, float velocityNorm) noexcept
+{
+    const auto wasHeld = ! noteStack.isEmpty();
+    noteStack.pushFront (note);
+
+    // In "Gate" mode a key pressed while another is held moves the voice without restarting its
+    // envelopes; the other modes strike every key.
+    const auto legato = engineState.adsrMode.load() == kAdsrModeGate && wasHeld;
+    auto& voice = *voices[0];
+    voice.legato = legato;
+    voice.noteOn (note, note, false, velocityNorm, legato);
+    return noteStack.size();
+}
+
+int ManualVoiceController::polyNoteOn (int note, float velocityNorm) noexcept
+{
+    const auto voicesInUse = std::min (voiceCount.load(), kNumVoices);
+
+    for (int i = 0; i < kNumVoices; ++i)
+        if (voices[(std::size_t) i]->isIdle())
+            allocationList.remove (i);
+
+    int chosen = 0;
+    auto legato = false;
+
+    if (allocationList.isEmpty())
+    {
+        allocationList.moveToFront (0);
+    }
+    else
+    {
+        legato = engineState.adsrMode.load() == kAdsrModeGate;
+        chosen = pickPolyVoice (note, voicesInUse);
+    }
+
+    auto& voice = *voices[(std::size_t) chosen];
+    voice.legato = legato;
+    voice.noteOn (note, note, false, velocityNorm, legato);
+    return allocationList.size();
+}
+
+int ManualVoiceController::pickPolyVoice (int note, int voicesInUse) noexcept
+{
+    // 1. The voice already playing this note (released or not) keeps its place in the list.
+    for (int position = 0; position < allocationList.size(); ++position)
+        if (voices[(std::size_t) allocationList[position]]->currentNote == note)
+            return allocationList[position];
+
+    // 2. The lowest free voice.
+    for (int i = 0; i < voicesInUse; ++i)
+    {
+        if (voices[(std::size_t) i]->isIdle())
+        {
+            allocationList.moveToFront (i);
+            return i;
+        }
+    }
+
+    // 3. Steal the released voice started longest ago: its key is already up.
+    for (int position = allocationList.size() - 1; position >= 0; --position)
+    {
+        const auto candidate = allocationList[position];
+        if (! voices[(std::size_t) candidate]->gate)
+        {
+            allocationList.moveToFront (candidate);
+            return candidate;
+        }
+    }
+
+    // 4. Steal the voice started longest ago.
+    const auto oldest = allocationList.back();
+    allocationList.moveToFront (oldest);
+    return oldest;
+}
+
+void ManualVoiceController::noteOff (int note) noexcept
+{
+    if (voiceCount.load() >= 2)
+    {
+        for (auto& voice : voices)
+            if (voice->currentNote == note)
+                voice->releaseWithEcho();
+        return;
+    }
+
+    auto& voice = *voices[0];
+    if (noteStack.isEmpty())
+    {
+        // Any key ends a note that outlived its stack (a reset in mono mode keeps the voice).
+        voice.releaseWithEcho();
+        return;
+    }
+
+    noteStack.removeFirst (note);
+
+    if (noteStack.isEmpty())
+    {
+        voice.releaseWithEcho();
+        return;
+    }
+
+    // Back to the most recent key still held, gliding, at the voice's own velocity. When the
+    // released key was not the sounding one nothing is heard to change.
+    const auto previous = noteStack.front();
+    if (voice.currentNote != previous)
+        voice.noteOn (previous, previous, true, voice.velocity, engineState.adsrMode.load() == kAdsrModeGate);
+}
+
+//==============================================================================
+void ManualVoiceController::setPolyMode (bool polyOn) noexcept
+{
+    const auto count = polyOn ? kPolyVoices : 1;
+    if (voiceCount.load() != count)
+    {
+        voiceCount = count;
+        requestReset();
+    }
+}
+
+void ManualVoiceController::serveResetRequest() noexcept
+{
+    if (! resetRequest.exchange (false))
+        return;
+
+    const auto releaseAll = releaseAllRequest.exchange (false);
+    const auto first = isMonophonic() && ! releaseAll ? 1 : 0;
+
+    for (int i = first; i < kNumVoices; ++i)
+        voices[(std::size_t) i]->releaseWithEcho();
+
+    noteStack.clear();
+}
+
+void ManualVoiceController::setSustain (bool pedalDown) noexcept
+{
+    if (pedalDown == sustain)
+        return;
+
+    sustain = pedalDown;
+    for (auto& voice : voices)
+        voice->sustained = pedalDown;
+}
+
+//==============================================================================
+void ManualVoiceController::updateLfoGate() noexcept
+{
+    const float s = engineState.lfoSine;
+    if (s > 0.0f)
+    {
+        if (! lfoPositive)
+        {
+            lfoRetriggerDone = false;
+            lfoPositive = true;
+        }
+        else
+        {
+            lfoRetriggerDone = true;
+        }
+    }
+    else
+    {
+        lfoPositive = false;
+    }
+}
+
+void ManualVoiceController::renderSample (float& sum) noexcept
+{
+    const auto lfoGated = engineState.adsrMode.load() == kAdsrModeLfo;
+    if (lfoGated)
+        updateLfoGate();
+
+    serveResetRequest();
+
+    const float s = engineState.lfoSine;
+    for (auto& voice : voices)
+    {
+        if (lfoGated && (voice->gate || voice->sustained))
+        {
+            if (s > 0.0f && ! lfoRetriggerDone)
+                voice->retriggerFromLfoGate();
+            else if (s <= 0.0f)
+                voice->lfoGateClosed = true;
+        }
+
+        voice->renderVoiceSample (sum);
+    }
+}
+
+void ManualVoiceController::setSampleRate (float sampleRateHz) noexcept
+{
+    for (auto& voice : voices)
+        voice->setSampleRate (sampleRateHz);
+}

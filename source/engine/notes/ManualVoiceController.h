@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/notes/NoteStack.h"
+#include "engine/notes/VoiceAllocationList.h"
+#include "engine/state/RelaxedAtomic.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+struct EngineState;
+class MidiOutputQueue;
+class SynthVoice;
+
+// The twelve voices that play notes directly (not through the arpeggiator or the sequencer):
+// one monophonic voice with a note stack and legato, or up to six polyphonic voices with
+// voice stealing. Note handling and rendering run on the audio thread; the voice count and the
+// reset requests are written by parameter listeners on other threads and only served here.
+class ManualVoiceController
+{
+public:
+    static constexpr int kNumVoices = 12;
+    static constexpr int kPolyVoices = 6;
+
+    ManualVoiceController (EngineState& engineState, float sampleRateHz, MidiOutputQueue* midiOutput);
+    virtual ~ManualVoiceController();
+
+    /** True while one voice plays with a note stack. */
+    virtual bool isMonophonic() const noexcept { return voiceCount.load() == 1; }
+
+    /** Starts a note on the direct voices (mono or poly allocation). velocityNorm 0..1.
+        Returns how many notes are held afterwards (stack entries or allocated voices), the figure
+        that sequencer recording takes. */
+    int noteOn (int note, float velocityNorm) noexcept;
+
+    /** Releases a note on the direct voices; in mono mode returns to the previous held key. */
+    void noteOff (int note) noexcept;
+
+    /** Parameter "polymode" (any thread): 6 voices when on, 1 when off. A change of the count
+        asks for a reset of the direct voices at the next sample. */
+    void setPolyMode (bool polyOn) noexcept;
+
+    /** Asks for the reset that a voice-count change needs (any thread). In mono mode the sounding
+        voice is kept, so a note held through a switch to mono sounds on until its key is up. */
+    void requestReset() noexcept { resetRequest.store (true); }
+
+    /** Asks for every direct voice to be released at the next sample ("panic", all notes off;
+        any thread). Unlike requestReset this includes the mono voice. */
+    void requestReleaseAll() noexcept
+    {
+        releaseAllRequest.store (true);
+        resetRequest.store (true);
+    }
+
+    /** Serves a pending reset; called by the per-sample loop before rendering. */
+    void serveResetRequest() noexcept;
+
+    /** Sustain pedal (audio thread): applied to the twelve voices when it changes. */
+    void setSustain (bool pedalDown) noexcept;
+
+    /** One sample of the direct branch: LFO-gated envelopes, pending reset, then all twelve
+        voices rendered into sum (idle ones run on silently). */
+    void renderSample (float& sum) noexcept;
+
+    void setSampleRate (float sampleRateHz) noexcept;
+
+    SynthVoice& getVoice (int index) noexcept { return *voices[(size_t) index]; }
+    const NoteStack& getNoteStack() const noexcept { return noteStack; }
+    const VoiceAllocationList<kNumVoices>& getAllocationList() const noexcept { return allocationList; }
+
+    std::array<std::unique_ptr<SynthVoice>, kNumVoices> voices;
+    RelaxedAtomic<int> voiceCount { kNumVoices };   // replaced by the first "polymode" delivery
+    VoiceAllocationList<kNumVoices> allocationList;
+    NoteStack noteStack;
+    bool sustain = false;
+    EngineState& engineState;
+    bool lfoRetriggerDone = true;
+    bool lfoPositive = false;
+    std::atomic<bool> resetRequest { false };
+
+private:
+    int monoNoteOn (int note, float velocityNorm) noexcept;
+    int polyNoteOn (int note, float velocityNorm) noexcept;
+    int pickPolyVoice (int note, int voicesInUse) noexcept;
+    void updateLfoGate() noexcept;
+
+    std::atomic<bool> releaseAllRequest { false };
+};
