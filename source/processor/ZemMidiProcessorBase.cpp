@@ -1,0 +1,72 @@
+#include "ZemMidiProcessorBase.h"
+
+ZemMidiProcessorBase::ZemMidiProcessorBase (ITreeStateWrapper& source) : parameterSource (source)
+{
+    startTimer (20);
+}
+
+ZemMidiProcessorBase::~ZemMidiProcessorBase()
+{
+    stopTimer();
+}
+
+void ZemMidiProcessorBase::beginMidiBlock (const juce::MidiBuffer& buffer) noexcept
+{
+    blockBuffer = &buffer;
+    blockCursor = buffer.cbegin();
+    readNextEventAhead();
+}
+
+void ZemMidiProcessorBase::readNextEventAhead() noexcept
+{
+    hasPendingEvent = blockBuffer != nullptr && blockCursor != blockBuffer->cend();
+    if (! hasPendingEvent)
+        return;
+
+    const auto metadata = *blockCursor;
+    pendingEventPosition = metadata.samplePosition;
+    // MidiMessage keeps up to 8 bytes inline: copying a channel message does not allocate.
+    pendingEvent = metadata.getMessage();
+    ++blockCursor;
+}
+
+bool ZemMidiProcessorBase::takeEventDueAt (int sampleIndex, juce::MidiMessage& message) noexcept
+{
+    if (! hasPendingEvent || pendingEventPosition > sampleIndex)
+        return false;
+
+    message = pendingEvent;
+    readNextEventAhead();
+    return true;
+}
+
+void ZemMidiProcessorBase::queueParameterChange (const juce::String& parameterId, float normalisedValue, bool queue)
+{
+    auto* parameter = parameterSource.getParameter (parameterId);
+    if (parameter == nullptr)
+        return;
+
+    if (! queue)
+    {
+        parameter->setValueNotifyingHost (normalisedValue);
+        return;
+    }
+
+    const auto scope = fifo.write (1);
+    if (scope.blockSize1 + scope.blockSize2 == 0)
+    {
+        droppedChanges.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
+    changes[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = { parameter, normalisedValue };
+}
+
+void ZemMidiProcessorBase::applyQueuedChanges()
+{
+    const auto scope = fifo.read (fifo.getNumReady());
+    scope.forEach ([this] (int index)
+                   {
+                       const auto change = changes[(size_t) index];
+                       change.parameter->setValueNotifyingHost (change.value);
+                   });
+}
