@@ -37,7 +37,7 @@ inline float fastPow2 (float p) noexcept
     return fastmath::floatFromBits ((int32_t) bits);
 }
 
-// log2 (x) for x > 0. Absolute error below 1e-4 for normal positive floats; x that is not a
+// log2 (x) for x > 0. Absolute error below 2e-4 for every normal positive float; x that is not a
 // positive normal float (zero, negative, denormal, NaN) is treated as the smallest normal float.
 inline float fastLog2 (float x) noexcept
 {
@@ -48,8 +48,8 @@ inline float fastLog2 (float x) noexcept
     return y - 124.225517f - 1.4980303f * m - 1.72588003f / (0.35208872f + m);
 }
 
-// sin (x), absolute error below 1.1e-3 for any finite x up to about 1e6 (the phase is wrapped
-// first, so accuracy does not depend on the period). Non-finite x gives 0.
+// sin (x), absolute error below 1.1e-3 for |x| up to 1000 (the phase is wrapped to -pi..pi first;
+// further out the float rounding of that wrap adds error). Non-finite x or |x| >= 1e6 gives 0.
 inline float fastSin (float x) noexcept
 {
     if (! (std::abs (x) < 1.0e6f))
@@ -73,8 +73,9 @@ inline float tanSineTerm (float u) noexcept
 } // namespace fastmath
 
 // tan (w) as the ratio of two wrapped sine approximations; used for the prewarped gain of the
-// ladder filter with w = pi × cutoff / rate. Relative error below 1e-3 for w in 0..0.45 pi (the
-// filter stays below 0.4 pi). Non-finite or huge w gives 0, so nothing unbounded reaches a filter.
+// ladder filter with w = pi × cutoff / rate. Relative error below 2e-3 for w in 0.001..0.45 pi (the
+// filter stays below 0.4 pi); below 0.001 the wrap to -pi..pi costs relative precision, but the
+// absolute error stays below 2e-6. Non-finite or huge w gives 0, so nothing unbounded reaches a filter.
 inline float fastTan (float w) noexcept
 {
     if (! (std::abs (w) < 1.0e6f))

@@ -6,6 +6,7 @@
 #include "engine/state/TempoBpm.h"
 #include "engine/tuning/TuningTable.h"
 
+#include <initializer_list>
 #include <memory>
 
 class ZemMpeProcessor;

@@ -61,6 +61,20 @@ void TuningTable::reset()
         name.clear();
 }
 
+bool TuningTable::restoreFromPreset (const float* pitchesSemitones, int count, const juce::String& newName)
+{
+    if (locked)
+        return false;
+
+    reset();
+    if (! keepName)
+        name = newName;
+    if (pitchesSemitones != nullptr)
+        for (int note = 0; note < std::min (count, kNumNotes); ++note)
+            setEntry (note, pitchesSemitones[note]);
+    return true;
+}
+
 bool TuningTable::isIdentity() const noexcept
 {
     for (int note = 0; note < kNumNotes; ++note)

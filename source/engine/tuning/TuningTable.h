@@ -51,6 +51,12 @@ public:
 
     bool isIdentity() const noexcept;
 
+    // What a preset or state load does with the table: nothing while locked (returns false);
+    // otherwise every entry back to equal temperament, then pitches 0..count-1 fill the first entries
+    // (through setEntry; entries beyond 128 are ignored) and the name becomes newName, unless
+    // keepName is set. A document without a tuning passes no pitches and an empty name.
+    bool restoreFromPreset (const float* pitchesSemitones, int count, const juce::String& newName);
+
     bool hasMtsMaster() const noexcept;
     juce::String getMtsScaleName() const;
     MtsClient* getMtsClient() const noexcept { return mtsClient.get(); }
