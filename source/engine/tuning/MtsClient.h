@@ -13,7 +13,8 @@ class MtsClient
 {
 public:
     // Loads the client library from kDefaultLibraryPath, or from the file named by the environment
-    // variable kLibraryPathVariable when that is set (tests point it at a fake library).
+    // variable kLibraryPathVariable when that is set to an absolute path (tests point it at a fake
+    // library). A relative path is refused rather than searched for.
     MtsClient();
 
     // Uses already bound functions; an incomplete table counts as no library.
