@@ -1,0 +1,215 @@
+#include "engine/arpseq/ArpSeqController.h"
+
+#include "engine/state/EngineState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kHostSyncMode = 1;
+constexpr int kRecordedRootNote = 60;
+constexpr int kSlideHeldCount = 2;
+} // namespace
+
+ArpSeqController::ArpSeqController (EngineState& state, MidiOutputQueue& midiOutput, float sampleRateHz)
+    : engineState (state),
+      clock (sampleRateHz),
+      arpeggiator (state, midiOutput, sampleRateHz),
+      sequencer (state, midiOutput, sampleRateHz)
+{
+    recordRestart();
+    restart();
+}
+
+void ArpSeqController::setSampleRate (float sampleRateHz) noexcept
+{
+    clock.setSampleRate (sampleRateHz);
+    arpeggiator.setSampleRate (clock.getSampleRate());
+    sequencer.setSampleRate (clock.getSampleRate());
+}
+
+void ArpSeqController::updateRate (float rateNorm, PublishedRate& rateText) noexcept
+{
+    engineState.arpSeqTempo = rateNorm;
+    clock.updateRate (rateNorm, engineState.arpSeqSyncEnabled, engineState.tempo.get(), rateText);
+}
+
+void ArpSeqController::requestRelease() noexcept
+{
+    arpeggiator.requestRelease();
+    sequencer.requestRelease();
+    pattern.markChanged();
+}
+
+void ArpSeqController::serveRequests() noexcept
+{
+    if (requests.takeRecordRestart())
+        recordRestart();
+    if (requests.takeResetSteps())
+        pattern.resetSteps();
+    if (const int mode = requests.takeMode(); mode != ArpSeqRequests::kNone)
+        arpeggiator.setMode (mode);
+    if (const int hold = requests.takeHold(); hold != ArpSeqRequests::kNone)
+        applyHold (hold != 0);
+    for (int pauses = requests.takePauseRecords(); pauses > 0; --pauses)
+        recordPause();
+}
+
+void ArpSeqController::applyHold (bool hold) noexcept
+{
+    arpeggiator.setHold (hold);
+    sequencer.setHold (hold);
+    if (! hold)
+    {
+        arpeggiator.requestRelease();
+        sequencer.requestRelease();
+    }
+}
+
+void ArpSeqController::restart() noexcept
+{
+    stepIndex = 0;
+    currentStepIndex = 0;
+    nextStepIndex = 0;
+    pattern.markChanged();
+}
+
+void ArpSeqController::recordRestart() noexcept
+{
+    restart();
+    arpeggiator.requestRelease();
+    sequencer.requestRelease();
+}
+
+void ArpSeqController::advanceStep() noexcept
+{
+    // The index may be left beyond a step count that was lowered meanwhile: that step still
+    // plays, and the advance after it returns to step 0.
+    const int index = SeqPattern::clampIndex (stepIndex);
+    currentStepIndex = index;
+    pattern.setPlayingStep (index);
+    stepIndex = index + 1 < pattern.getNumberOfSteps() ? index + 1 : 0;
+    nextStepIndex = stepIndex;
+}
+
+void ArpSeqController::noteOn (int note) noexcept
+{
+    serveRequests();
+    // A release asked for while a player was off (at construction, or a panic meanwhile) would
+    // otherwise wait for the player's first sample and swallow the key pressed now.
+    arpeggiator.serveReleaseRequest();
+    sequencer.serveReleaseRequest();
+
+    const bool arpOn = engineState.arpEnabled;
+    const bool seqOn = engineState.seqEnabled;
+    const bool arpWasEmpty = arpeggiator.getPlayLength() <= 0;
+    const bool seqWasEmpty = ! sequencer.hasHeldNotes();
+
+    if (((arpWasEmpty && arpOn) || (seqWasEmpty && seqOn)) && ! engineState.seqRecord)
+        restart();
+
+    const bool hostMode = engineState.mainSyncMode == kHostSyncMode;
+    clock.setHostMode (hostMode);
+
+    sequencer.noteOn (note);
+    arpeggiator.noteOn (note);
+
+    // A player starting from silence restarts the clock. In host mode the key plays its step at
+    // once, so the arpeggio lines up with the host's grid from the next boundary on.
+    bool played = false;
+    if (arpWasEmpty && arpOn)
+    {
+        clock.restart();
+        if (hostMode)
+        {
+            arpeggiator.playNextStep (pattern.step (currentStepIndex));
+            played = true;
+        }
+    }
+    if (seqWasEmpty && seqOn)
+    {
+        clock.restart();
+        if (hostMode)
+        {
+            sequencer.playStep (pattern.step (currentStepIndex));
+            played = true;
+        }
+    }
+    if (played)
+        advanceStep();
+}
+
+void ArpSeqController::noteOff (int note) noexcept
+{
+    serveRequests();
+    arpeggiator.noteOff (note);
+    sequencer.noteOff (note);
+}
+
+void ArpSeqController::externalStepFromNote() noexcept
+{
+    clock.triggerExternalStep();
+    pattern.markChanged();
+}
+
+void ArpSeqController::recordNote (int note, float velocityNorm, int heldCount) noexcept
+{
+    serveRequests();
+    advanceStep();
+    auto& step = pattern.step (currentStepIndex);
+    step.noteOffset = SeqStep::clampNoteOffset (note - kRecordedRootNote);
+    step.velocity = SeqStep::clampNorm (velocityNorm, SeqStep::kDefaultVelocityNorm);
+    step.pause = false;
+    step.slide = heldCount == kSlideHeldCount;
+    pattern.markChanged();
+}
+
+void ArpSeqController::recordPause() noexcept
+{
+    advanceStep();
+    auto& step = pattern.step (currentStepIndex);
+    step.noteOffset = 0;
+    step.velocity = 1.0f;
+    step.pause = true;
+    step.slide = false;
+    pattern.markChanged();
+}
+
+bool ArpSeqController::processSample (float& sum) noexcept
+{
+    serveRequests();
+
+    const auto& nextStep = pattern.step (nextStepIndex);
+    // Odd steps wait up to half a step, growing with the square of the shuffle amount.
+    const auto shuffle = (double) engineState.shuffle;
+    const auto shuffleNorm = std::isfinite (shuffle) ? std::clamp (shuffle, 0.0, 1.0) : 0.0;
+    const double delaySteps = nextStep.oddStep ? shuffleNorm * shuffleNorm * 0.5 : 0.0;
+
+    const bool fired = clock.tick (delaySteps);
+    const bool release = clock.gateLengthRunsOut (pattern.step (currentStepIndex), fired);
+
+    bool played = false;
+    if (engineState.seqEnabled)
+    {
+        if (fired && sequencer.hasHeldNotes())
+            played = sequencer.playStep (nextStep) || played;
+        else if (release)
+            sequencer.release();
+        sequencer.serveReleaseRequest();
+        sequencer.renderVoiceSample (sum);
+    }
+    if (engineState.arpEnabled)
+    {
+        if (fired && arpeggiator.getPlayLength() > 0)
+            played = arpeggiator.playNextStep (nextStep) || played;
+        else if (release)
+            arpeggiator.releaseForGateLength();
+        arpeggiator.serveReleaseRequest();
+        arpeggiator.renderVoiceSample (sum);
+    }
+
+    if (played)
+        advanceStep();
+    return played && engineState.lfoTrigger;
+}

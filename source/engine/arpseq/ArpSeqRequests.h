@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+
+// Structural changes that other threads ask of the arpeggiator and sequencer. Rebuilding the play
+// list, clearing the pattern or moving the step index while the audio thread handles a note would
+// tear those structures, so the requesting thread only leaves a request here and the audio thread
+// takes it at its next sample or note. Each request keeps the latest value asked for.
+class ArpSeqRequests
+{
+public:
+    static constexpr int kNone = -1;
+
+    void requestMode (int mode) noexcept { arpMode.store (mode < 0 ? 0 : mode, std::memory_order_release); }
+    void requestHold (bool hold) noexcept { holdState.store (hold ? 1 : 0, std::memory_order_release); }
+    void requestResetSteps() noexcept { resetSteps.store (true, std::memory_order_release); }
+    void requestRecordRestart() noexcept { recordRestart.store (true, std::memory_order_release); }
+    void requestPauseRecord() noexcept { pauseRecords.fetch_add (1, std::memory_order_acq_rel); }
+
+    // Audio thread. Each returns the pending value (kNone, false or 0 when there is none) and
+    // clears it.
+    int takeMode() noexcept { return arpMode.exchange (kNone, std::memory_order_acq_rel); }
+    int takeHold() noexcept { return holdState.exchange (kNone, std::memory_order_acq_rel); }
+    bool takeResetSteps() noexcept { return resetSteps.exchange (false, std::memory_order_acq_rel); }
+    bool takeRecordRestart() noexcept { return recordRestart.exchange (false, std::memory_order_acq_rel); }
+    int takePauseRecords() noexcept { return pauseRecords.exchange (0, std::memory_order_acq_rel); }
+
+private:
+    std::atomic<int> arpMode { kNone };
+    std::atomic<int> holdState { kNone };
+    std::atomic<bool> resetSteps { false };
+    std::atomic<bool> recordRestart { false };
+    std::atomic<int> pauseRecords { 0 };
+};
