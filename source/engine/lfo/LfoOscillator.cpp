@@ -1,0 +1,96 @@
+#include "engine/lfo/LfoOscillator.h"
+
+#include <cmath>
+
+LfoOscillator::LfoOscillator()
+{
+    for (int i = 0; i < kTableLength; ++i)
+    {
+        // The argument is formed in single precision, as the tables always were; the last entry is
+        // therefore about 1.75e-7 rather than 0.
+        const float angle = (float) i * 0.0245436933f;
+        sine[(size_t) i] = (float) std::sin ((double) angle);
+
+        // 0 -> 1 at a quarter -> -1 at three quarters -> 0.
+        float tri = 0.0f;
+        if (i < 64)
+            tri = (float) i / 64.0f;
+        else if (i < 192)
+            tri = (float) (128 - i) / 64.0f;
+        else if (i < 256)
+            tri = (float) (i - 256) / 64.0f;
+        triangle[(size_t) i] = tri;
+
+        square[(size_t) i] = (i < 128 || i == 256) ? 1.0f : -1.0f;
+    }
+}
+
+void LfoOscillator::setSampleRate (double sampleRateHz) noexcept
+{
+    if (! (std::isfinite (sampleRateHz) && sampleRateHz > 0.0))
+        return;
+    sampleRate.store (sampleRateHz, std::memory_order_relaxed);
+    noise.setSampleRate ((float) sampleRateHz);
+}
+
+void LfoOscillator::setRateHz (double rateHz) noexcept
+{
+    const double newIncrement = rateHz * kCycleLength / getSampleRate();
+    increment.store ((std::isfinite (newIncrement) && newIncrement > 0.0) ? newIncrement : 0.0, std::memory_order_relaxed);
+}
+
+void LfoOscillator::restart() noexcept
+{
+    phase = 0.0;
+    holdValue = random.nextBipolar();
+}
+
+double LfoOscillator::interpolate (const std::array<float, kTableLength>& table) const noexcept
+{
+    const double here = table[(size_t) index];
+    const double next = table[(size_t) index + 1];
+    return here + (next - here) * fraction;
+}
+
+double LfoOscillator::processSample (int waveform) noexcept
+{
+    wrapped = false;
+    double position = phase;
+    if (position > kCycleLength)
+    {
+        position -= kCycleLength;
+        wrapped = true;
+
+        // One subtraction suffices for any real rate; an increment beyond a whole cycle (a rate
+        // above the sample rate) must still land inside the tables.
+        if (position > kCycleLength)
+            position = std::fmod (position, kCycleLength);
+    }
+
+    index = (int) position;
+    fraction = position - index;
+    phase = position + getIncrement();
+
+    const double tri = interpolate (triangle);
+    triangleValue.store (tri, std::memory_order_relaxed);
+    sineValue = interpolate (sine);
+
+    switch (waveform)
+    {
+        case kTriangle:
+            value = tri;
+            break;
+        case kRectangle:
+            value = interpolate (square);
+            break;
+        case kRandom:
+            if (wrapped)
+                holdValue = random.nextBipolar();
+            value = holdValue;
+            break;
+        default:
+            value = (double) noise.nextLowpassed() * 1.7;
+            break;
+    }
+    return value;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/dsp/NoiseGenerator.h"
+#include "engine/lfo/LfoRandom.h"
+
+#include <array>
+#include <atomic>
+
+// The LFO's waveform generator: a phase running over table positions 0..255 (one cycle), read
+// from sine, triangle and square tables by linear interpolation, plus a random value held for a
+// cycle and low-passed noise. The sine and the triangle are computed on every tick whatever
+// waveform is chosen, because vibrato, the LFO-gated envelopes and the pulse-width modulation use
+// them directly.
+//
+// processSample and restart run on the audio thread. The rate and sample rate may be set from
+// any thread (they are atomics); the triangle value may be read from any thread.
+class LfoOscillator
+{
+public:
+    enum Waveform
+    {
+        kTriangle = 0,
+        kRectangle = 1,
+        kRandom = 2,
+        kNoise = 3 // and any other index
+    };
+
+    static constexpr double kCycleLength = 255.0;
+    static constexpr int kTableLength = 257;
+
+    LfoOscillator();
+
+    // sampleRateHz must be finite and positive; other values are ignored.
+    void setSampleRate (double sampleRateHz) noexcept;
+    double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
+
+    // Cycles per second; a negative or non-finite rate stops the phase.
+    void setRateHz (double rateHz) noexcept;
+    double getIncrement() const noexcept { return increment.load (std::memory_order_relaxed); }
+
+    // Back to the start of the cycle with a new random value.
+    void restart() noexcept;
+
+    // One tick; returns the value of the chosen waveform, -1..1 (noise may exceed that slightly).
+    double processSample (int waveform) noexcept;
+
+    double getValue() const noexcept { return value; }
+    double getTriangleValue() const noexcept { return triangleValue.load (std::memory_order_relaxed); }
+    double getSineValue() const noexcept { return sineValue; }
+    double getHoldValue() const noexcept { return holdValue; }
+    double getPhase() const noexcept { return phase; }
+    bool hasWrapped() const noexcept { return wrapped; }
+
+private:
+    double interpolate (const std::array<float, kTableLength>& table) const noexcept;
+
+    std::array<float, kTableLength> sine {}, triangle {}, square {};
+
+    double phase = 0.0;
+    std::atomic<double> increment { kCycleLength / 44100.0 };
+    std::atomic<double> sampleRate { 44100.0 };
+    int index = 0;
+    double fraction = 0.0;
+
+    double value = 0.0;
+    std::atomic<double> triangleValue { 0.0 };
+    double sineValue = 0.0;
+    bool wrapped = false;
+    double holdValue = 0.0;
+
+    NoiseGenerator noise;
+    LfoRandom random;
+};
