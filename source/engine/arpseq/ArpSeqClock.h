@@ -49,7 +49,7 @@ public:
 
     // "MIDI CLK" or "EXT 16": steps come from outside while sync is on. Any thread.
     void setExternalSteps (bool external) noexcept { externalSteps = external; }
-    // Whether the clock was started in "HOST" mode (set at each arpeggiator/sequencer key).
+    // Whether the clock runs in "HOST" mode (set at each arpeggiator/sequencer key). Any thread.
     void setHostMode (bool isHostMode) noexcept { hostMode = isHostMode; }
 
     // A player started from silence: the next sample plays a step, except in host mode, where the
@@ -91,7 +91,7 @@ private:
     RelaxedAtomic<bool> synced { false };
     bool externalStepPending = false;
     bool hostWrapPending = false;
-    bool hostMode = false;
+    RelaxedAtomic<bool> hostMode { false };
     bool skipNextWrap = false;
     int midiClockCount = 0;
     bool gateReleased = false;

@@ -260,6 +260,9 @@ TEST (ArpSeqTiming, HostModeStepsOncePerSixteenthWhateverTheBlockSize)
         rig.state.seqEnabled = true;
         rig.state.mainSyncMode = 1;
         rig.useSyncedRate ("1/16", 120.0);
+        // Short gates let the voice fall idle between steps, which keeps six million samples quick.
+        for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
+            rig.controller.getPattern().step (i).length = 0.0f;
         const long long total = (long long) kBars * 16 * kSixteenthAt120Samples;
 
         // The key arrives at the first sample of the first block, after the block's host position.
@@ -364,4 +367,120 @@ TEST (ArpSeqSequencer, PlaysThePatternTransposedByTheMostRecentKey)
     for (const auto& e : rig.noteOffs())
         offs.push_back (e.sample);
     EXPECT_EQ (offs, (std::vector<long long> { 6000, 12000, 24000, 30000 }));
+}
+
+// --- Requests from other threads, recording -------------------------------------------------------
+
+TEST (ArpSeqRequests, StructuralChangesWaitForTheAudioThread)
+{
+    ArpSeqTestRig rig;
+    rig.state.arpEnabled = true;
+    rig.useSyncedRate ("1/16", 120.0);
+    pressKeys (rig, { kG, kC, kE });
+    auto& pattern = rig.controller.getPattern();
+    pattern.step (5).noteOffset = 3;
+
+    // Asked for on another thread, as a parameter listener would.
+    std::thread listener ([&rig] {
+        rig.controller.requestArpMode (3);
+        rig.controller.requestResetSteps();
+        rig.controller.requestHold (true);
+    });
+    listener.join();
+
+    EXPECT_EQ (rig.controller.getArpeggiator().getPlayList().getMode(), 0);
+    EXPECT_EQ (pattern.step (5).noteOffset, 3);
+    EXPECT_FALSE (rig.controller.getArpeggiator().getPlayList().isHolding());
+
+    rig.run (1);
+    EXPECT_EQ (rig.controller.getArpeggiator().getPlayList().getMode(), 3);
+    EXPECT_EQ (pattern.step (5).noteOffset, 0);
+    EXPECT_TRUE (rig.controller.getArpeggiator().getPlayList().isHolding());
+}
+
+TEST (ArpSeqRequests, LoweringTheStepCountReturnsToTheFirstStepAfterTheStepAtTheOldIndex)
+{
+    ArpSeqTestRig rig;
+    rig.state.seqEnabled = true;
+    rig.useSyncedRate ("1/16", 120.0);
+    auto& pattern = rig.controller.getPattern();
+    for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
+        pattern.step (i).noteOffset = i;
+    pressKeys (rig, { kC });
+    rig.run (kSixteenthAt120Samples * 10); // steps 0..9
+    pattern.setNumberOfSteps (4);
+    rig.run (kSixteenthAt120Samples * 3);
+    const auto notes = rig.noteOnNotes();
+    ASSERT_EQ (notes.size(), 13u);
+    EXPECT_EQ (std::vector<int> (notes.begin() + 9, notes.end()), (std::vector<int> { kC + 9, kC + 10, kC + 0, kC + 1 }));
+}
+
+TEST (ArpSeqRecording, WritesStepsFromTheFirstWithSlideForASecondHeldKey)
+{
+    ArpSeqTestRig rig;
+    rig.state.seqRecord = true;
+    auto& pattern = rig.controller.getPattern();
+    pattern.step (1).slideAdsr = true;
+    pattern.step (1).length = 0.3f;
+    rig.controller.requestRecordRestart();
+    rig.run (1);
+
+    struct Recorded { int note; float velocity; int held; };
+    const Recorded recorded[] { { 72, 1.0f, 1 }, { 48, 0.25f, 2 }, { 60, 0.5f, 3 } };
+    for (const auto& r : recorded)
+        rig.controller.recordNote (r.note, r.velocity, r.held);
+    rig.controller.requestPauseRecord();
+    rig.run (1);
+
+    EXPECT_EQ (pattern.step (0).noteOffset, 12);
+    EXPECT_FLOAT_EQ (pattern.step (0).velocity, 1.0f);
+    EXPECT_FALSE (pattern.step (0).slide);
+    EXPECT_EQ (pattern.step (1).noteOffset, -12);
+    EXPECT_FLOAT_EQ (pattern.step (1).velocity, 0.25f);
+    EXPECT_TRUE (pattern.step (1).slide);
+    EXPECT_TRUE (pattern.step (1).slideAdsr);   // left as it was
+    EXPECT_FLOAT_EQ (pattern.step (1).length, 0.3f);
+    EXPECT_EQ (pattern.step (2).noteOffset, 0);
+    EXPECT_FALSE (pattern.step (2).slide);      // three keys held: no slide
+    EXPECT_TRUE (pattern.step (3).pause);
+    EXPECT_FLOAT_EQ (pattern.step (3).velocity, 1.0f);
+    EXPECT_EQ (pattern.getPlayingStep(), 3);
+    EXPECT_TRUE (pattern.isChanged());
+
+    // A new recording starts again at the first step.
+    rig.controller.requestRecordRestart();
+    rig.controller.recordNote (61, 1.0f, 1);
+    EXPECT_EQ (pattern.step (0).noteOffset, 1);
+}
+
+TEST (ArpSeqRequests, PanicSilencesBothPlayersAndMarksThePattern)
+{
+    ArpSeqTestRig rig;
+    rig.state.arpEnabled = true;
+    rig.state.seqEnabled = true;
+    rig.useSyncedRate ("1/16", 120.0);
+    pressKeys (rig, { kC, kE });
+    rig.run (10);
+    rig.controller.getPattern().clearChanged();
+    rig.controller.requestRelease();
+    EXPECT_TRUE (rig.controller.getPattern().isChanged());
+    rig.run (kSixteenthAt120Samples * 2);
+    EXPECT_EQ (rig.noteOns().size(), 2u);
+    EXPECT_EQ (rig.noteOffs().size(), 2u);
+    EXPECT_EQ (rig.controller.getArpeggiator().getPlayLength(), 0);
+    EXPECT_FALSE (rig.controller.getSequencer().hasHeldNotes());
+}
+
+TEST (ArpSeqRequests, StepsRestartTheLfoOnlyWhenAskedTo)
+{
+    for (const bool lfoTrigger : { false, true })
+    {
+        ArpSeqTestRig rig;
+        rig.state.seqEnabled = true;
+        rig.state.lfoTrigger = lfoTrigger;
+        rig.useSyncedRate ("1/16", 120.0);
+        pressKeys (rig, { kC });
+        rig.run (kSixteenthAt120Samples * 3);
+        EXPECT_EQ (rig.lfoRestarts, lfoTrigger ? 3 : 0);
+    }
 }
