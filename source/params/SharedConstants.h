@@ -65,3 +65,11 @@ constexpr std::uint32_t mpeCurveColour = 0xffcccccc;
 // Note names "C-5" (index 0) to "B11" (index 203); index 60 is "C0".
 constexpr int kNumNoteNames = 204;
 const std::array<juce::String, kNumNoteNames>& noteNames();
+
+// Parameter indices (0..76) named after their IDs, for code that dispatches on a parameter.
+enum class ParameterIndex : int
+{
+#define ZEM_DECLARE_PARAMETER_INDEX(name) name,
+    ZEM_FOR_EACH_PARAMETER_ID (ZEM_DECLARE_PARAMETER_INDEX)
+#undef ZEM_DECLARE_PARAMETER_INDEX
+};

@@ -1,0 +1,331 @@
+#include "engine/synth/SynthEngine.h"
+
+#include "engine/arpseq/ArpSeqController.h"
+#include "engine/lfo/Lfo.h"
+#include "engine/notes/ManualVoiceController.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/state/EngineState.h"
+#include "engine/synth/ParameterCurves.h"
+#include "engine/tuning/MtsClient.h"
+#include "processor/PresetSelectorInterface.h"
+#include "processor/settings/PresetFileSearch.h"
+
+#include <cmath>
+
+namespace
+{
+float sanitisedSampleRate (float rateHz) noexcept
+{
+    return std::isfinite (rateHz) && rateHz > 0.0f ? rateHz : 44100.0f;
+}
+
+bool isWheel (const juce::String& parameterId)
+{
+    return parameterId == ParameterIds::pitchwheel || parameterId == ParameterIds::modulationwheel;
+}
+} // namespace
+
+SynthEngine::SynthEngine (Params& p, PresetSelectorInterface& selector, MidiOutputQueue& midiOutput, float rateHz)
+    : SynthEngine (p, selector, midiOutput, rateHz, std::make_unique<MtsClient>())
+{
+}
+
+SynthEngine::SynthEngine (Params& p,
+                          PresetSelectorInterface& selector,
+                          MidiOutputQueue& midiOutput,
+                          float rateHz,
+                          std::unique_ptr<MtsClient> mtsClient)
+    : engineState (std::make_unique<EngineState> (std::move (mtsClient))),
+      params (p),
+      presetSelector (selector),
+      sampleRateHz (sanitisedSampleRate (rateHz))
+{
+    voiceController = std::make_unique<VoiceController> (*engineState, sampleRateHz, midiOutput);
+    lfo = std::make_unique<Lfo> (*engineState, params.lfoRateText);
+
+    for (int index = 0; index < kNumParameters; ++index)
+        indexById.set (kParameterTable[(size_t) index].id, index);
+
+    startTimer (kPresetStepPollMs);
+}
+
+SynthEngine::~SynthEngine()
+{
+    // Detach first, so that no parameter change can reach a half-destroyed engine.
+    for (juce::HashMap<juce::String, juce::AudioParameterFloat*>::Iterator it (params.parametersById); it.next();)
+    {
+        params.treeState->removeParameterListener (it.getKey(), this);
+        params.noHostTreeState->removeParameterListener (it.getKey(), this);
+    }
+    stopTimer();
+}
+
+juce::AudioProcessorValueTreeState& SynthEngine::treeFor (const juce::String& parameterId) const
+{
+    return isWheel (parameterId) ? *params.noHostTreeState : *params.treeState;
+}
+
+void SynthEngine::setSampleRate (float rateHz)
+{
+    sampleRateHz = sanitisedSampleRate (rateHz);
+    engineState->setSampleRate (sampleRateHz);
+    lfo->setSampleRate (sampleRateHz);
+    voiceController->setSampleRate (sampleRateHz);
+    parameterChanged (ParameterIds::arpseqtempo, params.getValue (ParameterIds::arpseqtempo));
+}
+
+void SynthEngine::deliverAllParameters()
+{
+    for (juce::HashMap<juce::String, juce::AudioParameterFloat*>::Iterator it (params.parametersById); it.next();)
+    {
+        const auto id = it.getKey();
+        treeFor (id).addParameterListener (id, this);
+        parameterChanged (id, params.getValue (id));
+    }
+}
+
+void SynthEngine::parameterChanged (const juce::String& parameterId, float value)
+{
+    const int index = indexById.contains (parameterId) ? indexById[parameterId] : -1;
+    if (index < 0)
+    {
+        jassertfalse; // every parameter the engine listens to is in the table
+        return;
+    }
+
+    // A document may carry "nan" or values outside the range: the handlers see a sane value.
+    const auto& row = kParameterTable[(size_t) index];
+    handleParameter ((ParameterIndex) index, ParameterCurves::sanitise (value, row.defaultValue, row.maxValue));
+    lastChangedParameterIndex.store (index, std::memory_order_relaxed);
+}
+
+void SynthEngine::updateArpSeqRate (float rateNorm) noexcept
+{
+    voiceController->getArpSeq().updateRate (rateNorm, params.arpSeqTempoText);
+}
+
+void SynthEngine::updateDcoLfoDepth()
+{
+    engineState->dcoLfoDepth = ParameterCurves::dcoLfoDepthSemitones (params.getValue (ParameterIds::dcolfovalue), engineState->dcoLfoSnap);
+}
+
+void SynthEngine::updateFilterEnvelopeAmount()
+{
+    const bool fullRange = params.getValue (ParameterIds::filterenvelopevaluefullrange) >= 0.5f;
+    engineState->filterEnvelopeFullRange = fullRange;
+    engineState->filterEnvelopeAmount = ParameterCurves::filterEnvelopeAmount (params.getValue (ParameterIds::filterenvelopevalue), fullRange);
+}
+
+void SynthEngine::handleParameter (ParameterIndex index, float v)
+{
+    using ParameterCurves::roundedIndex;
+    auto& state = *engineState;
+    auto& arpSeq = voiceController->getArpSeq();
+    const bool on = v > 0.5f;
+    const bool onFromHalf = v >= 0.5f;
+
+    switch (index)
+    {
+        case ParameterIndex::modulation:
+        case ParameterIndex::arpseqsyncmode:
+        case ParameterIndex::loadsequencerpreset:
+            break;
+
+        case ParameterIndex::volume: state.volume = ParameterCurves::volumeGain (v); break;
+        case ParameterIndex::masterfinetune: state.fineTune = v; break;
+        case ParameterIndex::octavetranspose:
+        {
+            const int i = (int) (2.0 * (double) v + 0.5);
+            if (i >= 0 && i <= 2)
+                state.octaveTranspose = (float) (12 * (i - 1));
+            break;
+        }
+        case ParameterIndex::portamentomode: state.portamentoMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::portamentointensity: state.portamentoIntensity = v; break;
+        case ParameterIndex::midilearn: state.midiLearnArmed = on; break;
+        case ParameterIndex::midilearndelete:
+            for (auto& entry : params.midiMap)
+                entry.store (0, std::memory_order_relaxed);
+            break;
+        case ParameterIndex::midilock: state.midiLock = on; break;
+        case ParameterIndex::polymode:
+            voiceController->getManualVoices().setPolyMode (v > 0.0f);
+            state.polyMode = on;
+            break;
+        case ParameterIndex::panic:
+            voiceController->requestReleaseAll();
+            arpSeq.getPattern().markChanged();
+            break;
+        case ParameterIndex::lforate:
+            state.lfoRate = v;
+            lfo->updateRate();
+            break;
+        case ParameterIndex::lfowaveform: lfo->setWaveform (roundedIndex (v, 3.0f)); break;
+        case ParameterIndex::lfotrigger:
+            state.lfoTrigger = on;
+            lfo->updateRate();
+            break;
+        case ParameterIndex::lfosync:
+            state.lfoSync = on;
+            lfo->updateRate();
+            break;
+        case ParameterIndex::lfoinverted: lfo->setInverted (on); break;
+        case ParameterIndex::dcolfovalue: updateDcoLfoDepth(); break;
+        case ParameterIndex::dcolfovaluesnap:
+            state.dcoLfoSnap = on;
+            updateDcoLfoDepth();
+            break;
+        case ParameterIndex::dcopwmvalue: state.pwmDepth = ParameterCurves::pwmDepth (v); break;
+        case ParameterIndex::dcopwmmode: state.pwmMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::dcorange:
+        {
+            const int i = roundedIndex (v, 3.0f);
+            if (i >= 0 && i <= 3)
+                state.dcoRange = (float) (12 * (i - 2));
+            break;
+        }
+        case ParameterIndex::pulsevolume: state.pulseVolume = v; break;
+        case ParameterIndex::sawvolume: state.sawVolume = v; break;
+        case ParameterIndex::suboscvolume: state.subOscVolume = v; break;
+        case ParameterIndex::suboscmode: state.subOscMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::noisevolume: state.noiseVolume = v; break;
+        case ParameterIndex::whitenoiseenabled: state.whiteNoise = on; break;
+        case ParameterIndex::filtercutoff: state.cutoff = v; break;
+        case ParameterIndex::filterresonance: state.resonance = ParameterCurves::powerOfTwoMinusOne (v); break;
+        case ParameterIndex::filterenvelopevalue:
+        case ParameterIndex::filterenvelopevaluefullrange: updateFilterEnvelopeAmount(); break;
+        case ParameterIndex::filtermodulationvalue: state.filterLfoDepth = ParameterCurves::filterLfoDepth (v); break;
+        case ParameterIndex::filterkeyboardvalue: state.keyboardTracking = v; break;
+        case ParameterIndex::filtervolumecorrection: state.filterVolumeCorrection = on; break;
+        case ParameterIndex::vcamode: state.vcaMode = on; break;
+        case ParameterIndex::adsrmode: state.adsrMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::adsrattack: state.attack = ParameterCurves::attackDecayTime (v); break;
+        case ParameterIndex::adsrdecay: state.decay = ParameterCurves::attackDecayTime (v); break;
+        case ParameterIndex::adsrsustain: state.sustain = v; break;
+        case ParameterIndex::adsrrelease: state.release = ParameterCurves::releaseTime (v); break;
+        case ParameterIndex::controlbenderfilter: state.benderFilter = v; break;
+        case ParameterIndex::controlbenderdco: state.benderDco = v; break;
+        case ParameterIndex::controlbendermodulation: state.benderModulation = v; break;
+        case ParameterIndex::controlvelocityvolume: state.velocityVolume = v; break;
+        case ParameterIndex::controlvelocityenvelope: state.velocityEnvelope = v; break;
+        case ParameterIndex::arpseqlock: state.arpSeqLock = on; break;
+        case ParameterIndex::arpseqhold:
+            state.arpSeqHold = on;
+            arpSeq.requestHold (on);
+            break;
+        case ParameterIndex::arpseqsyncenabled:
+            state.arpSeqSyncEnabled = on;
+            updateArpSeqRate (params.getValue (ParameterIds::arpseqtempo));
+            break;
+        case ParameterIndex::arpseqtempo: updateArpSeqRate (v); break;
+        case ParameterIndex::arpseqlength:
+            arpSeq.getPattern().setNumberOfSteps (ParameterCurves::sequencerStepCount (v));
+            arpSeq.getPattern().markChanged();
+            break;
+        case ParameterIndex::arpenabled: state.arpEnabled = on; break;
+        case ParameterIndex::arpmode: arpSeq.requestArpMode (roundedIndex (v, 1.0f)); break;
+        case ParameterIndex::seqenabled: state.seqEnabled = on; break;
+        case ParameterIndex::seqrecord:
+            state.seqRecord = on;
+            if (on)
+                arpSeq.requestRecordRestart();
+            break;
+        case ParameterIndex::portamentolinear: state.portamentoLinear = on; break;
+        case ParameterIndex::resetseq: arpSeq.requestResetSteps(); break;
+        case ParameterIndex::mainsyncmode:
+        {
+            const int mode = roundedIndex (v, 1.0f);
+            state.mainSyncMode = mode;
+            arpSeq.getClock().setExternalSteps (mode == 2 || mode == 3);
+            arpSeq.getClock().setHostMode (mode == 1);
+            break;
+        }
+        case ParameterIndex::adsrdecklick: state.adsrDeclick = on; break;
+        case ParameterIndex::arpseqshuffle: state.shuffle = v; break;
+        case ParameterIndex::noisefloor: state.noiseFloor = on; break;
+        case ParameterIndex::fmpulse: state.fmPulse = on; break;
+        case ParameterIndex::fmsaw: state.fmSaw = on; break;
+        case ParameterIndex::fmsubosc: state.fmSubOsc = on; break;
+        case ParameterIndex::fmnoise: state.fmNoise = on; break;
+        case ParameterIndex::fmintensity: state.fmIntensity = v; break;
+        case ParameterIndex::seqpauserecord:
+            state.seqPauseRecord = on;
+            if (! on)
+                pauseRecordHeld = false;
+            else if (! pauseRecordHeld)
+            {
+                pauseRecordHeld = true;
+                if (state.seqRecord)
+                    arpSeq.requestPauseRecord();
+            }
+            break;
+        case ParameterIndex::engineoff: state.engineOff = onFromHalf; break;
+        case ParameterIndex::presetup:
+            if (v == 1.0f)
+                pendingPresetStep.store (1, std::memory_order_relaxed);
+            break;
+        case ParameterIndex::presetdown:
+            if (v == 1.0f)
+                pendingPresetStep.store (-1, std::memory_order_relaxed);
+            break;
+        case ParameterIndex::mpeEnabled: state.mpeEnabled = onFromHalf; break;
+        case ParameterIndex::mtsEnabled: state.tuning.mtsEnabled = onFromHalf; break;
+        case ParameterIndex::distortionamount: state.distortion = v; break;
+        case ParameterIndex::filter12db: state.filter12db = onFromHalf; break;
+        case ParameterIndex::pitchwheel: state.pitchBend = 2.0f * v - 1.0f; break;
+        case ParameterIndex::modulationwheel: state.modulationWheel = v; break;
+    }
+}
+
+float SynthEngine::processSample() noexcept
+{
+    auto& state = *engineState;
+    float sum = 0.0f;
+
+    state.advanceParameterSmoothers();
+    state.pitchInstability.processSample();
+
+    if (voiceController->renderSample (sum))
+        lfo->trigger();
+
+    // The distortion and its resamplers are tuned for the voice sum at 300 times its level.
+    float x = sum * 300.0f;
+    const float distortionAmount = state.distortion;
+    if (distortionAmount != 0.0f)
+        x = distortion.processSample (x, distortionAmount);
+    x *= 0.00333333341f;
+
+    lfo->processSample();
+    return x * state.nextVolumeGain();
+}
+
+juce::Array<juce::File> SynthEngine::collectPresetFiles (PresetSelectorInterface& selector)
+{
+    auto files = PresetFileSearch::findFilesBelow (juce::File (selector.getPresetsDirectory()), "*." + presetExtension);
+    juce::File::NaturalFileComparator byNaturalPath { false };
+    files.sort (byNaturalPath);
+    return files;
+}
+
+void SynthEngine::servePresetStep()
+{
+    // While MIDI learn is armed the step waits, so the arrow can be learned without leaving the preset.
+    if (pendingPresetStep.load (std::memory_order_relaxed) == 0 || engineState->midiLearnArmed)
+        return;
+
+    const int step = pendingPresetStep.exchange (0, std::memory_order_relaxed);
+    const auto files = collectPresetFiles (presetSelector);
+    const auto current = presetSelector.getCurrentPresetPath();
+
+    int currentIndex = -1;
+    for (int i = 0; i < files.size(); ++i)
+        if (files.getReference (i).getFullPathName() == current)
+        {
+            currentIndex = i;
+            break;
+        }
+
+    const int target = currentIndex + step;
+    if (target >= 0 && target < files.size())
+        presetSelector.loadPresetFile (files.getReference (target), true, false);
+}

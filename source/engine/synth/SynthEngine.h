@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/distortion/ZemDistortion.h"
+#include "params/Params.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+struct EngineState;
+class Lfo;
+class MidiOutputQueue;
+class MtsClient;
+class PresetSelectorInterface;
+class VoiceController;
+
+// The root of the synth engine. It listens to every parameter of both trees and turns each change
+// into engine values (EngineState) or requests to the voice controller, the arpeggiator and
+// sequencer, the LFO and the preset stepper; once per sample it renders the voices, the
+// distortion, the LFO and the master volume.
+//
+// Threads: parameterChanged runs on whatever thread changes a parameter, the audio thread among
+// them (hosts may automate there), so handlers only store values and post requests. processSample
+// and setSampleRate run on the audio thread (setSampleRate also at construction). The preset
+// stepper's timer runs on the message thread.
+class SynthEngine final : public juce::AudioProcessorValueTreeState::Listener, private juce::Timer
+{
+public:
+    SynthEngine (Params& params, PresetSelectorInterface& presetSelector, MidiOutputQueue& midiOutput, float sampleRateHz);
+    // With a given MTS-ESP client (tests use a fake master; null: none).
+    SynthEngine (Params& params,
+                 PresetSelectorInterface& presetSelector,
+                 MidiOutputQueue& midiOutput,
+                 float sampleRateHz,
+                 std::unique_ptr<MtsClient> mtsClient);
+    ~SynthEngine() override;
+
+    // Rates of 0 or below (or not finite) run the engine at 44100 Hz. Restarts the smoothers.
+    void setSampleRate (float sampleRateHz);
+
+    // Registers the engine as listener of every parameter and hands it each current value once.
+    void deliverAllParameters();
+
+    // value is on the parameter's own range (0..max).
+    void parameterChanged (const juce::String& parameterId, float value) override;
+
+    // One output sample (the same for both channels).
+    float processSample() noexcept;
+
+    // Sets the arpeggiator/sequencer rate from "arpseqtempo" (0..1) and publishes its text.
+    void updateArpSeqRate (float rateNorm) noexcept;
+
+    // The parameter that changed last, the target of MIDI learn; -1 before any change.
+    int getLastChangedParameterIndex() const noexcept { return lastChangedParameterIndex.load (std::memory_order_relaxed); }
+
+    // Every preset file below the presets folder, naturally sorted by full path: the order of
+    // preset stepping and of MIDI program changes.
+    static juce::Array<juce::File> collectPresetFiles (PresetSelectorInterface& presetSelector);
+
+    // Makes a pending preset step now (the timer calls it every 20 ms on the message thread).
+    void servePresetStep();
+
+    EngineState& getEngineState() noexcept { return *engineState; }
+    VoiceController& getVoiceController() noexcept { return *voiceController; }
+    Lfo& getLfo() noexcept { return *lfo; }
+    float getSampleRate() const noexcept { return sampleRateHz; }
+
+    static constexpr int kPresetStepPollMs = 20;
+
+private:
+    void timerCallback() override { servePresetStep(); }
+    void handleParameter (ParameterIndex index, float v);
+    void updateDcoLfoDepth();
+    void updateFilterEnvelopeAmount();
+    juce::AudioProcessorValueTreeState& treeFor (const juce::String& parameterId) const;
+
+    ZemDistortion distortion;
+    std::unique_ptr<EngineState> engineState;
+    std::unique_ptr<VoiceController> voiceController;
+    std::unique_ptr<Lfo> lfo;
+    bool pauseRecordHeld = false;
+    std::atomic<int> pendingPresetStep { 0 };
+    Params& params;
+    PresetSelectorInterface& presetSelector;
+    std::atomic<int> lastChangedParameterIndex { -1 };
+    juce::HashMap<juce::String, int> indexById;
+    float sampleRateHz = 44100.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (SynthEngine)
+};

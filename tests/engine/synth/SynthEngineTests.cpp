@@ -1,0 +1,239 @@
+#include "engine/notes/ManualVoiceController.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/state/EngineState.h"
+#include "engine/synth/ParameterCurves.h"
+#include "engine/synth/SynthEngine.h"
+#include "engine/tuning/MtsClient.h"
+#include "processor/PresetSelectorInterface.h"
+#include "processor/midi/MidiOutputQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace
+{
+// Records what the engine asks of the preset interface.
+struct FakePresetSelector final : PresetSelectorInterface
+{
+    juce::String presetsDirectory;
+    juce::String currentPath;
+    juce::StringArray loadedPaths;
+
+    void loadPreset (juce::String path) override { loadPresetFile (juce::File (path), true, false); }
+    juce::String getCurrentPresetPath() override { return currentPath; }
+    juce::String getCurrentProgramName() override { return {}; }
+    void setCurrentPresetPath (juce::String path) override { currentPath = path; }
+    void setCurrentProgramName (juce::String) override {}
+    juce::String getPresetsDirectory() override { return presetsDirectory; }
+    void loadPresetFile (juce::File file, bool, bool) override
+    {
+        loadedPaths.add (file.getFullPathName());
+        currentPath = file.getFullPathName();
+    }
+    juce::XmlElement createStateXml (juce::String) override { return juce::XmlElement ("zem"); }
+};
+
+struct EngineFixture : testing::Test
+{
+    AudioProcessorDummy owner;
+    Params params { owner };
+    FakePresetSelector presets;
+    MidiOutputQueue midiOutput;
+    std::unique_ptr<SynthEngine> engine = makeEngine (44100.0f);
+
+    std::unique_ptr<SynthEngine> makeEngine (float rateHz)
+    {
+        auto e = std::make_unique<SynthEngine> (params, presets, midiOutput, rateHz, std::make_unique<MtsClient> (MtsFunctionTable {}));
+        e->setSampleRate (rateHz);
+        e->deliverAllParameters();
+        return e;
+    }
+
+    EngineState& state() { return engine->getEngineState(); }
+
+    void setParameter (const juce::String& id, float value)
+    {
+        auto* parameter = params.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    // Renders samples and returns the peak level.
+    float render (int numSamples)
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float sample = engine->processSample();
+            EXPECT_TRUE (std::isfinite (sample));
+            peak = std::max (peak, std::abs (sample));
+            midiOutput.advanceSample();
+        }
+        midiOutput.reset();
+        return peak;
+    }
+};
+} // namespace
+
+TEST_F (EngineFixture, MapsParameterValuesToEngineUnits)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const juce::String& id;
+        float value;
+        std::function<float (EngineState&)> field;
+        float expected;
+    };
+    const Case cases[] {
+        { ParameterIds::volume, 1.0f, [] (EngineState& s) { return (float) s.volume; }, 136.8f },
+        { ParameterIds::volume, nan, [] (EngineState& s) { return (float) s.volume; }, ParameterCurves::volumeGain (0.5f) },
+        { ParameterIds::octavetranspose, 0.0f, [] (EngineState& s) { return (float) s.octaveTranspose; }, -12.0f },
+        { ParameterIds::octavetranspose, 0.25f, [] (EngineState& s) { return (float) s.octaveTranspose; }, 0.0f },
+        { ParameterIds::octavetranspose, 0.75f, [] (EngineState& s) { return (float) s.octaveTranspose; }, 12.0f },
+        { ParameterIds::dcorange, 0.0f, [] (EngineState& s) { return (float) s.dcoRange; }, -24.0f },
+        { ParameterIds::dcorange, 1.0f, [] (EngineState& s) { return (float) s.dcoRange; }, 12.0f },
+        { ParameterIds::portamentomode, 0.6f, [] (EngineState& s) { return (float) (int) s.portamentoMode; }, 1.0f },
+        { ParameterIds::adsrmode, 0.24f, [] (EngineState& s) { return (float) (int) s.adsrMode; }, 0.0f },
+        { ParameterIds::mainsyncmode, 2.6f, [] (EngineState& s) { return (float) (int) s.mainSyncMode; }, 3.0f },
+        { ParameterIds::mainsyncmode, 9.0f, [] (EngineState& s) { return (float) (int) s.mainSyncMode; }, 3.0f },
+        { ParameterIds::filterresonance, 1.0f, [] (EngineState& s) { return (float) s.resonance; }, 1.0f },
+        { ParameterIds::engineoff, 0.5f, [] (EngineState& s) { return s.engineOff ? 1.0f : 0.0f; }, 1.0f },
+        { ParameterIds::polymode, 0.5f, [] (EngineState& s) { return s.polyMode ? 1.0f : 0.0f; }, 0.0f },
+        { ParameterIds::pitchwheel, 0.0f, [] (EngineState& s) { return (float) s.pitchBend; }, -1.0f },
+        { ParameterIds::mtsEnabled, 0.5f, [] (EngineState& s) { return s.tuning.mtsEnabled ? 1.0f : 0.0f; }, 1.0f },
+        { ParameterIds::adsrrelease, -4.0f, [] (EngineState& s) { return (float) s.release; }, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id + " = " + juce::String (c.value));
+        engine->parameterChanged (c.id, c.value);
+        EXPECT_NEAR (c.field (state()), c.expected, 1.0e-4f);
+    }
+}
+
+TEST_F (EngineFixture, CrossReadPairsDependOnlyOnTheCurrentValues)
+{
+    setParameter (ParameterIds::filterenvelopevalue, 1.0f);
+    EXPECT_NEAR (state().filterEnvelopeAmount, 0.63f, 1.0e-6f);
+    setParameter (ParameterIds::filterenvelopevaluefullrange, 1.0f);
+    EXPECT_NEAR (state().filterEnvelopeAmount, 1.0f, 1.0e-6f);
+
+    setParameter (ParameterIds::dcolfovaluesnap, 1.0f);
+    setParameter (ParameterIds::dcolfovalue, 0.2f);
+    EXPECT_FLOAT_EQ (state().dcoLfoDepth, 1.0f);
+    setParameter (ParameterIds::dcolfovaluesnap, 0.0f);
+    EXPECT_NEAR (state().dcoLfoDepth, 1.4388f, 1.0e-3f);
+}
+
+TEST_F (EngineFixture, PolyModeSetsTheVoiceCountApartFromThePolyFlag)
+{
+    auto& voices = engine->getVoiceController().getManualVoices();
+    EXPECT_EQ ((int) voices.voiceCount, 1);
+    setParameter (ParameterIds::polymode, 0.3f);
+    EXPECT_EQ ((int) voices.voiceCount, 6);
+    EXPECT_FALSE (state().polyMode); // the arpeggiator still takes the keys
+    voices.resetRequest.store (false);
+    setParameter (ParameterIds::polymode, 1.0f);
+    EXPECT_FALSE (voices.resetRequest.load()); // same count: no reset
+}
+
+TEST_F (EngineFixture, EveryChangeBecomesTheMidiLearnTargetAndLearnDeleteClearsTheMap)
+{
+    params.midiMap[7].store (12);
+    setParameter (ParameterIds::midilearndelete, 1.0f);
+    EXPECT_EQ (params.midiMap[7].load(), 0);
+
+    engine->parameterChanged (ParameterIds::modulation, 0.3f);
+    EXPECT_EQ (engine->getLastChangedParameterIndex(), (int) ParameterIndex::modulation);
+
+    engine->setSampleRate (48000.0f);
+    EXPECT_EQ (engine->getLastChangedParameterIndex(), (int) ParameterIndex::arpseqtempo);
+}
+
+TEST_F (EngineFixture, AHeldNoteSoundsFromTheDefaultParametersAndDistortionStaysFinite)
+{
+    EXPECT_EQ (render (2000), 0.0f); // silence before any note
+
+    engine->getVoiceController().noteOn (1, 57, 0.8f);
+    const float clean = render (8820);
+    EXPECT_GT (clean, 0.01f);
+    EXPECT_LT (clean, 1.0f);
+
+    setParameter (ParameterIds::distortionamount, 1.0f);
+    EXPECT_GT (render (8820), 0.01f);
+
+    engine->getVoiceController().noteOff (57);
+    render (44100);
+}
+
+TEST_F (EngineFixture, SampleRatesThatAreNotPositiveRunAt44100)
+{
+    for (const float rate : { 0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        engine->setSampleRate (rate);
+        EXPECT_EQ (engine->getSampleRate(), 44100.0f);
+    }
+}
+
+TEST_F (EngineFixture, DetachesFromBothTreesBeforeItGoes)
+{
+    engine.reset();
+    // Both would reach a destroyed listener if the engine had not detached.
+    setParameter (ParameterIds::volume, 0.9f);
+    setParameter (ParameterIds::pitchwheel, 0.9f);
+    SUCCEED();
+}
+
+TEST_F (EngineFixture, PresetStepsFollowTheNaturalOrderWithoutWrapping)
+{
+    juce::TemporaryFile tempFolder;
+    const auto folder = tempFolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    for (const char* relativePath : { "a10.grumblor", "a2.grumblor", "sub/x.grumblor", "notes.txt" })
+    {
+        const auto file = folder.getChildFile (relativePath);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("<zem/>"));
+    }
+    presets.presetsDirectory = folder.getFullPathName() + juce::File::getSeparatorString();
+
+    const auto files = SynthEngine::collectPresetFiles (presets);
+    ASSERT_EQ (files.size(), 3);
+    EXPECT_EQ (files[0].getFileName(), "a2.grumblor");
+    EXPECT_EQ (files[1].getFileName(), "a10.grumblor");
+    EXPECT_EQ (files[2].getRelativePathFrom (folder), juce::String ("sub") + juce::File::getSeparatorString() + "x.grumblor");
+
+    const auto press = [this] (const juce::String& id)
+    {
+        setParameter (id, 1.0f);
+        setParameter (id, 0.0f);
+        engine->servePresetStep();
+    };
+
+    press (ParameterIds::presetdown); // no current preset: down loads nothing
+    EXPECT_TRUE (presets.loadedPaths.isEmpty());
+    press (ParameterIds::presetup); // no current preset: up loads the first
+    EXPECT_EQ (presets.currentPath, files[0].getFullPathName());
+
+    setParameter (ParameterIds::presetup, 0.999f); // only exactly 1 steps
+    engine->servePresetStep();
+    EXPECT_EQ (presets.loadedPaths.size(), 1);
+
+    setParameter (ParameterIds::midilearn, 1.0f);
+    press (ParameterIds::presetup); // waits while MIDI learn is armed
+    EXPECT_EQ (presets.loadedPaths.size(), 1);
+    setParameter (ParameterIds::midilearn, 0.0f);
+    engine->servePresetStep();
+    EXPECT_EQ (presets.currentPath, files[1].getFullPathName());
+
+    press (ParameterIds::presetup);
+    press (ParameterIds::presetup); // the last file: no wrap
+    EXPECT_EQ (presets.currentPath, files[2].getFullPathName());
+    EXPECT_EQ (presets.loadedPaths.size(), 3);
+
+    folder.deleteRecursively();
+}
