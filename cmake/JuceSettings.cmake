@@ -17,6 +17,10 @@ set(ZEM_JUCE_DEFINITIONS
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+if(MINGW)
+    include(${CMAKE_CURRENT_LIST_DIR}/toolchains/MingwJuceSettings.cmake)
+else()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZEM_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
 set(ZEM_JUCE_SYSTEM_LIBS PkgConfig::ZEM_IMAGE_LIBS)
+endif()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SmokeReport.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The checks a Windows host would make first when it meets the plug-in: what it is called, which
+// parameters it shows, whether it plays, follows automation and restores its own state. Each
+// check reports to the SmokeReport and carries on where it sensibly can.
+namespace SmokeChecks
+{
+struct Options
+{
+    juce::File pluginFile;    // the DLL inside the bundle: JUCE's Windows VST3 host wants that path
+    bool expectSound = false; // also require that the notes are heard, not only finite output
+    bool expectState = false; // also require that the plug-in saves state that carries parameters
+};
+
+constexpr double sampleRateHz = 48000.0;
+constexpr int blockSizeSamples = 256;
+constexpr int ownParameterCount = 75;
+
+// Finds the plug-in in the file and checks its name, vendor and version; null when not found.
+std::unique_ptr<juce::PluginDescription> checkIdentity (juce::VST3PluginFormat&, const juce::File& pluginFile, SmokeReport&);
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat&, const juce::PluginDescription&, SmokeReport&);
+
+// The plug-in's own parameters come first, then the ones JUCE's VST3 client adds ("Bypass" and the
+// "MIDI CC c|n" parameters). Returns how many of the plug-in's own there are.
+int checkParameters (juce::AudioPluginInstance&, SmokeReport&);
+
+void checkBuses (juce::AudioPluginInstance&, SmokeReport&);
+
+void checkRendering (juce::AudioPluginInstance&, bool expectSound, SmokeReport&);
+
+// Automates one continuous parameter, then saves the state and restores it into a second
+// instance, which must show the automated value once the plug-in saves its state.
+void checkAutomationAndState (juce::AudioPluginInstance&, juce::VST3PluginFormat&, const juce::PluginDescription&,
+                              int ownParameters, bool expectState, SmokeReport&);
+} // namespace SmokeChecks

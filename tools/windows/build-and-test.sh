@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Windows x64 VST3 and runs its smoke test under Wine: the one command for CI.
+#
+#   tools/windows/build-and-test.sh [--expect-sound] [--expect-state]
+#
+# Run as root on Debian 12; installs its packages itself. See build.sh and smoke-test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+start_seconds=$SECONDS
+bash tools/windows/build.sh
+build_seconds=$((SECONDS - start_seconds))
+bash tools/windows/smoke-test.sh "$@"
+echo "Windows build ${build_seconds} s, smoke test $((SECONDS - start_seconds - build_seconds)) s"

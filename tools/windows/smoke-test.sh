@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Checks the cross-built Windows VST3: first its DLL's exports and imports, then, under Wine, loads
+# it in the Windows smoke-test host (tests/windows), which checks identity and parameters, renders
+# notes, automates a parameter and round-trips the state. Needs tools/windows/build.sh first.
+#
+#   tools/windows/smoke-test.sh [--expect-sound] [--expect-state]
+#
+# The options are handed to the host: --expect-sound also requires audible output, --expect-state
+# requires that the state carries the parameter values. Exits non-zero on any failure.
+# Wine's prefix is kept in build/windows-wine (ZEM_WINE_PREFIX) so later runs start quickly; an X
+# display comes from Xvfb when none is set.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$PWD
+
+build_dir=${ZEM_WINDOWS_BUILD_DIR:-build/windows}
+bundle=$repo/$build_dir/targets/ZEM-Grumblor_artefacts/Release/VST3/ZEM-Grumblor.vst3
+dll=$bundle/Contents/x86_64-win/ZEM-Grumblor.vst3
+host=$repo/$build_dir/tests/windows/zem_windows_smoke.exe
+
+for file in "$dll" "$host"; do
+    [ -f "$file" ] || { echo "missing $file: run tools/windows/build.sh first" >&2; exit 1; }
+done
+
+passed_count=0
+failed_count=0
+report() {  # <0 if passed> <what>
+    if [ "$1" = 0 ]; then
+        echo "PASS: $2"; passed_count=$((passed_count + 1))
+    else
+        echo "FAIL: $2"; failed_count=$((failed_count + 1))
+    fi
+}
+
+# What a host on a clean Windows machine needs: the VST3 entry points, and no MinGW runtime DLL
+# (libstdc++, libgcc, winpthread) nor zlib, libpng or libjpeg DLLs, which such a machine lacks.
+headers=$(x86_64-w64-mingw32-objdump -p "$dll")
+for symbol in GetPluginFactory InitDll ExitDll; do
+    grep -Eq "\] +$symbol\$" <<<"$headers"; report $? "the DLL exports $symbol"
+done
+for binary in "$dll" "$host"; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' | sort -u)
+    foreign=$(grep -Eiv '^(kernel32|user32|gdi32|winspool|shell32|ole32|oleaut32|uuid|comdlg32|advapi32|wsock32|wininet|version|ws2_32|imm32|shlwapi|rpcrt4|winmm|dxgi|comctl32|msvcrt|ucrtbase|api-ms-win-.*|ntdll|bcrypt|crypt32|setupapi|usp10|dwmapi|uxtheme|msimg32|opengl32|userenv|secur32)\.dll$' <<<"$imports" || true)
+    report "$([ -z "$foreign" ] && echo 0 || echo 1)" \
+        "$(basename "$binary") imports only Windows system DLLs ($(echo $imports | tr ' ' ','))${foreign:+; not system: $(echo $foreign)}"
+done
+
+export WINEPREFIX=${ZEM_WINE_PREFIX:-$repo/build/windows-wine}
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono or Gecko: the host needs neither, and without this Wine asks to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid=
+stop_display() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap stop_display EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    # Wine's user32 needs an X display even for windows that are never shown (JUCE's message
+    # window). Take the first display number that nobody uses.
+    number=$((100 + RANDOM % 300))
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+    export DISPLAY=":$number"
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
+fi
+
+echo "== loading $(winepath -w "$bundle") under $(wine --version)"
+host_log=$(mktemp)
+set +e
+timeout 600 wine "$host" "$(winepath -w "$bundle")" "$@" | tee "$host_log"
+host_status=${PIPESTATUS[0]}
+set -e
+wineserver -w
+
+# The host's own counts join ours; a host that died early has no summary, which counts as failed.
+# Its exit status must agree with its count of failures (a crash on shutdown would not).
+host_summary=$(tr -d '\r' <"$host_log" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1 || true)
+rm -f "$host_log"
+host_failed=-1
+if [ -n "$host_summary" ]; then
+    host_failed=$(cut -d' ' -f3 <<<"$host_summary")
+    passed_count=$((passed_count + $(cut -d' ' -f1 <<<"$host_summary")))
+    failed_count=$((failed_count + host_failed))
+fi
+host_finished=1
+if [ "$host_failed" = 0 ] && [ "$host_status" = 0 ]; then host_finished=0; fi
+if [ "$host_failed" -gt 0 ] && [ "$host_status" = 1 ]; then host_finished=0; fi
+report "$host_finished" "the Windows host finished its checks (exit status $host_status)"
+
+echo "windows: $passed_count passed, $failed_count failed"
+[ "$failed_count" = 0 ]
