@@ -132,7 +132,8 @@ inline std::vector<double> transferMagnitude (const std::vector<float>& input, c
 // within a few Hz of expectedHz.
 inline double measureFrequencyHz (const std::vector<float>& signal, double sampleRateHz, double expectedHz)
 {
-    const auto blockSize = (size_t) std::max (256.0, std::round (sampleRateHz * 0.04));
+    // Long enough for eight cycles, so the window keeps the harmonics out of the fundamental's phase.
+    const auto blockSize = (size_t) std::max (256.0, std::round (sampleRateHz * std::max (0.04, 8.0 / expectedHz)));
     const double omega = 2.0 * kPi * expectedHz / sampleRateHz;
 
     std::vector<double> times, phases;
