@@ -1,37 +1,194 @@
-#include "ZemCore.h"
+#include "processor/ZemCore.h"
 
-#include "PluginIdentity.h"
+#include "engine/arpseq/ArpSeqController.h"
+#include "engine/mpe/ZemMpeProcessor.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/state/EngineState.h"
+#include "engine/synth/SynthEngine.h"
+#include "processor/PluginIdentity.h"
+#include "processor/ZemAAXClientExtensions.h"
+#include "processor/ZemMidiProcessorBase.h"
+#include "processor/midi/MidiOutputQueue.h"
+#include "processor/settings/ZemProperties.h"
+
+namespace
+{
+constexpr int kMessageThreadPollMs = 20;
+}
 
 ZemCore::ZemCore()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    aaxClientExtensions = std::make_unique<ZemAAXClientExtensions>();
     params = std::make_unique<Params> (*this);
-    params->programName = "default";
+    properties = std::make_unique<ZemProperties>();
+
+    const double hostRate = getSampleRate();
+    sampleRate = hostRate > 0.0 ? (float) hostRate : 44100.0f;
+
+    midiProcessor = std::make_unique<ZemMidiProcessorBase> (*params);
+    midiOutputQueue = std::make_unique<MidiOutputQueue>();
+
+    auto engine = std::make_unique<SynthEngine> (*params, *this, *midiOutputQueue, sampleRate);
+    engine->setSampleRate (sampleRate);
+    engine->deliverAllParameters();
+    synthEngine = std::move (engine);
+
+    mpeProcessor = std::make_unique<ZemMpeProcessor>();
+    synthEngine->getEngineState().mpeProcessor = mpeProcessor.get();
+    mpeProcessor->mpeEnabledCallback = [this] (bool enabled)
+    {
+        if (auto* parameter = params->getParameter (ParameterIds::mpeEnabled))
+            parameter->setValueNotifyingHost (enabled ? 1.0f : 0.0f);
+    };
+    mpeProcessor->noteTarget = &synthEngine->getVoiceController();
+    mpeProcessor->setSampleRate (sampleRate);
+    params->treeState->addParameterListener (ParameterIds::mpeEnabled, mpeProcessor.get());
+    params->treeState->addParameterListener (ParameterIds::controlbenderdco, mpeProcessor.get());
+
+    setCurrentProgram (0);
+
+    const juce::File defaultPreset (properties->getDefaultPresetPath());
+    if (defaultPreset != juce::File() && defaultPreset.existsAsFile())
+        loadPresetFile (defaultPreset, true, false);
+
+    lastBpm = 120.0f;
+    setCurrentPresetPath ({});
+
+    startTimer (kMessageThreadPollMs);
 }
 
-ZemCore::~ZemCore() = default;
+ZemCore::~ZemCore()
+{
+    stopTimer();
+    params->treeState->removeParameterListener (ParameterIds::mpeEnabled, mpeProcessor.get());
+    params->treeState->removeParameterListener (ParameterIds::controlbenderdco, mpeProcessor.get());
+
+    properties.reset();
+    midiProcessor.reset();
+    synthEngine.reset(); // detaches from every parameter before anything else goes
+    midiOutputQueue.reset();
+    aaxClientExtensions.reset();
+    mpeProcessor.reset();
+    params.reset();
+}
 
 const juce::String ZemCore::getName() const
 {
     return PluginIdentity::name;
 }
 
-void ZemCore::prepareToPlay (double, int) {}
-
 bool ZemCore::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.inputBuses.isEmpty() && layouts.outputBuses.size() == 1
-           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return ! layouts.outputBuses.isEmpty() && layouts.getMainOutputChannelSet().size() == 2;
 }
 
-void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void ZemCore::setCurrentProgram (int)
 {
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-    midi.clear();
+    synthEngine->getVoiceController().getArpSeq().getPattern().markChanged();
 }
 
 const juce::String ZemCore::getProgramName (int)
 {
+    return "default";
+}
+
+void ZemCore::changeProgramName (int, const juce::String& newName)
+{
+    params->programName = newName;
+}
+
+// --- Note expression ---------------------------------------------------------------------------
+
+bool ZemCore::supportsDirectEvent (std::uint16_t spaceId, std::uint16_t type)
+{
+    return spaceId == NoteExpression::kCoreEventSpaceId && type == NoteExpression::kNoteExpressionEventType;
+}
+
+void ZemCore::handleDirectEvent (const NoteExpression::EventHeader& header, int)
+{
+    if (! supportsDirectEvent (header.spaceId, header.type))
+        return;
+
+    const auto& event = reinterpret_cast<const NoteExpression::Event&> (header);
+    const int note = event.key;
+    const auto value = (float) event.value;
+
+    switch (event.expressionId)
+    {
+        case NoteExpression::kTuning: mpeProcessor->setNotePitchbendSemitones (note, value); break;
+        case NoteExpression::kBrightness: mpeProcessor->setNoteTimbre (note, value - 0.5f); break;
+        case NoteExpression::kPressure: mpeProcessor->setNotePressure (note, value); break;
+        default: break;
+    }
+}
+
+// --- Preset interface --------------------------------------------------------------------------
+
+void ZemCore::loadPreset (juce::String path)
+{
+    loadPresetFile (juce::File (path), true, false);
+}
+
+juce::String ZemCore::getCurrentPresetPath()
+{
+    return params->currentPresetPath;
+}
+
+juce::String ZemCore::getCurrentProgramName()
+{
     return params->programName;
+}
+
+void ZemCore::setCurrentPresetPath (juce::String path)
+{
+    params->currentPresetPath = path;
+}
+
+void ZemCore::setCurrentProgramName (juce::String name)
+{
+    params->programName = name;
+}
+
+juce::String ZemCore::getPresetsDirectory()
+{
+    return properties->getPresetsDirectory();
+}
+
+void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly)
+{
+    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    const auto document = juce::XmlDocument (text).getDocumentElement();
+
+    // The path and name follow the file even when it could not be read, so the user sees which
+    // file failed.
+    if (! sequencerOnly)
+    {
+        setCurrentPresetPath (file.getFullPathName());
+        setCurrentProgramName (file.getFileNameWithoutExtension());
+    }
+
+    if (document != nullptr)
+        applyStateXml (*document, useFileNameAsProgramName ? file.getFileNameWithoutExtension() : juce::String(), sequencerOnly);
+}
+
+// --- Message thread ----------------------------------------------------------------------------
+
+void ZemCore::timerCallback()
+{
+    servePendingProgramChange();
+    if (recordChangePending.exchange (false))
+        sendChangeMessage();
+}
+
+void ZemCore::servePendingProgramChange()
+{
+    const int programNumber = pendingProgramNumber.exchange (-1);
+    if (programNumber < 0)
+        return;
+
+    const auto files = SynthEngine::collectPresetFiles (*this);
+    if (programNumber < files.size())
+        loadPresetFile (files.getReference (programNumber), true, false);
+    setCurrentProgram (programNumber);
 }

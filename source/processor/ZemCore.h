@@ -1,19 +1,41 @@
 #pragma once
 
 #include "params/Params.h"
+#include "processor/MessageThreadMidiInput.h"
+#include "processor/NoteExpressionCapabilities.h"
+#include "processor/PresetSelectorInterface.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 
-// The host-facing processor. For now it carries the parameter store and renders silence; the
-// engine, the state document and the settings join it as they are built.
-class ZemCore final : public juce::AudioProcessor
+class MidiOutputQueue;
+class SynthEngine;
+class ZemAAXClientExtensions;
+class ZemMidiProcessorBase;
+class ZemMpeProcessor;
+class ZemProperties;
+
+// The host-facing audio processor: builds and owns the parameter store, the settings, the MIDI
+// queues, the synth engine and the MPE processor; walks each block sample by sample, dispatching
+// MIDI at its own sample; and implements the preset interface.
+//
+// Threads: processBlock and the MIDI dispatch run on the audio thread and take no lock but the
+// on-screen keyboard's. Program changes and record notifications are handed to the message thread
+// through atomics that a 20 ms timer serves, so the audio thread never posts a message.
+class ZemCore final : public juce::AudioProcessor,
+                      public juce::ChangeBroadcaster,
+                      public PresetSelectorInterface,
+                      public NoteExpressionCapabilities,
+                      private juce::Timer
 {
 public:
     ZemCore();
     ~ZemCore() override;
 
+    // --- Host-facing answers ---------------------------------------------------------------
     const juce::String getName() const override;
     void prepareToPlay (double sampleRateHz, int maximumBlockSize) override;
     void releaseResources() override {}
@@ -24,6 +46,7 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
+    bool supportsMPE() const override { return true; }
     bool isMidiEffect() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
@@ -31,17 +54,79 @@ public:
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override;
-    void changeProgramName (int, const juce::String&) override {}
+    // Whatever the index: marks the sequencer pattern changed so that the editor reloads it.
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    // Whatever the index: sets the current program name.
+    void changeProgramName (int index, const juce::String& newName) override;
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    const juce::String getInputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
+    const juce::String getOutputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
+    bool isInputChannelStereoPair (int) const override { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    ZemAAXClientExtensions& getAAXClientExtensions() noexcept { return *aaxClientExtensions; }
+
+    // --- Note expression (CLAP) --------------------------------------------------------------
+    bool supportsDirectEvent (std::uint16_t spaceId, std::uint16_t type) override;
+    void handleDirectEvent (const NoteExpression::EventHeader& event, int sampleOffset) override;
+
+    // --- Preset interface --------------------------------------------------------------------
+    void loadPreset (juce::String path) override;
+    juce::String getCurrentPresetPath() override;
+    juce::String getCurrentProgramName() override;
+    void setCurrentPresetPath (juce::String path) override;
+    void setCurrentProgramName (juce::String name) override;
+    juce::String getPresetsDirectory() override;
+    void loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly) override;
+    juce::XmlElement createStateXml (juce::String newProgramName) override;
+
+    // Applies a state document (host state, preset file, default preset).
+    void applyStateXml (const juce::XmlElement& document, const juce::String& newProgramName, bool sequencerOnly);
+
+    // Plays a short MIDI message from the message thread (the editor's keyboards): it reaches the
+    // MIDI dispatch at the start of the next block.
+    bool playFromMessageThread (const juce::MidiMessage& message) noexcept { return messageThreadMidi.push (message); }
+
+    // Loads entry N of the naturally sorted preset list for a pending MIDI program change; the
+    // timer calls it on the message thread.
+    void servePendingProgramChange();
 
     Params& getParams() noexcept { return *params; }
+    SynthEngine& getSynthEngine() noexcept { return *synthEngine; }
+    ZemMpeProcessor& getMpeProcessor() noexcept { return *mpeProcessor; }
+    ZemProperties& getProperties() noexcept { return *properties; }
+    MidiOutputQueue& getMidiOutputQueue() noexcept { return *midiOutputQueue; }
+    ZemMidiProcessorBase& getMidiProcessor() noexcept { return *midiProcessor; }
+
+    // Members in declaration order; teardown runs in the reverse order.
+    std::unique_ptr<Params> params;
+    juce::MidiKeyboardState keyboardState;
+    std::unique_ptr<ZemMpeProcessor> mpeProcessor;
+    std::unique_ptr<ZemAAXClientExtensions> aaxClientExtensions;
+    std::unique_ptr<SynthEngine> synthEngine;
+    std::unique_ptr<MidiOutputQueue> midiOutputQueue;
+    std::unique_ptr<ZemMidiProcessorBase> midiProcessor;
+    float sampleRate = 44100.0f;
+    juce::MidiMessage currentMidiMessage;
+    float lastBpm = 120.0f;
+    std::unique_ptr<ZemProperties> properties;
+    std::atomic<int> pendingProgramNumber { -1 };
 
 private:
-    std::unique_ptr<Params> params;
+    void timerCallback() override;
+    void handleMidiEvent (const juce::MidiMessage& message);
+    void handleController (int channel, int controller, int value, bool mpeMode);
+    void followHost();
+    void followSampleRate();
+    bool isExternalStepNote (int channel) const noexcept;
+    void queueParameter (const juce::String& parameterId, float normalisedValue);
+
+    MessageThreadMidiInput messageThreadMidi;
+    std::atomic<bool> recordChangePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemCore)
 };

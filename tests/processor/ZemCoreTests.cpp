@@ -1,15 +1,183 @@
-#include "processor/ZemCore.h"
+#include "ProcessorTestRig.h"
+
+#include "engine/arpseq/ArpSeqController.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/synth/SynthEngine.h"
+#include "processor/ZemMidiProcessorBase.h"
+#include "processor/settings/ZemProperties.h"
 
 #include <gtest/gtest.h>
 
-TEST (ZemCore, HasOneNamedProgramAndAStereoOutputOnly)
+namespace
 {
-    ZemCore core;
+juce::MidiBuffer midiOf (std::initializer_list<std::pair<int, juce::MidiMessage>> events)
+{
+    juce::MidiBuffer buffer;
+    for (const auto& [position, message] : events)
+        buffer.addEvent (message, position);
+    return buffer;
+}
+
+juce::MidiMessage noteOn (int note, int velocity = 100, int channel = 1) { return juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity); }
+juce::MidiMessage noteOff (int note, int channel = 1) { return juce::MidiMessage::noteOff (channel, note); }
+juce::MidiMessage controller (int number, int value, int channel = 1) { return juce::MidiMessage::controllerEvent (channel, number, value); }
+} // namespace
+
+TEST (ZemCore, AnswersHostsAsAStereoSynthWithOneProgram)
+{
+    ProcessorTestRig rig;
+    auto& core = *rig.core;
+    EXPECT_EQ (core.getName(), "ZEM Grumblor");
     EXPECT_EQ (core.getNumPrograms(), 1);
-    EXPECT_TRUE (core.getProgramName (0).isNotEmpty());
+    EXPECT_EQ (core.getProgramName (3), "default");
     EXPECT_EQ (core.getTotalNumInputChannels(), 0);
     EXPECT_EQ (core.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (core.getBus (false, 0)->getName(), "Output");
     EXPECT_TRUE (core.acceptsMidi());
     EXPECT_TRUE (core.producesMidi());
+    EXPECT_TRUE (core.supportsMPE());
+    EXPECT_EQ (core.getOutputChannelName (0), "1");
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (core.checkBusesLayoutSupported (layout));
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (core.isBusesLayoutSupported (layout)); // input buses are not examined
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    EXPECT_FALSE (core.isBusesLayoutSupported (layout));
+    layout.outputBuses.clear();
+    EXPECT_FALSE (core.isBusesLayoutSupported (layout));
+
+    core.changeProgramName (3, "Renamed");
+    EXPECT_EQ (core.getCurrentProgramName(), "Renamed");
+}
+
+TEST (ZemCore, StartsFromTheInstalledDefaultPresetWithoutACurrentPath)
+{
+    ProcessorTestRig rig;
+    EXPECT_EQ (rig.core->getCurrentProgramName(), "default");
+    EXPECT_TRUE (rig.core->getCurrentPresetPath().isEmpty());
+    EXPECT_EQ (rig.core->lastBpm, 120.0f);
+}
+
+TEST (ZemCore, ANoteSoundsOnBothChannelsAndIsEchoedAtItsSample)
+{
+    ProcessorTestRig rig;
+    const auto audio = rig.render (24000, midiOf ({ { 100, noteOn (60, 127) }, { 700, controller (7, 90) }, { 12000, noteOff (60) } }));
+
+    EXPECT_GT (peakOf (audio), 0.01f);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i)) << "sample " << i;
+    EXPECT_EQ (audio.getMagnitude (0, 0, 100), 0.0f); // nothing before the note
+
+    ASSERT_EQ (rig.echoed.size(), 2u);
+    EXPECT_EQ (rig.echoed[0].samplePosition, 100);
+    EXPECT_TRUE (rig.echoed[0].isOn);
+    EXPECT_EQ (rig.echoed[0].velocity, 127);
+    EXPECT_EQ (rig.echoed[0].channel, 1);
+    EXPECT_EQ (rig.echoed[1].samplePosition, 12000);
+    EXPECT_FALSE (rig.echoed[1].isOn);
+    EXPECT_TRUE (rig.unexpectedOutput.empty()); // the controller was not passed through
+}
+
+TEST (ZemCore, MidiOutputCanBeSwitchedOff)
+{
+    ProcessorTestRig rig;
+    rig.core->getProperties().setMidiOutputDisabled (true);
+    const auto audio = rig.render (4096, midiOf ({ { 10, noteOn (60) }, { 2000, noteOff (60) } }));
+    EXPECT_GT (peakOf (audio), 0.01f);
+    EXPECT_TRUE (rig.echoed.empty());
+    rig.core->getProperties().setMidiOutputDisabled (false);
+}
+
+TEST (ZemCore, SustainHoldsTheSoundAndAllNotesOffReleasesEveryNote)
+{
+    ProcessorTestRig rig;
+    rig.setParameter (ParameterIds::adsrsustain, 1.0f);
+    rig.render (4800, midiOf ({ { 10, noteOn (60) }, { 100, controller (64, 127) }, { 200, noteOff (60) } }));
+
+    // The key-up is echoed at once; the pedal keeps the voice sounding until it goes up.
+    ASSERT_EQ (rig.echoed.size(), 2u);
+    EXPECT_EQ (rig.echoed[1].samplePosition, 200);
+    EXPECT_GT (peakOf (rig.render (4800)), 0.01f);
+    rig.render (4800, midiOf ({ { 0, controller (64, 0) } }));
+    EXPECT_LT (peakOf (rig.render (4800)), 1.0e-4f);
+
+    for (const int panicController : { 120, 123 })
+    {
+        rig.echoed.clear();
+        rig.render (4800, midiOf ({ { 0, noteOn (64) }, { 1000, controller (panicController, 0, 5) } }));
+        ASSERT_EQ (rig.echoed.size(), 2u) << panicController;
+        EXPECT_FALSE (rig.echoed[1].isOn);
+        EXPECT_LT (peakOf (rig.render (4800)), 1.0e-4f);
+    }
+}
+
+TEST (ZemCore, WheelsReachTheirParametersThroughTheQueueOrAtOnceOffline)
+{
+    ProcessorTestRig rig;
+    rig.render (512, midiOf ({ { 10, juce::MidiMessage::pitchWheel (1, 16383) }, { 20, controller (1, 127) } }));
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::pitchwheel), 0.5f); // waits for the message thread
+    rig.core->getMidiProcessor().applyQueuedChanges();
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::pitchwheel), 1.0f);
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::modulationwheel), 1.0f);
+
+    rig.core->setNonRealtime (true);
+    rig.render (512, midiOf ({ { 10, juce::MidiMessage::pitchWheel (1, 0) } }));
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::pitchwheel), 0.0f);
+}
+
+TEST (ZemCore, MidiLearnMapsTheLastTouchedParameterAndRelearningMovesIt)
+{
+    ProcessorTestRig rig;
+    auto& map = rig.core->getParams().midiMap;
+    rig.core->setNonRealtime (true); // learned values apply at once
+    rig.render (64); // the first block takes the host's sample rate, which touches "arpseqtempo"
+
+    rig.setParameter (ParameterIds::midilearn, 1.0f);
+    rig.setParameter (ParameterIds::volume, 0.7f);
+    rig.render (64, midiOf ({ { 0, controller (20, 64) } }));
+    EXPECT_EQ (map[20].load(), (int) ParameterIndex::volume);
+
+    rig.setParameter (ParameterIds::filtercutoff, 0.4f);
+    rig.render (64, midiOf ({ { 0, controller (21, 64) } }));
+    rig.setParameter (ParameterIds::volume, 0.7f);
+    rig.render (64, midiOf ({ { 0, controller (22, 64) } })); // volume moves from 20 to 22
+    EXPECT_EQ (map[20].load(), 0);
+    EXPECT_EQ (map[21].load(), (int) ParameterIndex::filtercutoff);
+    EXPECT_EQ (map[22].load(), (int) ParameterIndex::volume);
+
+    rig.setParameter (ParameterIds::midilearn, 0.0f);
+    rig.render (64, midiOf ({ { 0, controller (22, 0) }, { 1, controller (21, 127) } }));
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::volume), 0.0f);
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::filtercutoff), 1.0f);
+
+    map[30].store (9999); // a document may carry any number: it drives nothing
+    rig.render (64, midiOf ({ { 0, controller (30, 127) } }));
+
+    rig.setParameter (ParameterIds::midilearndelete, 1.0f);
+    for (const auto& entry : map)
+        EXPECT_EQ (entry.load(), 0);
+}
+
+TEST (ZemCore, ProgramChangeLoadsThatEntryOfTheSortedPresetList)
+{
+    ProcessorTestRig rig;
+    const auto files = SynthEngine::collectPresetFiles (*rig.core);
+    ASSERT_GE (files.size(), 2);
+
+    rig.render (64, midiOf ({ { 0, juce::MidiMessage::programChange (1, 1) } }));
+    rig.core->servePendingProgramChange();
+    EXPECT_EQ (rig.core->getCurrentPresetPath(), files[1].getFullPathName());
+    EXPECT_EQ (rig.core->getCurrentProgramName(), files[1].getFileNameWithoutExtension());
+
+    rig.render (64, midiOf ({ { 0, juce::MidiMessage::programChange (1, 127) } })); // beyond the list
+    rig.core->servePendingProgramChange();
+    EXPECT_EQ (rig.core->getCurrentPresetPath(), files[1].getFullPathName());
+
+    rig.core->getProperties().setMidiProgramChangeDisabled (true);
+    rig.render (64, midiOf ({ { 0, juce::MidiMessage::programChange (1, 0) } }));
+    rig.core->servePendingProgramChange();
+    EXPECT_EQ (rig.core->getCurrentPresetPath(), files[1].getFullPathName());
+    rig.core->getProperties().setMidiProgramChangeDisabled (false);
 }

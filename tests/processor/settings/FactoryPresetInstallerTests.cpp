@@ -1,6 +1,6 @@
 #include "processor/settings/FactoryBank.h"
 #include "processor/settings/FactoryPresetInstaller.h"
-#include "processor/settings/SettingsTestFolders.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "processor/settings/SettingsPlaces.h"
-#include "processor/settings/SettingsTestFolders.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

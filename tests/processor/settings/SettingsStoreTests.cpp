@@ -1,6 +1,6 @@
 #include "params/SharedConstants.h"
 #include "processor/settings/SettingsStore.h"
-#include "processor/settings/SettingsTestFolders.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "params/SharedConstants.h"
 #include "processor/settings/FactoryPresetInstaller.h"
-#include "processor/settings/SettingsTestFolders.h"
+#include "support/TemporaryHome.h"
 #include "processor/settings/ZemProperties.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,249 @@
+#include "processor/ZemCore.h"
+
+#include "engine/arpseq/ArpSeqController.h"
+#include "engine/lfo/Lfo.h"
+#include "engine/mpe/ZemMpeProcessor.h"
+#include "engine/notes/ManualVoiceController.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/state/EngineState.h"
+#include "engine/synth/SynthEngine.h"
+#include "processor/ZemMidiProcessorBase.h"
+#include "processor/midi/MidiOutputQueue.h"
+#include "processor/settings/ZemProperties.h"
+
+#include <cmath>
+
+namespace
+{
+enum SyncMode
+{
+    kTriggerSync = 0,
+    kHostSync = 1,
+    kMidiClockSync = 2,
+    kExternal16Sync = 3,
+};
+
+bool isUsableTempo (double bpm) noexcept
+{
+    return std::isfinite (bpm) && bpm >= 1.0 && bpm <= 999.0;
+}
+} // namespace
+
+void ZemCore::prepareToPlay (double, int)
+{
+    synthEngine->getEngineState().pitchBend = 0.0f;
+}
+
+void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport();
+    const int numSamples = buffer.getNumSamples();
+    buffer.clear();
+
+    followSampleRate();
+    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    messageThreadMidi.drain ([this] (const juce::MidiMessage& message) { handleMidiEvent (message); });
+    midiProcessor->beginMidiBlock (midi);
+    followHost();
+
+    if (getTotalNumOutputChannels() == 2 && buffer.getNumChannels() >= 2)
+    {
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            mpeProcessor->serveRequests();
+            if (mpeProcessor->takeModeChanged())
+                queueParameter (ParameterIds::pitchwheel, 0.5f); // the wheel carried the master bend
+
+            while (midiProcessor->takeEventDueAt (i, currentMidiMessage))
+                handleMidiEvent (currentMidiMessage);
+
+            const float sample = synthEngine->processSample();
+            left[i] = sample;
+            right[i] = sample;
+            midiOutputQueue->advanceSample();
+        }
+    }
+
+    midi.clear();
+    if (! properties->isMidiOutputDisabled())
+        midiOutputQueue->copyToHost (midi);
+    midiOutputQueue->reset();
+}
+
+void ZemCore::followSampleRate()
+{
+    // Compared in the precision it is kept in, so a rate such as 44100.5 is no change every block.
+    const auto hostRate = (float) getSampleRate();
+    if (hostRate == sampleRate)
+        return;
+
+    sampleRate = hostRate;
+    synthEngine->setSampleRate (hostRate);
+    mpeProcessor->setSampleRate (hostRate);
+    setCurrentProgram (0);
+}
+
+void ZemCore::followHost()
+{
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+    if (! position.hasValue())
+        return;
+
+    const double bpm = position->getBpm().orFallback (120.0);
+    if (! isUsableTempo (bpm))
+        return;
+
+    auto& state = synthEngine->getEngineState();
+    if (state.mainSyncMode == kHostSync)
+    {
+        if (! state.arpSeqSyncEnabled)
+            return;
+
+        const auto signature = position->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
+        synthEngine->getVoiceController().getArpSeq().getClock().followHostTransport (bpm,
+                                                                                     position->getIsPlaying(),
+                                                                                     signature.numerator > 0 && signature.denominator > 0,
+                                                                                     position->getPpqPosition().orFallback (0.0));
+        return;
+    }
+
+    // Compared as float, so a tempo such as 133.333... does not retune the clock every block.
+    if ((float) bpm == lastBpm)
+        return;
+
+    lastBpm = (float) bpm;
+    state.tempo = lastBpm;
+    synthEngine->updateArpSeqRate (state.arpSeqTempo);
+    synthEngine->getLfo().updateRate();
+}
+
+bool ZemCore::isExternalStepNote (int channel) const noexcept
+{
+    const auto& state = synthEngine->getEngineState();
+    return channel == 16 && state.mainSyncMode == kExternal16Sync && (state.arpEnabled || state.seqEnabled) && state.arpSeqSyncEnabled;
+}
+
+void ZemCore::queueParameter (const juce::String& parameterId, float normalisedValue)
+{
+    midiProcessor->queueParameterChange (parameterId, normalisedValue, ! isNonRealtime());
+}
+
+void ZemCore::handleMidiEvent (const juce::MidiMessage& message)
+{
+    mpeProcessor->processNextMidiEvent (message);
+
+    const bool mpeMode = mpeProcessor->isMpeMode();
+    auto& state = synthEngine->getEngineState();
+    auto& voices = synthEngine->getVoiceController();
+    auto& arpSeq = voices.getArpSeq();
+    const auto* bytes = message.getRawData();
+    const int channel = message.getChannel();
+
+    if (message.isNoteOn())
+    {
+        if (isExternalStepNote (channel))
+            arpSeq.externalStepFromNote();
+        else if (mpeMode)
+            queueParameter (ParameterIds::pitchwheel, mpeProcessor->masterPitchbend.load (std::memory_order_relaxed));
+        else
+        {
+            voices.noteOn (channel, message.getNoteNumber(), (float) bytes[2] / 127.0f);
+            if (state.lfoTrigger)
+                synthEngine->getLfo().trigger();
+        }
+
+        if (state.seqRecord)
+            recordChangePending = true;
+        return;
+    }
+
+    if (message.isNoteOff())
+    {
+        if (! isExternalStepNote (channel) && ! mpeMode)
+            voices.noteOff (message.getNoteNumber());
+        return;
+    }
+
+    if (message.isController())
+    {
+        handleController (channel, message.getControllerNumber(), message.getControllerValue(), mpeMode);
+        return;
+    }
+
+    if (message.isPitchWheel())
+    {
+        const float value = mpeMode ? mpeProcessor->masterPitchbend.load (std::memory_order_relaxed)
+                                    : (float) message.getPitchWheelValue() / 16383.0f;
+        queueParameter (ParameterIds::pitchwheel, value);
+        return;
+    }
+
+    if (message.isProgramChange())
+    {
+        if (! properties->isMidiProgramChangeDisabled())
+            pendingProgramNumber = message.getProgramChangeNumber();
+        return;
+    }
+
+    if (state.mainSyncMode != kMidiClockSync)
+        return;
+
+    if (message.isMidiClock())
+        arpSeq.getClock().midiClockTick();
+    else if (message.isMidiStart() || message.isMidiContinue())
+        arpSeq.getClock().midiClockRestart();
+}
+
+void ZemCore::handleController (int channel, int controller, int value, bool mpeMode)
+{
+    auto& state = synthEngine->getEngineState();
+    auto& voices = synthEngine->getVoiceController();
+    const float normalised = (float) value / 127.0f;
+
+    if (controller == 120 || controller == 123)
+    {
+        voices.requestReleaseAll();
+        voices.getArpSeq().getPattern().markChanged();
+    }
+    else if (controller == 64)
+    {
+        const bool pedalDown = value >= 64;
+        if (state.arpEnabled)
+            voices.getArpSeq().requestHold (pedalDown || state.arpSeqHold);
+        else
+            voices.getManualVoices().setSustain (pedalDown);
+    }
+    else if (controller == 1)
+    {
+        queueParameter (ParameterIds::modulationwheel, normalised);
+    }
+
+    // MIDI learn and learned controllers: in MPE mode only the master channel's controllers.
+    if (mpeMode && channel != 1)
+        return;
+
+    if (state.midiLearnArmed)
+    {
+        const int target = synthEngine->getLastChangedParameterIndex();
+        if (target >= 0 && target < kNumParameters)
+        {
+            for (auto& entry : params->midiMap)
+                if (entry.load (std::memory_order_relaxed) == target)
+                    entry.store (0, std::memory_order_relaxed);
+            params->midiMap[(size_t) controller].store (target, std::memory_order_relaxed);
+        }
+    }
+
+    // Entry 0 means unmapped; a stored document may name an index that no parameter has.
+    const int mapped = params->midiMap[(size_t) controller].load (std::memory_order_relaxed);
+    if (mapped > 0 && mapped < kNumParameters)
+        if (auto* parameter = params->getParameterByIndex (mapped))
+            queueParameter (parameter->paramID, normalised);
+}
