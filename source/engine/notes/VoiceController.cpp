@@ -2,8 +2,9 @@
 
 #include "engine/state/EngineState.h"
 
-VoiceController::VoiceController (EngineState& state, float sampleRateHz, MidiOutputQueue* midiOutput)
-    : manualVoices (std::make_unique<ManualVoiceController> (state, sampleRateHz, midiOutput)),
+VoiceController::VoiceController (EngineState& state, float sampleRateHz, MidiOutputQueue& midiOutput)
+    : manualVoices (std::make_unique<ManualVoiceController> (state, sampleRateHz, &midiOutput)),
+      arpSeq (std::make_unique<ArpSeqController> (state, midiOutput, sampleRateHz)),
       engineState (state)
 {
 }
@@ -20,21 +21,21 @@ void VoiceController::noteOn (int /*midiChannel*/, int noteNumber, float velocit
 {
     if (! directVoicesPlay())
     {
-        arpSeqNoteOn (noteNumber);
+        arpSeq->noteOn (noteNumber);
         return;
     }
 
     const auto held = manualVoices->noteOn (noteNumber, velocityNorm);
 
     if (engineState.seqRecord)
-        recordNote (noteNumber, velocityNorm, held);
+        arpSeq->recordNote (noteNumber, velocityNorm, held);
 }
 
 void VoiceController::noteOff (int noteNumber)
 {
-    // Whatever the routing: a key may have been pressed before the routing changed.
+    // Whatever the routing: the key may have gone down before the routing changed.
     manualVoices->noteOff (noteNumber);
-    arpSeqNoteOff (noteNumber);
+    arpSeq->noteOff (noteNumber);
 }
 
 bool VoiceController::isMonophonic() const
@@ -42,6 +43,30 @@ bool VoiceController::isMonophonic() const
     return manualVoices->isMonophonic();
 }
 
-void VoiceController::arpSeqNoteOn (int) noexcept {}
-void VoiceController::arpSeqNoteOff (int) noexcept {}
-void VoiceController::recordNote (int, float, int) noexcept {}
+bool VoiceController::renderSample (float& sum) noexcept
+{
+    if (! directVoicesPlay())
+    {
+        // The direct voices are not rendered in this branch, but a reset asked for meanwhile
+        // ("panic", all notes off) must still echo their note-offs now, or notes that were held
+        // when the arpeggiator took over would stay on in the MIDI output.
+        manualVoices->serveResetRequest();
+        return arpSeq->processSample (sum);
+    }
+
+    arpSeq->serveRequests();
+    manualVoices->renderSample (sum);
+    return false;
+}
+
+void VoiceController::requestReleaseAll() noexcept
+{
+    manualVoices->requestReleaseAll();
+    arpSeq->requestRelease();
+}
+
+void VoiceController::setSampleRate (float sampleRateHz) noexcept
+{
+    manualVoices->setSampleRate (sampleRateHz);
+    arpSeq->setSampleRate (sampleRateHz);
+}

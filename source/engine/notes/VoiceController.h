@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/arpseq/ArpSeqController.h"
 #include "engine/mpe/ZemMpeInterface.h"
 #include "engine/notes/ManualVoiceController.h"
 
@@ -10,11 +11,12 @@ class MidiOutputQueue;
 
 // Where every note goes: the direct voices, or the arpeggiator and step sequencer, which play
 // the held keys on their own voices on the clock's steps. Plain MIDI reaches it from the
-// processor's dispatch, MPE notes from the MPE processor. Audio thread only.
+// processor's dispatch, MPE notes from the MPE processor. Notes and rendering run on the audio
+// thread; the request functions may be called from any thread.
 class VoiceController final : public ZemMpeInterface
 {
 public:
-    VoiceController (EngineState& engineState, float sampleRateHz, MidiOutputQueue* midiOutput);
+    VoiceController (EngineState& engineState, float sampleRateHz, MidiOutputQueue& midiOutput);
     ~VoiceController() override;
 
     /** midiChannel is not used; velocityNorm 0..1. */
@@ -26,13 +28,21 @@ public:
         sequencer recording on. */
     bool directVoicesPlay() const noexcept;
 
+    /** The voices' part of one sample: either the arpeggiator/sequencer branch or the twelve
+        direct voices, added into sum. Returns true when a step asks for an LFO restart. */
+    bool renderSample (float& sum) noexcept;
+
+    /** "panic" and all-notes-off (any thread): every direct voice, the arpeggiator and the
+        sequencer fall silent at the next sample. */
+    void requestReleaseAll() noexcept;
+
+    void setSampleRate (float sampleRateHz) noexcept;
+
     ManualVoiceController& getManualVoices() noexcept { return *manualVoices; }
+    ArpSeqController& getArpSeq() noexcept { return *arpSeq; }
 
+    // Declared in this order so that the arpeggiator/sequencer goes first on destruction.
     std::unique_ptr<ManualVoiceController> manualVoices;
+    std::unique_ptr<ArpSeqController> arpSeq;
     EngineState& engineState;
-
-private:
-    void arpSeqNoteOn (int noteNumber) noexcept;
-    void arpSeqNoteOff (int noteNumber) noexcept;
-    void recordNote (int noteNumber, float velocityNorm, int heldNotes) noexcept;
 };

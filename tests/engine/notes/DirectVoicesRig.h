@@ -23,7 +23,7 @@ struct DirectVoicesRig
 
     explicit DirectVoicesRig (float sampleRateHz = 48000.0f)
         : state (std::unique_ptr<MtsClient> {}),
-          controller (state, sampleRateHz, &midi)
+          controller (state, sampleRateHz, midi)
     {
         state.setSampleRate (sampleRateHz);
         // A plain audible voice: saw at full level, open filter, full sustain, quick envelopes.
@@ -43,7 +43,8 @@ struct DirectVoicesRig
     ManualVoiceController& voices() { return controller.getManualVoices(); }
     SynthVoice& voice (int index) { return voices().getVoice (index); }
 
-    /** Renders n samples of the direct branch; returns false if any sample was not finite. */
+    /** Renders n samples of the voices (direct or arpeggiator/sequencer branch); returns false
+        if any sample was not finite. */
     bool render (int numSamples)
     {
         auto allFinite = true;
@@ -51,7 +52,7 @@ struct DirectVoicesRig
         {
             state.advanceParameterSmoothers();
             float sum = 0.0f;
-            voices().renderSample (sum);
+            controller.renderSample (sum);
             allFinite = allFinite && std::isfinite (sum);
             lastSample = sum;
             midi.advanceSample();

@@ -359,6 +359,38 @@ TEST (VoiceRouting, DirectVoicesPlayUnlessTheArpeggiatorOrSequencerTakesTheNotes
 
         rig.controller.noteOn (1, 60, 0.7f);
         EXPECT_EQ (rig.voice (0).gate, c.expectDirect);
+        EXPECT_EQ (rig.controller.getArpSeq().getSequencer().getHeldNotes().contains (60), ! c.expectDirect)
+            << "the arpeggiator and sequencer take exactly the notes the direct voices leave";
+    }
+}
+
+TEST (VoiceRouting, RecordingWritesEachDirectNoteIntoThePattern)
+{
+    struct Case { bool poly; int expectedSlides; };
+    // Mono: the second key pressed while one is held makes a slide step, the third does not.
+    for (const auto& c : { Case { false, 1 }, Case { true, 1 } })
+    {
+        SCOPED_TRACE (c.poly ? "poly" : "mono");
+        DirectVoicesRig rig;
+        rig.state.seqEnabled = true;
+        rig.state.seqRecord = true;
+        rig.state.polyMode = c.poly;
+        rig.voices().setPolyMode (c.poly);
+        rig.render (1);
+
+        auto& arpSeq = rig.controller.getArpSeq();
+        int slides = 0;
+        const int notes[] { 60, 64, 67 };
+        for (const auto note : notes)
+        {
+            rig.controller.noteOn (1, note, 0.5f);
+            const auto& step = arpSeq.getPattern().step (arpSeq.getCurrentStepIndex());
+            EXPECT_EQ (step.noteOffset, note - 60);
+            EXPECT_FALSE (step.pause);
+            slides += step.slide ? 1 : 0;
+            EXPECT_TRUE (rig.voices().getVoice (0).gate || c.poly) << "recorded notes also play";
+        }
+        EXPECT_EQ (slides, c.expectedSlides);
     }
 }
 
@@ -392,5 +424,36 @@ TEST (VoiceRouting, OutOfRangeVelocitiesAreClampedBeforeTheyReachAVoice)
         ASSERT_EQ (echoes.size(), 1u);
         EXPECT_EQ (echoes[0].velocity, c.expectedByte);
         EXPECT_TRUE (rig.render (1000));
+    }
+}
+
+TEST (VoiceRouting, ReleaseAllEndsDirectNotesEvenWhileTheArpeggiatorPlays)
+{
+    for (const auto poly : { false, true })
+    {
+        SCOPED_TRACE (poly ? "poly" : "mono");
+        DirectVoicesRig rig;
+        rig.voices().setPolyMode (poly);
+        rig.render (1);
+        rig.controller.noteOn (1, 60, 0.7f);
+        rig.controller.noteOn (1, 64, 0.7f);
+        rig.render (10);
+
+        rig.state.arpEnabled = true;   // the keys stay down while the arpeggiator takes over
+        rig.controller.requestReleaseAll();
+        const auto releaseSample = rig.sampleNow;
+        rig.render (10);
+
+        for (int i = 0; i < ManualVoiceController::kNumVoices; ++i)
+            EXPECT_FALSE (rig.voice (i).gate) << "voice " << i;
+
+        int balance = 0;
+        for (const auto& e : rig.flushEchoes())
+        {
+            balance += e.isNoteOn ? 1 : -1;
+            if (! e.isNoteOn)
+                EXPECT_LE (e.sample, releaseSample);
+        }
+        EXPECT_EQ (balance, 0) << "every echoed note-on has its note-off";
     }
 }
