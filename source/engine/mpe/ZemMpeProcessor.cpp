@@ -36,6 +36,9 @@ ZemMpeProcessor::~ZemMpeProcessor()
 //==============================================================================
 void ZemMpeProcessor::noteAdded (juce::MPENote note)
 {
+    if (deferIfForeignThread (CallbackKind::added, note))
+        return;
+
     if (! mpeMode || ! isValidNote (note.initialNote))
         return;
 
@@ -55,11 +58,17 @@ void ZemMpeProcessor::noteAdded (juce::MPENote note)
 
 void ZemMpeProcessor::notePressureChanged (juce::MPENote note)
 {
+    if (deferIfForeignThread (CallbackKind::pressure, note))
+        return;
+
     setNotePressure (note.initialNote, normalised14Bit (note.pressure));
 }
 
 void ZemMpeProcessor::notePitchbendChanged (juce::MPENote note)
 {
+    if (deferIfForeignThread (CallbackKind::pitchbend, note))
+        return;
+
     if (! mpeMode || ! isValidNote (note.initialNote))
         return;
 
@@ -83,11 +92,17 @@ void ZemMpeProcessor::notePitchbendChanged (juce::MPENote note)
 
 void ZemMpeProcessor::noteTimbreChanged (juce::MPENote note)
 {
+    if (deferIfForeignThread (CallbackKind::timbre, note))
+        return;
+
     setNoteTimbre (note.initialNote, note.timbre.asSignedFloat());
 }
 
 void ZemMpeProcessor::noteReleased (juce::MPENote note)
 {
+    if (deferIfForeignThread (CallbackKind::released, note))
+        return;
+
     if (! mpeMode || ! isValidNote (note.initialNote))
         return;
 
@@ -199,8 +214,63 @@ void ZemMpeProcessor::releaseAllNotes() noexcept
     pendingRequests.fetch_or (kRequestReleaseAll, std::memory_order_release);
 }
 
+bool ZemMpeProcessor::isForeignThread() const noexcept
+{
+    const auto audioId = audioThreadId.load (std::memory_order_relaxed);
+    return audioId != std::thread::id {} && audioId != std::this_thread::get_id();
+}
+
+bool ZemMpeProcessor::deferIfForeignThread (CallbackKind kind, const juce::MPENote& note) noexcept
+{
+    if (! isForeignThread())
+        return false;
+
+    // Outside MPE mode the callbacks do nothing; do not fill the queue with them.
+    if (! mpeModePublished.load (std::memory_order_relaxed))
+        return true;
+
+    const auto scope = deferredFifo.write (1);
+    if (scope.blockSize1 > 0)
+        deferred[(std::size_t) scope.startIndex1] = { kind, note };
+    else
+        droppedCallbacks.fetch_add (1, std::memory_order_relaxed);
+    return true;
+}
+
+void ZemMpeProcessor::replayDeferredCallbacks() noexcept
+{
+    const auto ready = deferredFifo.getNumReady();
+    if (ready == 0)
+        return;
+
+    const auto scope = deferredFifo.read (ready);
+    const auto replay = [this] (int start, int count)
+    {
+        for (int i = start; i < start + count; ++i)
+        {
+            const auto& entry = deferred[(std::size_t) i];
+            switch (entry.kind)
+            {
+                case CallbackKind::added: noteAdded (entry.note); break;
+                case CallbackKind::pressure: notePressureChanged (entry.note); break;
+                case CallbackKind::pitchbend: notePitchbendChanged (entry.note); break;
+                case CallbackKind::timbre: noteTimbreChanged (entry.note); break;
+                case CallbackKind::released: noteReleased (entry.note); break;
+            }
+        }
+    };
+    replay (scope.startIndex1, scope.blockSize1);
+    replay (scope.startIndex2, scope.blockSize2);
+}
+
 void ZemMpeProcessor::serveRequests() noexcept
 {
+    const auto thisThread = std::this_thread::get_id();
+    if (audioThreadId.load (std::memory_order_relaxed) != thisThread)
+        audioThreadId.store (thisThread, std::memory_order_relaxed);
+
+    replayDeferredCallbacks();
+
     if (pendingRequests.load (std::memory_order_relaxed) == 0)
         return;
 

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <thread>
 
 // The MPE front end. In MPE mode it runs a JUCE MPE instrument on a lower zone of 15 member
 // channels, keeps one expression record per note number and passes note-on and note-off to the
@@ -21,7 +23,9 @@
 // switches, bend-range changes and "release all notes" may be asked for from any thread (the
 // parameter listener, the MPE panel); they are only stored here and carried out by
 // serveRequests() on the audio thread before the next sample's MIDI, so they never run while a
-// note is being handled.
+// note is being handled. The on-screen MPE keyboard plays the instrument from the message thread;
+// the callbacks that result are queued and replayed on the audio thread at the next sample, so
+// notes never reach the voices from two threads at once.
 class ZemMpeProcessor : public juce::MPEInstrument::Listener,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::ActionBroadcaster,
@@ -65,8 +69,8 @@ public:
     /** Asks for note-off of all 128 note numbers on the note target at the next sample. */
     void releaseAllNotes() noexcept;
 
-    /** Audio thread, once per sample before that sample's MIDI: carries out pending requests.
-        Cheap when nothing is pending (one relaxed load). */
+    /** Audio thread, once per sample before that sample's MIDI: carries out pending requests and
+        replays callbacks queued from other threads. Cheap when nothing is pending. */
     void serveRequests() noexcept;
 
     /** Audio thread: serves pending requests, then feeds one MIDI event to the instrument. */
@@ -87,6 +91,9 @@ public:
 
     /** The record of a note number; out-of-range numbers are clamped to 0..127. */
     MpeNoteState& getNoteState (int noteNumber) noexcept;
+
+    /** Instrument callbacks from other threads dropped because their queue was full. */
+    std::uint32_t getDroppedCallbackCount() const noexcept { return droppedCallbacks.load (std::memory_order_relaxed); }
 
     /** Announces MPE settings reloaded from a preset ("StateChanged"). Sent at once on the
         message thread; from another thread it is handed to the message thread. Not for the
@@ -110,6 +117,20 @@ private:
         kRequestReleaseAll = 1u << 3,
     };
 
+    enum class CallbackKind : std::uint8_t { added, pressure, pitchbend, timbre, released };
+
+    struct DeferredCallback
+    {
+        CallbackKind kind = CallbackKind::added;
+        juce::MPENote note;
+    };
+
+    static constexpr int kDeferredCapacity = 512;
+
+    bool isForeignThread() const noexcept;
+    bool deferIfForeignThread (CallbackKind kind, const juce::MPENote& note) noexcept;
+    void replayDeferredCallbacks() noexcept;
+
     void handleAsyncUpdate() override;
     void applyMpeZone (int rangeSemitones);
     void applyLegacyMode();
@@ -119,6 +140,14 @@ private:
     std::atomic<unsigned> pendingRequests { 0 };
     std::atomic<int> requestedRange { 1 };
     std::atomic<bool> mpeModePublished { false };
+
+    // Callbacks raised on a thread other than the audio thread. Their producers call in under the
+    // instrument's own lock, one at a time, so a single-producer FIFO is enough.
+    juce::AbstractFifo deferredFifo { kDeferredCapacity };
+    std::array<DeferredCallback, kDeferredCapacity> deferred {};
+    std::atomic<std::uint32_t> droppedCallbacks { 0 };
+    // Unknown until the audio thread first serves requests; until then every caller counts as it.
+    std::atomic<std::thread::id> audioThreadId {};
 
     // Audio-thread copies of the zone in force, so that no callback has to copy the layout.
     bool mpeMode = false;

@@ -332,3 +332,42 @@ TEST (ZemMpeProcessor, StateChangedReachesActionListenersOnTheMessageThread)
     EXPECT_EQ (listener.messages[0], "StateChanged");
     EXPECT_EQ (listener.messages[1], "StateChanged");
 }
+
+TEST (ZemMpeProcessor, NotesPlayedOnTheInstrumentFromAnotherThreadReachTheTargetOnTheAudioThread)
+{
+    MpeRig rig;
+    rig.enterMpeMode (0.5f);   // serves once, so this thread is the audio thread from now on
+    const auto audioThread = std::this_thread::get_id();
+
+    struct ThreadCheckingTarget final : ZemMpeInterface
+    {
+        void noteOn (int, int noteNumber, float) override { calls.push_back ({ true, noteNumber, std::this_thread::get_id() }); }
+        void noteOff (int noteNumber) override { calls.push_back ({ false, noteNumber, std::this_thread::get_id() }); }
+        bool isMonophonic() const override { return false; }
+        struct Call { bool on; int note; std::thread::id thread; };
+        std::vector<Call> calls;
+    } target;
+    rig.processor.noteTarget = &target;
+
+    // What the on-screen MPE keyboard does from the message thread.
+    std::thread keyboard ([&]
+    {
+        rig.processor.instrument.noteOn (2, 60, juce::MPEValue::from7BitInt (100));
+        rig.processor.instrument.pitchbend (2, juce::MPEValue::from14BitInt (bendValue (2.0 / 48.0)));
+        rig.processor.instrument.noteOff (2, 60, juce::MPEValue::from7BitInt (64));
+    });
+    keyboard.join();
+    EXPECT_TRUE (target.calls.empty()) << "nothing reaches the voices from the keyboard's thread";
+
+    rig.processor.serveRequests();
+    ASSERT_EQ (target.calls.size(), 2u);
+    EXPECT_TRUE (target.calls[0].on);
+    EXPECT_FALSE (target.calls[1].on);
+    for (const auto& call : target.calls)
+    {
+        EXPECT_EQ (call.note, 60);
+        EXPECT_EQ (call.thread, audioThread);
+    }
+    EXPECT_NEAR (rig.processor.getNoteState (60).masterBend, 0.0f, 1e-6f);
+    EXPECT_EQ (rig.processor.getDroppedCallbackCount(), 0u);
+}
