@@ -452,7 +452,9 @@ TEST (VoiceRouting, ReleaseAllEndsDirectNotesEvenWhileTheArpeggiatorPlays)
         {
             balance += e.isNoteOn ? 1 : -1;
             if (! e.isNoteOn)
+            {
                 EXPECT_LE (e.sample, releaseSample);
+            }
         }
         EXPECT_EQ (balance, 0) << "every echoed note-on has its note-off";
     }
