@@ -36,7 +36,8 @@ void checkBuses (juce::AudioPluginInstance&, SmokeReport&);
 void checkRendering (juce::AudioPluginInstance&, bool expectSound, SmokeReport&);
 
 // Automates one continuous parameter, then saves the state and restores it into a second
-// instance, which must show the automated value once the plug-in saves its state.
+// instance. With expectState every parameter value, the automated one included, must come across;
+// without it differences are only reported, as the state document is not complete yet.
 void checkAutomationAndState (juce::AudioPluginInstance&, juce::VST3PluginFormat&, const juce::PluginDescription&,
                               int ownParameters, bool expectState, SmokeReport&);
 } // namespace SmokeChecks

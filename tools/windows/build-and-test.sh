@@ -9,6 +9,5 @@ cd "$(dirname "$0")/../.."
 
 start_seconds=$SECONDS
 bash tools/windows/build.sh
-build_seconds=$((SECONDS - start_seconds))
+echo "Windows build took $((SECONDS - start_seconds)) s"
 bash tools/windows/smoke-test.sh "$@"
-echo "Windows build ${build_seconds} s, smoke test $((SECONDS - start_seconds - build_seconds)) s"
