@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/arpseq/SeqPattern.h"
+#include "engine/mpe/ZemMpeProcessor.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/state/EngineState.h"
+#include "engine/synth/SynthEngine.h"
+#include "engine/tuning/MtsClient.h"
+#include "params/Params.h"
+#include "processor/PresetSelectorInterface.h"
+#include "processor/midi/MidiOutputQueue.h"
+#include "processor/state/StateDocument.h"
+
+#include <cmath>
+#include <memory>
+
+// A preset interface that only stores what it is given.
+struct StateTestPresetSelector final : PresetSelectorInterface
+{
+    juce::String currentPath, programName;
+
+    void loadPreset (juce::String) override {}
+    juce::String getCurrentPresetPath() override { return currentPath; }
+    juce::String getCurrentProgramName() override { return programName; }
+    void setCurrentPresetPath (juce::String path) override { currentPath = path; }
+    void setCurrentProgramName (juce::String name) override { programName = name; }
+    juce::String getPresetsDirectory() override { return {}; }
+    void loadPresetFile (juce::File, bool, bool) override {}
+    juce::XmlElement createStateXml (juce::String) override { return juce::XmlElement ("zem"); }
+};
+
+// Everything a state document is made from and applied to, wired as the processor wires it: the
+// engine listens to every parameter, so applying a document drives the engine as a load does.
+struct StateTestRig
+{
+    AudioProcessorDummy owner;
+    Params params { owner };
+    StateTestPresetSelector presets;
+    MidiOutputQueue midiOutput;
+    std::unique_ptr<SynthEngine> engine = makeEngine();
+    ZemMpeProcessor mpe;
+    int changeMessages = 0;
+    StateContext context { params, pattern(), tuning(), mpe, [this] { ++changeMessages; } };
+
+    std::unique_ptr<SynthEngine> makeEngine()
+    {
+        auto e = std::make_unique<SynthEngine> (params, presets, midiOutput, 44100.0f, std::make_unique<MtsClient> (MtsFunctionTable {}));
+        e->deliverAllParameters();
+        return e;
+    }
+
+    SeqPattern& pattern() { return engine->getVoiceController().getArpSeq().getPattern(); }
+    TuningTable& tuning() { return engine->getEngineState().tuning; }
+
+    juce::AudioParameterFloat& parameter (const juce::String& id) { return *params.getParameter (id); }
+
+    // Normalised value, as the host and the document see it.
+    float normalised (const juce::String& id) { return params.getValue (id); }
+
+    void setNormalised (const juce::String& id, float value) { parameter (id).setValueNotifyingHost (value); }
+    // Value on the parameter's own range (0..max).
+    void setPlain (const juce::String& id, float value)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    juce::XmlElement save (const juce::String& name = {}) { return StateDocument::create (context, name); }
+
+    void load (const juce::String& xmlText, const juce::String& name = {}, bool sequencerOnly = false)
+    {
+        const auto xml = juce::parseXML (xmlText);
+        StateDocument::apply (context, xml.get(), name, sequencerOnly);
+    }
+
+    // Renders samples; returns false as soon as one is not finite.
+    bool renderFinite (int numSamples)
+    {
+        bool finite = true;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            finite = finite && std::isfinite (engine->processSample());
+            midiOutput.advanceSample();
+        }
+        midiOutput.reset();
+        return finite;
+    }
+};
