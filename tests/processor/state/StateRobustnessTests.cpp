@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 // Documents and host data from anywhere (damaged files, hand edits, other plug-ins' blobs) must
@@ -220,4 +222,48 @@ TEST (StateRobustness, RandomHostDataNeverBreaksTheReaderOrTheSound)
         if (testing::Test::HasFatalFailure())
             return;
     }
+}
+
+TEST (StateRobustness, LoadingWhileTheEngineRendersKeepsTheOutputFinite)
+{
+    // The host's audio thread keeps playing while presets load on the message thread: pattern,
+    // tuning and MPE settings change under a running sequencer and sounding notes.
+    RobustnessRig rig;
+    rig.setNormalised (ParameterIds::seqenabled, 1.0f);
+    rig.setNormalised (ParameterIds::arpseqsyncenabled, 0.0f);
+    rig.setNormalised (ParameterIds::arpseqtempo, 1.0f);
+
+    std::vector<juce::String> documents;
+    for (int d = 0; d < 8; ++d)
+    {
+        rig.pattern().setNumberOfSteps (1 + d * 13);
+        for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
+            rig.pattern().step (i).assignFromOutside ((i + d) % 3 == 0, (i + d) % 5 == 0, (i + d) % 7 == 0, (i * d) % 25 - 12, 0.9f, 0.5f);
+        for (int n = 0; n < TuningTable::kNumNotes; ++n)
+            rig.tuning().setEntry (n, (float) n * (1.0f + 0.01f * (float) d));
+        documents.push_back (rig.save().toString());
+    }
+
+    std::atomic<bool> stop { false }, allFinite { true };
+    std::thread audio ([&] {
+        int note = 40;
+        for (int block = 0; ! stop.load(); ++block)
+        {
+            if (block % 8 == 0)
+            {
+                rig.engine->getVoiceController().noteOff (note);
+                note = 40 + block % 24;
+                rig.engine->getVoiceController().noteOn (1, note, 0.8f);
+            }
+            if (! rig.renderFinite (64))
+                allFinite = false;
+        }
+    });
+
+    for (int load = 0; load < 400; ++load)
+        rig.load (documents[(size_t) load % documents.size()], {}, load % 5 == 0);
+
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (allFinite.load());
 }
