@@ -10,7 +10,8 @@ struct HostParameter
     const char* defaultText;
 };
 
-// The 75 host parameters in index order, with the texts a host shows for their defaults.
+// The 75 host parameters in index order, with the texts a host shows for their defaults (the two
+// rates as the engine publishes them at start-up).
 // clang-format off
 const HostParameter expectedHostParameters[] {
     { "modulation", "0.00" },
@@ -23,7 +24,7 @@ const HostParameter expectedHostParameters[] {
     { "Midi Learn Delete", "0.00" },
     { "Polymode", "0.00" },
     { "Panic", "0.00" },
-    { "Lfo Rate", "" },
+    { "Lfo Rate", "4.65" },
     { "Lfo Waveform", "Triangle" },
     { "Lfo Trigger", "0.00" },
     { "Lfo Sync", "0.00" },
@@ -60,7 +61,7 @@ const HostParameter expectedHostParameters[] {
     { "Arp / Seq Lock", "0.00" },
     { "Arp / Seq Hold", "0.00" },
     { "Arp / Seq Sync Enabled", "1.00" },
-    { "Arp / Seq Tempo", "" },
+    { "Arp / Seq Tempo", "1/16" },
     { "Arp / Seq Length", "16" },
     { "Arp Enabled", "0.00" },
     { "Arp Mode", "0.00" },

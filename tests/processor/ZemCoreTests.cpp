@@ -181,3 +181,14 @@ TEST (ZemCore, ProgramChangeLoadsThatEntryOfTheSortedPresetList)
     EXPECT_EQ (rig.core->getCurrentPresetPath(), files[1].getFullPathName());
     rig.core->getProperties().setMidiProgramChangeDisabled (false);
 }
+
+TEST (ZemCore, AKeyOnTheVeryFirstSampleSounds)
+{
+    // The start-up delivery of the parameters asks for a release of every voice; it must not
+    // swallow a key that arrives on the first sample.
+    ProcessorTestRig rig;
+    const auto audio = rig.render (9600, midiOf ({ { 0, noteOn (60) } }));
+    EXPECT_GT (audio.getMagnitude (0, 4800, 4800), 0.01f);
+    ASSERT_EQ (rig.echoed.size(), 1u);
+    EXPECT_TRUE (rig.echoed[0].isOn);
+}

@@ -29,6 +29,10 @@ ManualVoiceController::~ManualVoiceController() = default;
 //==============================================================================
 int ManualVoiceController::noteOn (int note, float velocityNorm) noexcept
 {
+    // A reset asked for before this key (a "panic", the start-up delivery of the parameters) is
+    // served first; served at the next sample instead, it would silence the key just pressed.
+    serveResetRequest();
+
     const auto velocity = sanitiseVelocity (velocityNorm);
     return voiceCount.load() < 2 ? monoNoteOn (note, velocity) : polyNoteOn (note, velocity);
 }

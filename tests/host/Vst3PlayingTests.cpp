@@ -1,0 +1,148 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// Renders numSamples through the hosted plug-in in blocks, with `midi` positions counted from
+// the start. Returns the left channel; fails the test when the right channel differs.
+std::vector<float> renderThrough (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi, int numSamples, int blockSize)
+{
+    std::vector<float> left;
+    left.reserve ((size_t) numSamples);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int length = std::min (blockSize, numSamples - start);
+        block.setSize (2, length, false, false, true);
+        block.clear();
+        juce::MidiBuffer blockMidi;
+        blockMidi.addEvents (midi, start, length, -start);
+        plugin.processBlock (block, blockMidi);
+        for (int i = 0; i < length; ++i)
+        {
+            EXPECT_EQ (block.getSample (0, i), block.getSample (1, i));
+            left.push_back (block.getSample (0, i));
+        }
+    }
+    return left;
+}
+
+float peakOf (const std::vector<float>& samples, size_t from = 0)
+{
+    float peak = 0.0f;
+    for (size_t i = from; i < samples.size(); ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+    return peak;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    ADD_FAILURE() << "no parameter " << name;
+    return nullptr;
+}
+
+// A busy phrase: overlapping notes across the keyboard, sustain pedal and an all-notes-off.
+juce::MidiBuffer busyPhrase (double sampleRateHz, double seconds)
+{
+    juce::MidiBuffer midi;
+    juce::Random random (1234);
+    const int length = (int) (sampleRateHz * seconds);
+    for (int position = 0; position < length; position += 1 + random.nextInt ((int) (sampleRateHz * 0.15)))
+    {
+        const int note = 24 + random.nextInt (84);
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (127))), position);
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), std::min (length - 1, position + random.nextInt ((int) sampleRateHz)));
+        if (random.nextInt (20) == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, random.nextBool() ? 127 : 0), position);
+        if (random.nextInt (100) == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), position);
+    }
+    return midi;
+}
+} // namespace
+
+TEST (Vst3Plugin, PlaysANoteAndFollowsVolumeAutomation)
+{
+    auto plugin = HostedPlugin::load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 110), 0);
+    const auto loud = renderThrough (*plugin, midi, 24000, 512);
+    EXPECT_GT (peakOf (loud, 12000), 0.01f);
+
+    auto* volume = findParameter (*plugin, "Volume");
+    ASSERT_NE (volume, nullptr);
+    volume->setValueNotifyingHost (0.0f);
+    const auto quiet = renderThrough (*plugin, {}, 24000, 512);
+    EXPECT_LT (peakOf (quiet, 12000), 1.0e-4f); // the smoothed gain has reached 0
+}
+
+TEST (Vst3Plugin, TwoInstancesPlaySideBySide)
+{
+    auto first = HostedPlugin::load (44100.0, 256);
+    auto second = HostedPlugin::load (44100.0, 256);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    juce::MidiBuffer firstMidi, secondMidi;
+    firstMidi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0);
+    secondMidi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+    for (int block = 0; block < 40; ++block)
+    {
+        const auto a = renderThrough (*first, block == 0 ? firstMidi : juce::MidiBuffer(), 256, 256);
+        const auto b = renderThrough (*second, block == 0 ? secondMidi : juce::MidiBuffer(), 256, 256);
+        if (block == 39)
+        {
+            EXPECT_GT (peakOf (a), 0.01f);
+            EXPECT_GT (peakOf (b), 0.01f);
+            EXPECT_NE (a, b);
+        }
+    }
+}
+
+TEST (Vst3Plugin, SurvivesBeingCreatedAndDestroyedRepeatedly)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        auto plugin = HostedPlugin::load (44100.0, 128);
+        ASSERT_NE (plugin, nullptr);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+        renderThrough (*plugin, midi, 256, 128);
+    }
+}
+
+TEST (Vst3Plugin, RendersTheSameWhateverTheBlockSize)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto phrase = busyPhrase (rate, 10.0);
+        const int numSamples = (int) (rate * 10.0);
+
+        std::vector<float> reference;
+        for (const int blockSize : { 4096, 64, 1 })
+        {
+            SCOPED_TRACE (blockSize);
+            auto plugin = HostedPlugin::load (rate, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            const auto rendered = renderThrough (*plugin, phrase, numSamples, blockSize);
+
+            for (const float sample : rendered)
+                ASSERT_TRUE (std::isfinite (sample));
+            EXPECT_GT (peakOf (rendered), 0.01f);
+
+            if (reference.empty())
+                reference = rendered;
+            else
+                EXPECT_TRUE (rendered == reference) << "block size changed the sound";
+        }
+    }
+}
