@@ -126,6 +126,30 @@ void checkRendering (juce::AudioPluginInstance& plugin, bool expectSound, SmokeR
                                                      + juce::String (silenceCeilingDb, 0) + " dBFS)");
 }
 
+void checkEditor (juce::AudioPluginInstance& plugin, SmokeReport& report)
+{
+    if (! plugin.hasEditor())
+    {
+        report.note ("the plug-in offers no editor yet, so none is opened");
+        return;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (! report.check (editor != nullptr, "the editor is created"))
+        return;
+
+    report.check (editor->getWidth() > 0 && editor->getHeight() > 0,
+                  "the editor has a size (" + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()) + ")");
+
+    // A host shows the editor in a top-level window and keeps the message loop running; half a
+    // second of that lets the plug-in's window paint and run its timers at least once.
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    report.check (editor->isOnDesktop(), "the editor stays open while the message loop runs");
+    editor.reset();
+}
+
 void checkAutomationAndState (juce::AudioPluginInstance& plugin, juce::VST3PluginFormat& format, const juce::PluginDescription& description,
                               int ownParameters, bool expectState, SmokeReport& report)
 {

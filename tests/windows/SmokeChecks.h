@@ -35,6 +35,9 @@ void checkBuses (juce::AudioPluginInstance&, SmokeReport&);
 
 void checkRendering (juce::AudioPluginInstance&, bool expectSound, SmokeReport&);
 
+// Opens the editor in a window on the desktop and lets it paint for a moment, when it has one.
+void checkEditor (juce::AudioPluginInstance&, SmokeReport&);
+
 // Automates one continuous parameter, then saves the state and restores it into a second
 // instance. With expectState every parameter value, the automated one included, must come across;
 // without it differences are only reported, as the state document is not complete yet.

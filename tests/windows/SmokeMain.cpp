@@ -32,6 +32,7 @@ int runChecks (const SmokeChecks::Options& options)
             const auto ownParameters = SmokeChecks::checkParameters (*plugin, report);
             SmokeChecks::checkBuses (*plugin, report);
             SmokeChecks::checkRendering (*plugin, options.expectSound, report);
+            SmokeChecks::checkEditor (*plugin, report);
             SmokeChecks::checkAutomationAndState (*plugin, format, *description, ownParameters, options.expectState, report);
         }
     }

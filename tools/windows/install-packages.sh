@@ -11,7 +11,7 @@ packages=(
     mingw-w64-x86-64-dev
     libz-mingw-w64-dev                          # zlib for the Windows build; libpng and libjpeg are built
     wine wine64                                 # runs the Windows smoke test here
-    xvfb xauth                                  # Wine creates windows, so it needs a display
+    xvfb                                        # Wine creates windows, so it needs a display
 )
 
 # `apt-get source` needs source entries. Debian 12 ships only binary entries, so add the source

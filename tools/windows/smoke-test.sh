@@ -36,7 +36,9 @@ report() {  # <0 if passed> <what>
 # (libstdc++, libgcc, winpthread) nor zlib, libpng or libjpeg DLLs, which such a machine lacks.
 headers=$(x86_64-w64-mingw32-objdump -p "$dll")
 for symbol in GetPluginFactory InitDll ExitDll; do
-    grep -Eq "\] +$symbol\$" <<<"$headers"; report $? "the DLL exports $symbol"
+    exported=1
+    if grep -Eq "\] +$symbol\$" <<<"$headers"; then exported=0; fi
+    report "$exported" "the DLL exports $symbol"
 done
 for binary in "$dll" "$host"; do
     imports=$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' | sort -u)
@@ -58,7 +60,7 @@ stop_display() {
 trap stop_display EXIT
 if [ -z "${DISPLAY:-}" ]; then
     # Wine's user32 needs an X display even for windows that are never shown (JUCE's message
-    # window). Take the first display number that nobody uses.
+    # window). Take a display number that nobody uses.
     number=$((100 + RANDOM % 300))
     while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
     Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -71,7 +73,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1
-    wineserver -w
+    timeout 300 wineserver -w || wineserver -k
 fi
 
 echo "== loading $(winepath -w "$bundle") under $(wine --version)"
@@ -80,7 +82,9 @@ set +e
 timeout 600 wine "$host" "$(winepath -w "$bundle")" "$@" | tee "$host_log"
 host_status=${PIPESTATUS[0]}
 set -e
-wineserver -w
+# Wait for Wine to wind down; after a timeout the Windows process may hang on, so end what is
+# left of this prefix's processes rather than wait for ever.
+timeout 60 wineserver -w || wineserver -k
 
 # The host's own counts join ours; a host that died early has no summary, which counts as failed.
 # Its exit status must agree with its count of failures (a crash on shutdown would not).
