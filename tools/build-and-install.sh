@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs the build's packages, builds the Release VST3 and installs it into ~/.vst3.
+# Installs the build's packages, builds the Release VST3 and installs it into ~/.vst3, then plays
+# a few seconds of the default preset through the installed plug-in into a WAV file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-packages.sh
 
 build_dir=${ZEM_BUILD_DIR:-build/release}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_BUILD_TESTS=OFF
-cmake --build "$build_dir" --target ZEM-Grumblor_VST3 --parallel "$(nproc)"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_BUILD_TESTS=OFF -DZEM_BUILD_TOOLS=ON
+cmake --build "$build_dir" --target ZEM-Grumblor_VST3 zem_render --parallel "$(nproc)"
 
 bundle="$build_dir/targets/ZEM-Grumblor_artefacts/Release/VST3/ZEM-Grumblor.vst3"
 install_dir="$HOME/.vst3"
@@ -15,3 +16,7 @@ mkdir -p "$install_dir"
 rm -rf "$install_dir/ZEM-Grumblor.vst3"
 cp -R "$bundle" "$install_dir/"
 echo "Installed ZEM-Grumblor.vst3 into $install_dir/ZEM-Grumblor.vst3"
+
+# The demo phrase through the installed plug-in, loaded as a host loads it: hear it without a DAW.
+demo="$(cd "$build_dir" && pwd)/zem-demo.wav"
+"$build_dir/tools/render/zem_render" --plugin "$install_dir/ZEM-Grumblor.vst3" --output "$demo"

@@ -1,0 +1,76 @@
+#include "ProcessorTiming.h"
+
+#include "processor/ZemCore.h"
+
+#include <ctime>
+#include <limits>
+
+namespace
+{
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+void setParameter (ZemCore& core, const juce::String& id, float value)
+{
+    auto* parameter = core.getParams().getParameter (id);
+    jassert (parameter != nullptr);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+struct Driver
+{
+    Driver (ZemCore& coreToDrive, int blockSizeSamples) : core (coreToDrive), block (2, blockSizeSamples) {}
+
+    // Renders numSamples in whole blocks; returns the peak.
+    float render (juce::int64 numSamples)
+    {
+        float peak = 0.0f;
+        for (juce::int64 done = 0; done < numSamples; done += block.getNumSamples())
+        {
+            block.clear();
+            core.processBlock (block, midi);
+            midi.clear(); // the keys went in with the first block; what comes back is the echo
+            peak = std::max (peak, block.getMagnitude (0, block.getNumSamples()));
+        }
+        return peak;
+    }
+
+    ZemCore& core;
+    juce::AudioBuffer<float> block;
+    juce::MidiBuffer midi;
+};
+} // namespace
+
+TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& setup)
+{
+    ZemCore core;
+    core.setRateAndBufferSizeDetails (setup.sampleRateHz, setup.blockSizeSamples);
+    core.prepareToPlay (setup.sampleRateHz, setup.blockSizeSamples);
+    for (const auto& [id, value] : scenario.parameters)
+        setParameter (core, id, value);
+
+    Driver driver (core, setup.blockSizeSamples);
+    for (const int note : scenario.heldNotes)
+        driver.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    driver.render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));
+
+    const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
+    const auto renderedPerRun = (samplesPerRun + setup.blockSizeSamples - 1) / setup.blockSizeSamples * setup.blockSizeSamples;
+    double fastestSec = std::numeric_limits<double>::infinity();
+    TimingResult result;
+    for (int run = 0; run < setup.runs; ++run)
+    {
+        const double startSec = threadCpuSeconds();
+        result.peak = std::max (result.peak, driver.render (samplesPerRun));
+        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
+    }
+
+    fastestSec = std::max (fastestSec, 1.0e-9);
+    result.realtimeFactor = ((double) renderedPerRun / setup.sampleRateHz) / fastestSec;
+    result.nsPerSample = fastestSec * 1.0e9 / (double) renderedPerRun;
+    return result;
+}

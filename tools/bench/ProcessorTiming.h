@@ -1,0 +1,24 @@
+#pragma once
+
+#include "BenchScenarios.h"
+
+// Times one case on a fresh processor, as a host drives it: blocks of a fixed size with the held
+// keys sent in the first block. Only the measuring thread's CPU time counts, so figures read
+// as single-thread cost whatever else the machine runs.
+struct TimingResult
+{
+    double realtimeFactor = 0.0; // audio seconds per CPU second
+    double nsPerSample = 0.0;    // CPU time per sample frame (both channels)
+    float peak = 0.0f;           // over the timed runs, linear: shows the case really sounds
+};
+
+struct TimingSetup
+{
+    double sampleRateHz = 48000.0;
+    int blockSizeSamples = 512;
+    double warmUpSec = 0.5;      // lets envelopes reach their sustain and players start
+    double runSec = 1.0;         // one timed run
+    int runs = 5;                // the fastest run counts: the others met interference
+};
+
+TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& setup);
