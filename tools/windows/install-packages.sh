@@ -12,6 +12,7 @@ packages=(
     libz-mingw-w64-dev                          # zlib for the Windows build; libpng and libjpeg are built
     wine wine64                                 # runs the Windows smoke test here
     xvfb                                        # Wine creates windows, so it needs a display
+    libgl1-mesa-dri libglx-mesa0                # OpenGL for Wine's DXGI, which JUCE's windows use
 )
 
 # `apt-get source` needs source entries. Debian 12 ships only binary entries, so add the source
