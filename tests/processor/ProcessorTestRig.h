@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct ProcessorTestRig
             juce::AudioBuffer<float> block (2, length);
             juce::MidiBuffer blockMidi;
             blockMidi.addEvents (midi, start, length, -start);
+            if (beforeBlock)
+                beforeBlock (renderedSamples);
             core->processBlock (block, blockMidi);
             for (const auto metadata : blockMidi)
             {
@@ -88,6 +91,8 @@ struct ProcessorTestRig
     int maxBlockSize;
     int renderedSamples = 0;
     std::vector<Note> echoed;
+    // Called with the rig's sample count before each block (a test moves its transport here).
+    std::function<void (int)> beforeBlock;
     std::vector<juce::MidiMessage> unexpectedOutput;
 };
 

@@ -82,6 +82,12 @@ void SynthEngine::deliverAllParameters()
         treeFor (id).addParameterListener (id, this);
         parameterChanged (id, params.getValue (id));
     }
+
+    // The delivery asks for a pattern reset and a release of every voice, as those handlers act on
+    // any value. No audio runs yet, so they are served now: left for the audio thread, they would
+    // wipe the pattern of the default preset that the processor loads next.
+    voiceController->getArpSeq().serveRequests();
+    voiceController->getManualVoices().serveResetRequest();
 }
 
 void SynthEngine::parameterChanged (const juce::String& parameterId, float value)
