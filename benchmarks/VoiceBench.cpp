@@ -5,32 +5,40 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 // Cost of one voice per sample ("time_per_voice_sample"), for a sounding voice with every source and
 // modulation on, and for an idle voice whose run-on has ended (the cheap path that most of the
-// twelve direct voices take most of the time). The filter step dominates the active case.
+// twelve direct voices take most of the time). The filter step dominates the active case. Six
+// sounding voices are timed both rendered in turn and rendered together (their ladders in vector
+// lanes), the way a polyphonic engine would play them.
 namespace
 {
 constexpr int kBlockSamples = 512;
+
+void setUpState (EngineState& state)
+{
+    state.setSampleRate (44100.0f);
+    state.fineTune = 0.5f;
+    state.dcoRange = -12.0f;
+    state.cutoff = 0.6f;
+    state.resonance = 0.6f;
+    state.pulseVolume = state.sawVolume = state.subOscVolume = state.noiseVolume = 0.7f;
+    state.pwmDepth = 0.5f;
+    state.filterEnvelopeAmount = 0.5f;
+    state.fmSaw = true;
+    state.fmIntensity = 0.3f;
+    state.keyboardTracking = 0.5f;
+    state.sustain = 0.8f;
+    state.decay = 0.3f;
+    state.vcaMode = true;
+}
 
 struct BenchVoice
 {
     BenchVoice() : state (std::unique_ptr<MtsClient> {}), voice (44100.0f, &state, &midi)
     {
-        state.setSampleRate (44100.0f);
-        state.fineTune = 0.5f;
-        state.dcoRange = -12.0f;
-        state.cutoff = 0.6f;
-        state.resonance = 0.6f;
-        state.pulseVolume = state.sawVolume = state.subOscVolume = state.noiseVolume = 0.7f;
-        state.pwmDepth = 0.5f;
-        state.filterEnvelopeAmount = 0.5f;
-        state.fmSaw = true;
-        state.fmIntensity = 0.3f;
-        state.keyboardTracking = 0.5f;
-        state.sustain = 0.8f;
-        state.decay = 0.3f;
-        state.vcaMode = true;
+        setUpState (state);
         midi.reset();
     }
 
@@ -39,9 +47,9 @@ struct BenchVoice
     SynthVoice voice;
 };
 
-void addPerSampleCounter (benchmark::State& state)
+void addPerSampleCounter (benchmark::State& state, int voices = 1)
 {
-    state.counters["time_per_voice_sample"] = benchmark::Counter (kBlockSamples,
+    state.counters["time_per_voice_sample"] = benchmark::Counter (kBlockSamples * voices,
                                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -81,4 +89,63 @@ void BM_IdleVoiceAfterRunOn (benchmark::State& state)
     addPerSampleCounter (state);
 }
 BENCHMARK (BM_IdleVoiceAfterRunOn);
+
+struct BenchVoiceBank
+{
+    static constexpr int kVoices = 6;
+
+    BenchVoiceBank() : state (std::unique_ptr<MtsClient> {})
+    {
+        setUpState (state);
+        for (int i = 0; i < kVoices; ++i)
+        {
+            voices.push_back (std::make_unique<SynthVoice> (44100.0f, &state, &midi));
+            pointers.push_back (voices.back().get());
+            voices.back()->noteOn (48 + 3 * i, 48 + 3 * i, false, 0.8f, false);
+        }
+        midi.reset();
+    }
+
+    EngineState state;
+    MidiOutputQueue midi;
+    std::vector<std::unique_ptr<SynthVoice>> voices;
+    std::vector<SynthVoice*> pointers;
+};
+
+void BM_SixVoicesInTurn (benchmark::State& state)
+{
+    BenchVoiceBank bank;
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kBlockSamples; ++i)
+        {
+            bank.state.advanceParameterSmoothers();
+            for (auto* voice : bank.pointers)
+                voice->renderVoiceSample (sum);
+        }
+        bank.midi.reset();
+        benchmark::DoNotOptimize (sum);
+    }
+    addPerSampleCounter (state, BenchVoiceBank::kVoices);
+}
+BENCHMARK (BM_SixVoicesInTurn);
+
+void BM_SixVoicesTogether (benchmark::State& state)
+{
+    BenchVoiceBank bank;
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < kBlockSamples; ++i)
+        {
+            bank.state.advanceParameterSmoothers();
+            SynthVoice::renderVoiceSamples (bank.pointers.data(), BenchVoiceBank::kVoices, sum);
+        }
+        bank.midi.reset();
+        benchmark::DoNotOptimize (sum);
+    }
+    addPerSampleCounter (state, BenchVoiceBank::kVoices);
+}
+BENCHMARK (BM_SixVoicesTogether);
 } // namespace

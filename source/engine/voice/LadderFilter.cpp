@@ -20,7 +20,10 @@ void LadderFilter::setSampleRate (float sampleRateHz) noexcept
 {
     sampleRate = sampleRateHz;
     maxCutoffHz = (1.5f * sampleRateHz + 1000.0f) / kOversampling;
-    core.stage = {};
+    // The stages start afresh; the previous input of the loop estimate is left as it was.
+    const float previousInput = core.state.previousInput;
+    core.reset();
+    core.state.previousInput = previousInput;
     keyTrackingSmoother.setSampleRate (sampleRateHz);
     upsampler.reset();
     downsampler.reset();
@@ -31,7 +34,7 @@ float LadderFilter::cutoffHzForControl (float cutoffControl) noexcept
     return fastPow2 ((float) ((double) cutoffControl + 0.15) * 12.4252052f);
 }
 
-float LadderFilter::process (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept
+void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept
 {
     // Frequency modulation: a quarter-sample smoothing of the squared-intensity source, restarted
     // whenever the source is exactly 0.
@@ -82,13 +85,88 @@ float LadderFilter::process (float x, float cutoffControl, float voicePitchSemit
     const float correction = settings.volumeCorrection ? 1.75f - 1.5f * std::abs (r - 0.5f) : 1.0f;
     const float totalGain = 0.25f * inputScale * inputGain * correction;
 
-    std::array<float, 4> kept {};
+    pending.gain = gain;
+    pending.feedback = feedback;
+    pending.firstLoopFactor = firstLoopFactor;
+    pending.otherLoopFactor = otherLoopFactor;
+    pending.twelveDb = settings.twelveDb;
+    for (size_t i = 0; i < 4; ++i)
+        pending.v[i] = upsampled[i] * totalGain;
+}
+
+void LadderFilter::runLadder() noexcept
+{
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto out = core.step (upsampled[i] * totalGain, gain, feedback, i == 0 ? firstLoopFactor : otherLoopFactor);
-        kept[i] = settings.twelveDb ? out.twoPole : out.fourPole;
+        const auto out = core.step (pending.v[i], pending.gain, pending.feedback, i == 0 ? pending.firstLoopFactor : pending.otherLoopFactor);
+        kept[i] = pending.twelveDb ? out.twoPole : out.fourPole;
+    }
+}
+
+template <typename Lanes, int kLanes>
+void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexcept
+{
+    // Unused lanes run on zeros and are thrown away.
+    alignas (16) float s0[kLanes] {}, s1[kLanes] {}, s2[kLanes] {}, s3[kLanes] {}, previous[kLanes] {};
+    alignas (16) float gain[kLanes] {}, feedback[kLanes] {}, firstLoop[kLanes] {}, otherLoop[kLanes] {};
+    alignas (16) float v[4][kLanes] {};
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        const auto& f = *group[lane];
+        s0[lane] = f.core.state.s0;
+        s1[lane] = f.core.state.s1;
+        s2[lane] = f.core.state.s2;
+        s3[lane] = f.core.state.s3;
+        previous[lane] = f.core.state.previousInput;
+        gain[lane] = f.pending.gain;
+        feedback[lane] = f.pending.feedback;
+        firstLoop[lane] = f.pending.firstLoopFactor;
+        otherLoop[lane] = f.pending.otherLoopFactor;
+        for (size_t i = 0; i < 4; ++i)
+            v[i][lane] = f.pending.v[i];
     }
 
+    ladder::State<Lanes> state { Lanes::load (s0), Lanes::load (s1), Lanes::load (s2), Lanes::load (s3), Lanes::load (previous) };
+    const auto g = Lanes::load (gain);
+    const auto k = Lanes::load (feedback);
+    const auto otherLoopFactor = Lanes::load (otherLoop);
+    alignas (16) float twoPole[4][kLanes], fourPole[4][kLanes];
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const auto out = ladder::step (state, Lanes::load (v[i]), g, k, i == 0 ? Lanes::load (firstLoop) : otherLoopFactor);
+        out.twoPole.store (twoPole[i]);
+        out.fourPole.store (fourPole[i]);
+    }
+
+    state.s0.store (s0);
+    state.s1.store (s1);
+    state.s2.store (s2);
+    state.s3.store (s3);
+    state.previousInput.store (previous);
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        auto& f = *group[lane];
+        f.core.state = { s0[lane], s1[lane], s2[lane], s3[lane], previous[lane] };
+        for (size_t i = 0; i < 4; ++i)
+            f.kept[i] = f.pending.twelveDb ? twoPole[i][lane] : fourPole[i][lane];
+    }
+}
+
+void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
+{
+    // Eight lanes while more than four ladders remain: two interleaved vector chains hide each
+    // other's latency. A lone ladder takes the plain path, which needs no gathering.
+    int first = 0;
+    for (; count - first > 4; first += 8)
+        runLadderGroup<SimdFloat8, 8> (filters + first, std::min (8, count - first));
+    if (count - first > 1)
+        runLadderGroup<SimdFloat4, 4> (filters + first, count - first);
+    else if (count - first == 1)
+        filters[first]->runLadder();
+}
+
+float LadderFilter::finishSample() noexcept
+{
     // Should the state ever become non-finite (it cannot from finite input, but a bug upstream must
     // not silence the voice for good), start the ladder afresh.
     if (! core.isFinite())

@@ -4,6 +4,8 @@
 #include "engine/oversampling/HalfBandOversampler.h"
 #include "engine/voice/LadderCore.h"
 
+#include <array>
+
 // What the filter reads from the engine each sample (filled by the voice).
 struct FilterSettings
 {
@@ -28,7 +30,24 @@ public:
     // One voice sample. cutoffControl: the modulated cutoff control m (0 ≈ 3.6 Hz, 1 ≈ 20 kHz, any
     // value, clamped in Hz); voicePitchSemitones: the voice's pitch for keyboard tracking;
     // fmSource: the chosen oscillator source's sample (0 when none is on).
-    float process (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
+    float process (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept
+    {
+        prepareSample (x, cutoffControl, voicePitchSemitones, fmSource, settings);
+        runLadder();
+        return finishSample();
+    }
+
+    // process() in three parts, so that the ladders of several voices can run side by side: the
+    // part before the ladder (resampling up, cutoff and loop gains), the four ladder steps, and the
+    // part after it (resampling down). Each prepareSample must be followed by one runLadder (or a
+    // runLadders that includes this filter) and then one finishSample.
+    void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
+    void runLadder() noexcept;
+    float finishSample() noexcept;
+
+    // Steps the ladders of count prepared filters (distinct, any number) four at a time in vector
+    // lanes; each filter ends exactly as its own runLadder would leave it.
+    static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
     // The last cutoff at the quarter scale (Hz), after clamping: the ladder runs at four times the
     // rate with prewarping at the base rate, so the audible cutoff is four times this value.
@@ -38,7 +57,20 @@ public:
     static float cutoffHzForControl (float cutoffControl) noexcept;
 
 private:
+    // What the ladder steps of one sample need, set by prepareSample.
+    struct LadderInputs
+    {
+        std::array<float, 4> v {}; // the scaled oversampled inputs, in time order
+        float gain = 0.0f, feedback = 0.0f, firstLoopFactor = 0.0f, otherLoopFactor = 0.0f;
+        bool twelveDb = false;
+    };
+
+    template <typename Lanes, int kLanes>
+    static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;
+
     LadderCore core;
+    LadderInputs pending;
+    std::array<float, 4> kept {}; // the ladder outputs of the sample, for the downsampler
     OnePoleSmoother keyTrackingSmoother { 4.0f };
     HalfBandOversampler upsampler { kFilterHalfBandDesign };
     HalfBandOversampler downsampler { kFilterHalfBandDesign };

@@ -189,7 +189,7 @@ DcoSettings SynthVoice::readDcoSettings() const noexcept
     return s;
 }
 
-float SynthVoice::processFilter (float x) noexcept
+void SynthVoice::prepareFilter (float x) noexcept
 {
     const auto& es = *engineState;
 
@@ -216,13 +216,12 @@ float SynthVoice::processFilter (float x) noexcept
     settings.resonance = es.resonance;
     settings.volumeCorrection = es.filterVolumeCorrection;
     settings.twelveDb = es.filter12db;
-    return filter.process (x, m, pitch, fmSource, settings);
+    filter.prepareSample (x, m, pitch, fmSource, settings);
 }
 
-float SynthVoice::processAmplifier (float x) noexcept
+void SynthVoice::prepareAmplifier() noexcept
 {
     const auto& es = *engineState;
-    const float h = dcBlocker.process (x);
 
     const bool mpe = es.mpeEnabled;
     const float wantedAmount = mpe ? 800.0f : 4.0f;
@@ -259,34 +258,35 @@ float SynthVoice::processAmplifier (float x) noexcept
         amp = ampEnvelope.process (heldOpen, o, decay, 1.0, 0.5 * o + 0.00005);
     }
 
-    const float level = levelSmoother.process (target);
-    return (float) ((double) (h * level) * std::max (0.0, amp - 0.02));
+    pendingLevel = levelSmoother.process (target);
+    pendingEnvelope = amp;
 }
 
-void SynthVoice::renderSilentRunOn() noexcept
+float SynthVoice::finishAmplifier (float filtered) noexcept
 {
-    filterEnvelope.setValue (0.0);
-
-    // The counter stops at its limit: counting on for hours would overflow and start the run-on
-    // over again.
-    if (runOnCount >= runOnLimit)
-        return;
-    if (++runOnCount >= runOnLimit)
-        return;
-
-    float local = 0.0f;
-    dco.process (local, notePitch, 1.0f, readDcoSettings());
-    processFilter (local);
+    const float h = dcBlocker.process (filtered);
+    return (float) ((double) (h * pendingLevel) * std::max (0.0, pendingEnvelope - 0.02));
 }
 
-void SynthVoice::renderVoiceSample (float& sum) noexcept
+SynthVoice::SampleStep SynthVoice::beginSample() noexcept
 {
     auto& es = *engineState;
 
     if (ampEnvelope.isIdle() || es.engineOff)
     {
-        renderSilentRunOn();
-        return;
+        filterEnvelope.setValue (0.0);
+
+        // The counter stops at its limit: counting on for hours would overflow and start the run-on
+        // over again.
+        if (runOnCount >= runOnLimit)
+            return SampleStep::silent;
+        if (++runOnCount >= runOnLimit)
+            return SampleStep::silent;
+
+        float local = 0.0f;
+        dco.process (local, notePitch, 1.0f, readDcoSettings());
+        prepareFilter (local);
+        return SampleStep::runOn;
     }
 
     expression->advanceSample();
@@ -308,6 +308,49 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
 
     float local = 0.0f;
     dco.process (local, oscillatorPitch, w, readDcoSettings());
-    const float filtered = processFilter (local);
-    sum += processAmplifier (filtered);
+    prepareFilter (local);
+    prepareAmplifier();
+    return SampleStep::audible;
+}
+
+void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
+{
+    const float filtered = filter.finishSample();
+    if (step == SampleStep::audible)
+        sum += finishAmplifier (filtered);
+}
+
+void SynthVoice::renderVoiceSample (float& sum) noexcept
+{
+    const auto step = beginSample();
+    if (step == SampleStep::silent)
+        return;
+    filter.runLadder();
+    finishSample (step, sum);
+}
+
+void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept
+{
+    // Fixed-size chunks keep the bookkeeping on the stack.
+    constexpr int kChunk = 16;
+    for (int first = 0; first < count; first += kChunk)
+    {
+        const int chunk = std::min (kChunk, count - first);
+        SampleStep steps[kChunk];
+        LadderFilter* running[kChunk];
+        int runningCount = 0;
+        for (int i = 0; i < chunk; ++i)
+        {
+            auto& voice = *voices[first + i];
+            steps[i] = voice.beginSample();
+            if (steps[i] != SampleStep::silent)
+                running[runningCount++] = &voice.filter;
+        }
+
+        LadderFilter::runLadders (running, runningCount);
+
+        for (int i = 0; i < chunk; ++i)
+            if (steps[i] != SampleStep::silent)
+                voices[first + i]->finishSample (steps[i], sum);
+    }
 }

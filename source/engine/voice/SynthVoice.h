@@ -46,6 +46,12 @@ public:
     // Adds the voice's sample to the engine's per-sample sum (nothing while idle or switched off).
     void renderVoiceSample (float& sum) noexcept;
 
+    // Renders one sample of count distinct voices and adds them to sum in the order given: the same
+    // as calling renderVoiceSample on each in turn, but the filters' ladders of the voices that
+    // sound (or run on) are stepped side by side in vector lanes, several times faster than one
+    // after the other.
+    static void renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept;
+
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
 
     // Read-outs, mostly for tests and the engine.
@@ -82,9 +88,18 @@ private:
     float bendTarget() const noexcept;
     float mtsRetuning() const noexcept;
     DcoSettings readDcoSettings() const noexcept;
-    float processFilter (float x) noexcept;
-    float processAmplifier (float x) noexcept;
-    void renderSilentRunOn() noexcept;
+    // A voice sample in two parts around the filter's ladder steps (see renderVoiceSamples).
+    enum class SampleStep
+    {
+        silent,  // nothing to do: idle after the run-on, or switched off
+        runOn,   // oscillator and filter run, the output is discarded
+        audible, // the voice sounds
+    };
+    SampleStep beginSample() noexcept;
+    void finishSample (SampleStep step, float& sum) noexcept;
+    void prepareFilter (float x) noexcept;
+    void prepareAmplifier() noexcept;
+    float finishAmplifier (float filtered) noexcept;
 
     OnePoleSmoother cutoffSmoother { 1000.0f };
     OnePoleSmoother levelSmoother { 200.0f };
@@ -104,6 +119,10 @@ private:
     float pitch = 60.0f;
     bool levelJump = false;
     bool slide = false;
+
+    // The amplifier's level and envelope for the sample being rendered, set before the filter runs.
+    float pendingLevel = 0.0f;
+    double pendingEnvelope = 0.0;
 
     MidiOutputQueue* midiOutput = nullptr;
     EngineState* engineState = nullptr;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/voice/SimdFloat4.h"
+
+// The arithmetic of one oversampled ladder step, written once over a lane type: plain float for
+// one voice, SimdFloat4 for four voices side by side. Every lane performs the same correctly
+// rounded operations in the same order, so four voices stepped together give bit for bit what
+// each gives alone.
+//
+// Each stage is a topology-preserving one-pole low-pass y = (g x + s) / (1 + g) whose gain g is
+// shaped by a soft nonlinearity of its own state. Two rewrites keep the loop short without changing
+// the result beyond rounding:
+// - g and 1 / (1 + g) are never formed: with g = G n / d, the stage needs only a = g / (1 + g) =
+//   G n / (d + G n) and rho = 1 / (1 + g) = d / (d + G n), two independent divisions;
+// - the state update s += 2 g (x - y) equals s = 2 y - s, because y (1 + g) = g x + s.
+// The outputs of the first three stages are taken straight from the loop input x0 through the
+// products of the a's, so they do not wait for one another.
+namespace ladder
+{
+template <typename V>
+struct State
+{
+    V s0 {}, s1 {}, s2 {}, s3 {};
+    V previousInput {};
+};
+
+template <typename V>
+struct StepOutputs
+{
+    V twoPole;  // after the second stage: 12 dB per octave
+    V fourPole; // after the fourth stage: 24 dB per octave
+};
+
+// The gain shape of one stage from its state s and the value before it b: fills a = g / (1 + g)
+// and rho = 1 / (1 + g) for g = gain × ((z + 105) z + 200) / ((6 z + 220) z + 200), z = o⁴,
+// o = s − 0.6 b + 0.14 (the offset makes the stage asymmetric, as in a transistor ladder).
+template <typename V>
+inline void stageFactors (V s, V b, V gain, V& a, V& rho) noexcept
+{
+    const V o = s - V (0.6f) * b + V (0.14f);
+    const V o2 = o * o;
+    const V z = o2 * o2;
+    const V numerator = (z + V (105.0f)) * z + V (200.0f);
+    const V denominator = (V (6.0f) * z + V (220.0f)) * z + V (200.0f);
+    const V gn = gain * numerator;
+    const V total = denominator + gn;
+    a = gn / total;
+    rho = denominator / total;
+}
+
+// One step for input v (already scaled), prewarped stage gain `gain`, loop gain `feedback` and the
+// loop factor that estimates the signal at the summing point for the input saturation.
+template <typename V>
+inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor) noexcept
+{
+    const V p = st.previousInput;
+    st.previousInput = v;
+
+    // Input saturation, driven by an estimate of the signal at the loop's summing point.
+    const V y = loopFactor * st.s3 + V (2.0f) * (p + v) + V (0.14f);
+    const V yy = y * y;
+    const V c = (yy + V (50.0f)) / (V (15.0f) * yy + V (50.0f));
+
+    V a0, r0, a1, r1, a2, r2, a3, r3;
+    stageFactors (st.s0, c, gain, a0, r0);
+    stageFactors (st.s1, st.s0, gain, a1, r1);
+    stageFactors (st.s2, st.s1, gain, a2, r2);
+    stageFactors (st.s3, st.s2, gain, a3, r3);
+
+    // Stage k's output is (product of a0..ak) x0 + pk, where pk collects the states' share.
+    const V p0 = r0 * st.s0;
+    const V p1 = a1 * p0 + r1 * st.s1;
+    const V p2 = a2 * p1 + r2 * st.s2;
+    const V p3 = a3 * p2 + r3 * st.s3;
+    const V a01 = a0 * a1;
+    const V a012 = a01 * a2;
+    const V a0123 = a012 * a3;
+
+    // Closed-form solution of the loop x0 = c (v − feedback × y3), y3 = a0123 x0 + p3.
+    const V gamma = c * a0123;
+    const V y3 = (p3 + gamma * v) / (V (1.0f) + feedback * gamma);
+    const V x0 = c * (v - feedback * y3);
+    const V y0 = a0 * x0 + p0;
+    const V y1 = a01 * x0 + p1;
+    const V y2 = a012 * x0 + p2;
+
+    st.s0 = V (2.0f) * y0 - st.s0;
+    st.s1 = V (2.0f) * y1 - st.s1;
+    st.s2 = V (2.0f) * y2 - st.s2;
+    st.s3 = V (2.0f) * y3 - st.s3;
+    return { y1, y3 };
+}
+} // namespace ladder
