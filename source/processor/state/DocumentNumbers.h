@@ -15,6 +15,10 @@ std::optional<double> readFinite (const juce::XmlElement& element, const juce::S
 // float range are limited to it instead of overflowing to infinity.
 float readFloat (const juce::XmlElement& element, const juce::String& name, float fallback);
 
+// The attribute's leading integer as the framework reads it ("12abc" is 12, no digits is 0), but
+// held to the int range instead of wrapping around; `fallback` when the attribute is absent.
+int readInt (const juce::XmlElement& element, const juce::String& name, int fallback);
+
 // A finite double narrowed to float without overflow (beyond +-FLT_MAX the conversion is undefined).
 float toFloat (double value) noexcept;
 } // namespace DocumentNumbers

@@ -1,6 +1,7 @@
 #include "processor/state/MidiMapDocument.h"
 
 #include "params/Params.h"
+#include "processor/state/DocumentNumbers.h"
 #include "processor/state/StateDocument.h"
 #include "processor/state/StateXmlNames.h"
 
@@ -29,13 +30,13 @@ void StateDocument::readMidiMap (const juce::XmlElement& root, Params& params)
 
     for (const auto* map : midiMap->getChildIterator())
     {
-        const int controller = map->getIntAttribute (StateXmlNames::controllerNumber, 0);
+        const int controller = DocumentNumbers::readInt (*map, StateXmlNames::controllerNumber, 0);
         if (controller < 0 || controller >= Params::kMidiMapSize)
             continue;
 
         // An index that names no parameter would make the controller drive nothing at best; a
         // damaged document must not leave such an entry behind.
-        const int parameterIndex = map->getIntAttribute (StateXmlNames::param, 0);
+        const int parameterIndex = DocumentNumbers::readInt (*map, StateXmlNames::param, 0);
         if (parameterIndex < MidiMapDocument::kFirstMappableIndex || parameterIndex > MidiMapDocument::kLastMappableIndex)
             continue;
 

@@ -38,7 +38,7 @@ void apply (const juce::XmlElement& sequencer, SeqPattern& pattern, float docume
 {
     // The count decides where the first child's slide goes, so it is limited before it is used:
     // an unchecked count would put that slide outside the pattern.
-    const int numberOfSteps = std::clamp (sequencer.getIntAttribute (StateXmlNames::numberOfSteps, kDefaultNumberOfSteps),
+    const int numberOfSteps = std::clamp (DocumentNumbers::readInt (sequencer, StateXmlNames::numberOfSteps, kDefaultNumberOfSteps),
                                           1,
                                           SeqPattern::kMaxSteps);
     const bool slidesOnOwnStep = (double) documentVersion >= kVersionWithSlidesOnOwnStep;
@@ -58,7 +58,7 @@ void apply (const juce::XmlElement& sequencer, SeqPattern& pattern, float docume
             break;
 
         auto& s = steps[(size_t) j];
-        s.noteOffset = SeqStep::clampNoteOffset (child->getIntAttribute (StateXmlNames::noteOffset, 0));
+        s.noteOffset = SeqStep::clampNoteOffset (DocumentNumbers::readInt (*child, StateXmlNames::noteOffset, 0));
         s.pause = child->getBoolAttribute (StateXmlNames::pause, false);
         s.velocity = DocumentNumbers::readFloat (*child, StateXmlNames::velocity, SeqStep::kDefaultVelocityNorm);
         s.length = DocumentNumbers::readFloat (*child, StateXmlNames::length, SeqStep::kDefaultLengthNorm);

@@ -124,7 +124,8 @@ TEST (StateReader, ParameterValuesAreFiniteAndWithinRangeBeforeTheHostHearsThem)
 {
     struct Case { const char* text; float expected; };   // expected < 0: the value before the load
     const Case cases[] { { "nan", -1.0f }, { "inf", -1.0f }, { "-inf", -1.0f }, { "1e999", -1.0f }, { "-1e40", 0.0f },
-                         { "1e40", 1.0f }, { "1.5", 1.0f }, { "-0.2", 0.0f }, { "abc", 0.0f }, { "0.25", 0.25f } };
+                         { "1e40", 1.0f }, { "1.5", 1.0f }, { "-0.2", 0.0f }, { "abc", 0.0f }, { "0.25", 0.25f },
+                         { "1e99999999999", -1.0f }, { "1e-99999999999", -1.0f }, { "2.5e-1", 0.25f } };
 
     for (const auto& c : cases)
     {
@@ -206,6 +207,7 @@ TEST (StateReader, MidiMapTakesOnlyEntriesThatNameAControllerAndAParameter)
         "<map param=\"-4\" controllernumber=\"2\"/>"
         "<map param=\"0\" controllernumber=\"6\"/>"
         "<map param=\"99999999999\" controllernumber=\"3\"/>"
+        "<map param=\"30\" controllernumber=\"4294967370\"/>"
         "<anything param=\"12\" controllernumber=\"7\"/>"
         "</midimap>");
     rig.load (document);
@@ -229,7 +231,8 @@ TEST (StateReader, SequencerCountsAndChildrenAreHeldToThePattern)
 {
     struct Case { const char* numberOfSteps; int children; int expectedSteps; };
     const Case cases[] { { "16", 16, 16 }, { "0", 4, 1 }, { "-3", 4, 1 }, { "500", 200, 96 }, { "99999999999999", 96, 96 },
-                         { "nan", 4, 1 }, { "64", 64, 64 } };
+                         { "nan", 4, 1 }, { "64", 64, 64 }, { "-2147483648", 4, 1 },
+                         { "4294967312", 96, 96 } };   // wraps around to 16 if read as a 32-bit int
 
     for (const auto& c : cases)
     {

@@ -17,7 +17,8 @@ constexpr int kRandomBlobs = 1000;
 constexpr int kSamplesPerCheck = 32;
 
 const char* const kHostileValues[] { "nan", "-nan", "inf", "-inf", "-1e40", "1e40", "1e308", "-1e308", "1e-320",
-                                     "-1", "99999999999", "-2147483649", "", "x", "0x7fffffff", " 1", "1e" };
+                                     "-1", "99999999999", "-2147483648", "-2147483649", "4294967370", "1e99999999999",
+                                     "", "x", "0x7fffffff", " 1", "1e" };
 
 void collectElements (juce::XmlElement& element, std::vector<juce::XmlElement*>& out)
 {
