@@ -2,6 +2,7 @@
 
 #include "engine/dsp/FastMath.h"
 #include "engine/oversampling/SampleGuard.h"
+#include "engine/voice/LaneMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,62 @@
 namespace
 {
 constexpr float kOversampling = 4.0f;
+
+// What the four ladder steps of a sample need, from the cutoff control and the resonance.
+template <typename V>
+struct LadderCoefficients
+{
+    V gain;      // prewarped stage gain G
+    V feedback;  // loop gain k
+    V firstLoopFactor, otherLoopFactor;
+    V inputGain; // applied to each oversampled input
+    V cutoffHz;  // at the quarter scale, after clamping
+};
+
+// Written over a lane type (see LaneMath.h), so that one filter and several side by side compute
+// the same values.
+template <typename V>
+LadderCoefficients<V> ladderCoefficients (V cutoffControl, V fm, V keyPitch, V keyAmount, V resonance, V volumeCorrection,
+                                          V maxCutoffHz, V sampleRateHz) noexcept
+{
+    using namespace lanes;
+
+    // Cutoff at the quarter scale: c1 / 4, shifted by four octaves per unit of FM and by
+    // (voice pitch − 48) × tracking semitones.
+    const V c1 = pow2 (addInDouble (cutoffControl, 0.15) * V (12.4252052f));
+    const V l = log2 (c1 * V (0.00014204545f) / V (kOversampling));
+    const V h = mulAddScaleInDouble (V (48.0f) * fm + V (48.0f) + (keyPitch - V (36.0f)) * keyAmount, 12.0000286, l, 0.0833333333333333)
+                * V (0.999997616f);
+    const V f = V (440.0f) * pow2 (h);
+
+    // Near the top of the range the loop gain is eased off.
+    const V ratio = f / maxCutoffHz;
+    const V q = select (lessOrEqual (ratio, V (0.35f)), V (0.0f), select (lessThan (V (0.7f), ratio), V (0.21f), V (0.6f) * ratio - V (0.21f)));
+
+    const V positive = select (lessThan (f, V (0.0f)), V (0.0f), f);
+    const V clamped = select (lessThan (positive, maxCutoffHz), positive, maxCutoffHz);
+
+    LadderCoefficients<V> out;
+    out.cutoffHz = select (notEqual (clamped, f), clamped, f);
+    out.gain = tan (V (3.14159274f) * clamped / sampleRateHz);
+
+    // A resonance outside 0..1 (or not a number) would make the loop unstable or poison the state.
+    const V r = select (lessOrEqual (V (0.0f), resonance), select (lessThan (V (1.0f), resonance), V (1.0f), resonance), V (0.0f));
+    out.feedback = V (5.714286f) * r * (V (1.0f) - q);
+    out.firstLoopFactor = V (160.0f) * r * (V (1.0f) - q);
+    out.otherLoopFactor = V (28.0f) * out.feedback;
+
+    // Input level: less gain without resonance, more with it, so that the passband level moves less
+    // with the resonance; the correction switch flattens it further around the middle.
+    const V oneMinusR = V (1.0f) - r;
+    const V oneMinusR2 = oneMinusR * oneMinusR;
+    const V inputScale = V (1.0f) + q * (V (0.37f) * oneMinusR2 * oneMinusR2 * oneMinusR - V (0.37f));
+    const V inputGain = V (0.05525f) * r + V (0.0357499979f);
+    const V correction = select (notEqual (volumeCorrection, V (0.0f)), V (1.75f) - V (1.5f) * absolute (r - V (0.5f)), V (1.0f));
+    out.inputGain = V (0.25f) * inputScale * inputGain * correction;
+    return out;
 }
+} // namespace
 
 LadderFilter::LadderFilter()
 {
@@ -45,60 +101,24 @@ void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitch
     if (! std::isfinite (fm))
         fm = 0.0f;
 
-    std::array<float, 4> upsampled {};
-    upsampler.up4 (guardSample (x), upsampled);
-
+    upsampler.up4 (guardSample (x), pending.upsampled);
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
-    const float keyAmount = settings.keyboardTracking;
 
-    // Cutoff at the quarter scale: c1 / 4, shifted by four octaves per unit of FM and by
-    // (voice pitch − 48) × tracking semitones.
-    const float c1 = cutoffHzForControl (cutoffControl);
-    const float l = fastLog2 (c1 * 0.00014204545f / kOversampling);
-    const float h = (float) (((double) (48.0f * fm + 48.0f + (keyPitch - 36.0f) * keyAmount) + 12.0000286 * (double) l)
-                             * 0.0833333333333333)
-                    * 0.999997616f;
-    const float f = 440.0f * fastPow2 (h);
-    cutoffHz = f;
-
-    const float ratio = f / maxCutoffHz;
-    const float q = ratio <= 0.35f ? 0.0f : (ratio > 0.7f ? 0.21f : 0.6f * ratio - 0.21f);
-
-    const float clamped = std::min (maxCutoffHz, std::max (f, 0.0f));
-    if (clamped != f)
-        cutoffHz = clamped;
-
-    const float gain = fastTan (3.14159274f * clamped / sampleRate);
-
-    // A resonance outside 0..1 (or not a number) would make the loop unstable or poison the state.
-    const float r = settings.resonance >= 0.0f ? std::min (settings.resonance, 1.0f) : 0.0f;
-    const float feedback = 5.714286f * r * (1.0f - q);
-    const float firstLoopFactor = 160.0f * r * (1.0f - q);
-    const float otherLoopFactor = 28.0f * feedback;
-
-    // Input level: less gain without resonance, more with it, so that the passband level moves less
-    // with the resonance; the correction switch flattens it further around the middle.
-    const float oneMinusR = 1.0f - r;
-    const float oneMinusR2 = oneMinusR * oneMinusR;
-    const float inputScale = 1.0f + q * (0.37f * oneMinusR2 * oneMinusR2 * oneMinusR - 0.37f);
-    const float inputGain = 0.05525f * r + 0.0357499979f;
-    const float correction = settings.volumeCorrection ? 1.75f - 1.5f * std::abs (r - 0.5f) : 1.0f;
-    const float totalGain = 0.25f * inputScale * inputGain * correction;
-
-    pending.gain = gain;
-    pending.feedback = feedback;
-    pending.firstLoopFactor = firstLoopFactor;
-    pending.otherLoopFactor = otherLoopFactor;
+    pending.cutoffControl = cutoffControl;
+    pending.keyAmount = settings.keyboardTracking;
+    pending.resonance = settings.resonance;
+    pending.volumeCorrection = settings.volumeCorrection ? 1.0f : 0.0f;
     pending.twelveDb = settings.twelveDb;
-    for (size_t i = 0; i < 4; ++i)
-        pending.v[i] = upsampled[i] * totalGain;
 }
 
 void LadderFilter::runLadder() noexcept
 {
+    const auto k = ladderCoefficients (pending.cutoffControl, fm, keyPitch, pending.keyAmount, pending.resonance, pending.volumeCorrection,
+                                       maxCutoffHz, sampleRate);
+    cutoffHz = k.cutoffHz;
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto out = core.step (pending.v[i], pending.gain, pending.feedback, i == 0 ? pending.firstLoopFactor : pending.otherLoopFactor);
+        const auto out = core.step (pending.upsampled[i] * k.inputGain, k.gain, k.feedback, i == 0 ? k.firstLoopFactor : k.otherLoopFactor);
         kept[i] = pending.twelveDb ? out.twoPole : out.fourPole;
     }
 }
@@ -106,10 +126,16 @@ void LadderFilter::runLadder() noexcept
 template <typename Lanes, int kLanes>
 void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexcept
 {
-    // Unused lanes run on zeros and are thrown away.
+    // Unused lanes run on harmless values and are thrown away.
     alignas (16) float s0[kLanes] {}, s1[kLanes] {}, s2[kLanes] {}, s3[kLanes] {}, previous[kLanes] {};
-    alignas (16) float gain[kLanes] {}, feedback[kLanes] {}, firstLoop[kLanes] {}, otherLoop[kLanes] {};
-    alignas (16) float v[4][kLanes] {};
+    alignas (16) float control[kLanes] {}, fm[kLanes] {}, keyPitch[kLanes] {}, keyAmount[kLanes] {}, resonance[kLanes] {},
+        correction[kLanes] {}, maxCutoff[kLanes], rate[kLanes];
+    alignas (16) float up[4][kLanes] {};
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        maxCutoff[lane] = 1000.0f;
+        rate[lane] = 44100.0f;
+    }
     for (int lane = 0; lane < lanes; ++lane)
     {
         const auto& f = *group[lane];
@@ -118,22 +144,26 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
         s2[lane] = f.core.state.s2;
         s3[lane] = f.core.state.s3;
         previous[lane] = f.core.state.previousInput;
-        gain[lane] = f.pending.gain;
-        feedback[lane] = f.pending.feedback;
-        firstLoop[lane] = f.pending.firstLoopFactor;
-        otherLoop[lane] = f.pending.otherLoopFactor;
+        control[lane] = f.pending.cutoffControl;
+        fm[lane] = f.fm;
+        keyPitch[lane] = f.keyPitch;
+        keyAmount[lane] = f.pending.keyAmount;
+        resonance[lane] = f.pending.resonance;
+        correction[lane] = f.pending.volumeCorrection;
+        maxCutoff[lane] = f.maxCutoffHz;
+        rate[lane] = f.sampleRate;
         for (size_t i = 0; i < 4; ++i)
-            v[i][lane] = f.pending.v[i];
+            up[i][lane] = f.pending.upsampled[i];
     }
 
+    const auto k = ladderCoefficients (Lanes::load (control), Lanes::load (fm), Lanes::load (keyPitch), Lanes::load (keyAmount),
+                                       Lanes::load (resonance), Lanes::load (correction), Lanes::load (maxCutoff), Lanes::load (rate));
+
     ladder::State<Lanes> state { Lanes::load (s0), Lanes::load (s1), Lanes::load (s2), Lanes::load (s3), Lanes::load (previous) };
-    const auto g = Lanes::load (gain);
-    const auto k = Lanes::load (feedback);
-    const auto otherLoopFactor = Lanes::load (otherLoop);
-    alignas (16) float twoPole[4][kLanes], fourPole[4][kLanes];
+    alignas (16) float twoPole[4][kLanes], fourPole[4][kLanes], cutoff[kLanes];
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto out = ladder::step (state, Lanes::load (v[i]), g, k, i == 0 ? Lanes::load (firstLoop) : otherLoopFactor);
+        const auto out = ladder::step (state, Lanes::load (up[i]) * k.inputGain, k.gain, k.feedback, i == 0 ? k.firstLoopFactor : k.otherLoopFactor);
         out.twoPole.store (twoPole[i]);
         out.fourPole.store (fourPole[i]);
     }
@@ -143,10 +173,12 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     state.s2.store (s2);
     state.s3.store (s3);
     state.previousInput.store (previous);
+    k.cutoffHz.store (cutoff);
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& f = *group[lane];
         f.core.state = { s0[lane], s1[lane], s2[lane], s3[lane], previous[lane] };
+        f.cutoffHz = cutoff[lane];
         for (size_t i = 0; i < 4; ++i)
             f.kept[i] = f.pending.twelveDb ? twoPole[i][lane] : fourPole[i][lane];
     }

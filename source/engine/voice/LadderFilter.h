@@ -38,15 +38,15 @@ public:
     }
 
     // process() in three parts, so that the ladders of several voices can run side by side: the
-    // part before the ladder (resampling up, cutoff and loop gains), the four ladder steps, and the
-    // part after it (resampling down). Each prepareSample must be followed by one runLadder (or a
+    // part before the ladder (FM and key tracking smoothing, resampling up), the ladder (cutoff and
+    // loop gains, then four steps), and the part after it (resampling down). Each prepareSample must be followed by one runLadder (or a
     // runLadders that includes this filter) and then one finishSample.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
     void runLadder() noexcept;
     float finishSample() noexcept;
 
-    // Steps the ladders of count prepared filters (distinct, any number) four at a time in vector
-    // lanes; each filter ends exactly as its own runLadder would leave it.
+    // Runs the ladders of count prepared filters (distinct, any number) side by side in vector
+    // lanes, coefficients included; each filter ends exactly as its own runLadder would leave it.
     static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
     // The last cutoff at the quarter scale (Hz), after clamping: the ladder runs at four times the
@@ -57,11 +57,12 @@ public:
     static float cutoffHzForControl (float cutoffControl) noexcept;
 
 private:
-    // What the ladder steps of one sample need, set by prepareSample.
+    // What the ladder steps of one sample need besides the filter's own state, set by prepareSample.
     struct LadderInputs
     {
-        std::array<float, 4> v {}; // the scaled oversampled inputs, in time order
-        float gain = 0.0f, feedback = 0.0f, firstLoopFactor = 0.0f, otherLoopFactor = 0.0f;
+        std::array<float, 4> upsampled {}; // the oversampled input, in time order
+        float cutoffControl = 0.0f, keyAmount = 0.0f, resonance = 0.0f;
+        float volumeCorrection = 0.0f; // 1 when on
         bool twelveDb = false;
     };
 
