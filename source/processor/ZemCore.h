@@ -4,6 +4,7 @@
 #include "processor/MessageThreadMidiInput.h"
 #include "processor/NoteExpressionCapabilities.h"
 #include "processor/PresetSelectorInterface.h"
+#include "processor/state/StateContext.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -118,6 +119,7 @@ public:
 
 private:
     void timerCallback() override;
+    StateContext makeStateContext();
     void handleMidiEvent (const juce::MidiMessage& message);
     void handleController (int channel, int controller, int value, bool mpeMode);
     void followHost();

@@ -1,26 +1,41 @@
 #include "processor/ZemCore.h"
 
-juce::XmlElement ZemCore::createStateXml (juce::String newProgramName)
+#include "engine/arpseq/ArpSeqController.h"
+#include "engine/mpe/ZemMpeProcessor.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/state/EngineState.h"
+#include "engine/synth/SynthEngine.h"
+#include "processor/state/StateDocument.h"
+
+StateContext ZemCore::makeStateContext()
 {
-    if (newProgramName.isNotEmpty())
-        changeProgramName (0, newProgramName);
-    juce::XmlElement document ("zem");
-    return document;
+    return { *params,
+             synthEngine->getVoiceController().getArpSeq().getPattern(),
+             synthEngine->getEngineState().tuning,
+             *mpeProcessor,
+             [this] { sendChangeMessage(); } };
 }
 
-void ZemCore::applyStateXml (const juce::XmlElement&, const juce::String& newProgramName, bool sequencerOnly)
+juce::XmlElement ZemCore::createStateXml (juce::String newProgramName)
 {
-    if (! sequencerOnly && newProgramName.isNotEmpty())
-        changeProgramName (0, newProgramName);
+    auto context = makeStateContext();
+    return StateDocument::create (context, newProgramName);
+}
+
+void ZemCore::applyStateXml (const juce::XmlElement& document, const juce::String& newProgramName, bool sequencerOnly)
+{
+    auto context = makeStateContext();
+    StateDocument::apply (context, &document, newProgramName, sequencerOnly);
 }
 
 void ZemCore::getStateInformation (juce::MemoryBlock& destData)
 {
-    copyXmlToBinary (createStateXml ({}), destData);
+    auto context = makeStateContext();
+    StateDocument::save (context, destData);
 }
 
 void ZemCore::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto document = getXmlFromBinary (data, sizeInBytes))
-        applyStateXml (*document, {}, false);
+    auto context = makeStateContext();
+    StateDocument::restore (context, data, sizeInBytes);
 }

@@ -146,3 +146,27 @@ TEST (Vst3Plugin, RendersTheSameWhateverTheBlockSize)
         }
     }
 }
+
+TEST (Vst3Plugin, StateRestoresIntoAnotherInstanceAndSavesIdentically)
+{
+    auto first = HostedPlugin::load (48000.0, 256);
+    ASSERT_NE (first, nullptr);
+    const std::pair<const char*, float> settings[] { { "Arp Mode", 4.0f / 6.0f }, { "Main Sync Mode", 2.0f / 3.0f },
+                                                     { "Filter Cutoff", 0.3141f }, { "Arp / Seq Length", 37.5f / 96.0f } };
+    for (const auto& [name, value] : settings)
+        findParameter (*first, name)->setValueNotifyingHost (value);
+    renderThrough (*first, {}, 256, 256); // the host hands the changes over with a block
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    auto second = HostedPlugin::load (48000.0, 256);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    for (const auto& [name, value] : settings)
+        EXPECT_NEAR (findParameter (*second, name)->getValue(), value, 1.0e-6f) << name;
+
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    EXPECT_TRUE (again == saved);
+}

@@ -15,12 +15,13 @@ void writeTo (juce::XmlElement& root, PresetMetadata& metadata)
     if (metadata.soundbank.isNotEmpty())
         root.setAttribute (PresetMetadataKeys::soundbank, metadata.soundbank);
 
+    metadata.tags.removeDuplicates (true);
+    metadata.tags.removeEmptyStrings (true);
+
+    // Written only when a tag remains: a list of one empty tag (what a document without tags loads
+    // as) and an empty list mean the same, so saving the restored state gives the same bytes again.
     if (! metadata.tags.isEmpty())
-    {
-        metadata.tags.removeDuplicates (true);
-        metadata.tags.removeEmptyStrings (true);
         root.setAttribute (PresetMetadataKeys::tags, metadata.tags.joinIntoString (" "));
-    }
 }
 
 void clear (PresetMetadata& metadata)

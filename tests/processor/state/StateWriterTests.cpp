@@ -101,7 +101,7 @@ TEST (StateWriter, CleansTheTagListAndWritesOnlyNonEmptyMetadata)
     struct TagCase { juce::StringArray stored; bool written; const char* text; juce::StringArray cleaned; };
     const TagCase cases[] {
         { {}, false, "", {} },
-        { { "" }, true, "", {} },
+        { { "" }, false, "", {} },
         { { "Bass", "bass", "  ", "", "lead" }, true, "Bass lead", { "Bass", "lead" } },
     };
 

@@ -1,0 +1,92 @@
+#include "ProcessorTestRig.h"
+
+#include "engine/arpseq/ArpSeqController.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/synth/SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock stateOf (ZemCore& core)
+{
+    juce::MemoryBlock state;
+    core.getStateInformation (state);
+    return state;
+}
+
+SeqPattern& patternOf (ZemCore& core) { return core.getSynthEngine().getVoiceController().getArpSeq().getPattern(); }
+} // namespace
+
+TEST (ZemCoreState, HostStateRestoresIntoAFreshInstanceAndSavesIdentically)
+{
+    juce::MemoryBlock saved;
+    std::vector<float> values;
+    {
+        ProcessorTestRig rig;
+        rig.setParameter (ParameterIds::arpmode, 6.0f);
+        rig.setParameter (ParameterIds::mainsyncmode, 2.0f);
+        rig.setParameter (ParameterIds::filtercutoff, 0.123456f);
+        rig.setParameter (ParameterIds::arpseqlength, 37.5f / 96.0f);
+        rig.core->getParams().midiMap[21].store ((int) ParameterIndex::filterresonance);
+        patternOf (*rig.core).step (3).slide = true;
+        patternOf (*rig.core).step (3).noteOffset = -5;
+        saved = stateOf (*rig.core);
+        for (auto* parameter : rig.core->getParameters())
+            values.push_back (parameter->getValue());
+    }
+
+    ProcessorTestRig restored;
+    restored.core->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto& parameters = restored.core->getParameters();
+    ASSERT_EQ ((size_t) parameters.size(), values.size());
+    for (int i = 0; i < parameters.size(); ++i)
+        EXPECT_FLOAT_EQ (parameters[i]->getValue(), values[(size_t) i]) << parameters[i]->getName (100);
+    EXPECT_EQ (restored.core->getParams().midiMap[21].load(), (int) ParameterIndex::filterresonance);
+    EXPECT_EQ (patternOf (*restored.core).getNumberOfSteps(), 37);
+    EXPECT_TRUE (patternOf (*restored.core).step (3).slide);
+    EXPECT_EQ (patternOf (*restored.core).step (3).noteOffset, -5);
+
+    EXPECT_TRUE (stateOf (*restored.core) == saved);
+}
+
+TEST (ZemCoreState, AMissingOrBrokenPresetFileOnlyNamesTheCurrentPreset)
+{
+    ProcessorTestRig rig;
+    rig.setParameter (ParameterIds::volume, 0.2f);
+    const auto before = stateOf (*rig.core);
+
+    const auto broken = rig.home.scratch ("presets").getChildFile ("Broken.grumblor");
+    broken.replaceWithText ("<zem version=\"3.0\" volume=\"0.9\"");
+    const auto missing = rig.home.scratch ("presets").getChildFile ("Missing.grumblor");
+
+    for (const auto& file : { broken, missing })
+    {
+        rig.core->loadPresetFile (file, true, false);
+        EXPECT_EQ (rig.core->getCurrentPresetPath(), file.getFullPathName());
+        EXPECT_EQ (rig.core->getCurrentProgramName(), file.getFileNameWithoutExtension());
+        EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::volume), 0.2f);
+    }
+
+    // A sequencer-only load of a missing file changes nothing at all.
+    rig.core->loadPresetFile (missing.getSiblingFile ("Other.grumblor"), true, true);
+    EXPECT_EQ (rig.core->getCurrentPresetPath(), missing.getFullPathName());
+    rig.core->changeProgramName (0, "Startup");
+    rig.core->setCurrentPresetPath ({});
+    (void) before;
+}
+
+TEST (ZemCoreState, LoadingAPresetFileAppliesItAndNamesItAfterTheFile)
+{
+    ProcessorTestRig rig;
+    const auto file = rig.home.scratch ("presets").getChildFile ("Quiet Bass.grumblor");
+    file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<zem version="3.0">
+  <programs><program programname="Something else" volume="0.125" arpmode="0.5"/></programs>
+</zem>)");
+
+    rig.core->loadPreset (file.getFullPathName());
+    EXPECT_EQ (rig.core->getCurrentProgramName(), "Quiet Bass");
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::volume), 0.125f);
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::arpmode), 3.0f);
+}
