@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
+    python3                    # the factory bank generator and its check
     juce-modules-source        # JUCE 7.0.5 and the -dev packages its modules link against
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth                 # a display for tests that open windows
