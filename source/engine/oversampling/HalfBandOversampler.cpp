@@ -54,9 +54,50 @@ void HalfBandOversampler::reset() noexcept
     }
 }
 
+namespace
+{
+// The two chains of one stage with a count fixed at compile time: fully unrolled, so the sections'
+// states stay in registers between the two chains; the same operations in the same order as the
+// general loop below.
+template <int kCount, typename Stage, typename State>
+inline void runChains (const Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
+{
+    for (size_t i = 0; i + 1 < (size_t) kCount; i += 2)
+    {
+        evenChain = runAllpassSection (stage.coefficients[i], evenChain, state.previousInput[i], state.previousOutput[i]);
+        oddChain = runAllpassSection (stage.coefficients[i + 1], oddChain, state.previousInput[i + 1], state.previousOutput[i + 1]);
+    }
+    if constexpr (kCount % 2 != 0)
+        evenChain = runAllpassSection (stage.coefficients[kCount - 1], evenChain, state.previousInput[kCount - 1], state.previousOutput[kCount - 1]);
+}
+
+// Picks the unrolled chains for the counts the engine's designs use. Returns false for others.
+template <typename Stage, typename State>
+inline bool runFixedChains (const Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
+{
+    switch (stage.coefficientCount)
+    {
+        case 8: runChains<8> (stage, state, evenChain, oddChain); return true;
+        case 4: runChains<4> (stage, state, evenChain, oddChain); return true;
+        default: return false;
+    }
+}
+} // namespace
+
 void HalfBandOversampler::runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept
 {
     auto& state = stage.upState;
+    {
+        float evenChain = input;
+        float oddChain = input;
+        if (runFixedChains (stage, state, evenChain, oddChain))
+        {
+            earlierOutput = evenChain;
+            laterOutput = oddChain;
+            return;
+        }
+    }
+
     const int count = stage.coefficientCount;
     float evenChain = input;
     float oddChain = input;
@@ -78,6 +119,13 @@ void HalfBandOversampler::runUp2 (Stage& stage, float input, float& earlierOutpu
 float HalfBandOversampler::runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept
 {
     auto& state = stage.downState;
+    {
+        float evenChain = laterInput;
+        float oddChain = earlierInput;
+        if (runFixedChains (stage, state, evenChain, oddChain))
+            return 0.5f * (evenChain + oddChain);
+    }
+
     const int count = stage.coefficientCount;
     float evenChain = laterInput;
     float oddChain = earlierInput;
