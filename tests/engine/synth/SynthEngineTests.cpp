@@ -237,3 +237,41 @@ TEST_F (EngineFixture, PresetStepsFollowTheNaturalOrderWithoutWrapping)
 
     folder.deleteRecursively();
 }
+
+namespace
+{
+// Peak level over a window of rendered samples.
+float peakOver (SynthEngine& engine, MidiOutputQueue& midiOutput, int numSamples)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        peak = std::max (peak, std::abs (engine.processSample()));
+        midiOutput.advanceSample();
+    }
+    midiOutput.reset();
+    return peak;
+}
+} // namespace
+
+TEST_F (EngineFixture, VolumeChangesGlideAndARateChangeFadesIn)
+{
+    setParameter (ParameterIds::adsrsustain, 1.0f);
+    engine->getVoiceController().noteOn (1, 45, 1.0f);
+    render (22050);
+    const float steady = peakOver (*engine, midiOutput, 4410);
+
+    // The master gain glides (a time constant of about 1000 samples) instead of jumping.
+    setParameter (ParameterIds::volume, 0.0f);
+    EXPECT_GT (peakOver (*engine, midiOutput, 300), 0.3f * steady);
+    render (6000);
+    EXPECT_LT (peakOver (*engine, midiOutput, 4410), 0.01f * steady);
+
+    // After a sample-rate change the gain starts again from 0.
+    setParameter (ParameterIds::volume, 0.5f);
+    render (22050);
+    engine->setSampleRate (48000.0f);
+    EXPECT_LT (peakOver (*engine, midiOutput, 10), 0.05f * steady);
+    render (24000);
+    EXPECT_GT (peakOver (*engine, midiOutput, 4800), 0.5f * steady);
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the plug-in and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and its leak
+# checker, and runs them: the host tests load the instrumented plug-in, create and destroy it and
+# round-trip its state, so a leak, a use after free or undefined behaviour fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-packages.sh
+
+build_dir=${ZEM_SANITIZER_BUILD_DIR:-build/sanitizers}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEM_SANITIZERS=ON -DZEM_BUILD_TOOLS=OFF -DZEM_BUILD_BENCHMARKS=OFF
+cmake --build "$build_dir" --target zem_tests zem_host_tests --parallel "$(nproc)"
+
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+    display=":$((90 + RANDOM % 400))"
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=$display
+    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizer-suppressions.txt:print_suppressions=0
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
