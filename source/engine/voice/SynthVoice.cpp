@@ -320,8 +320,21 @@ void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
         sum += finishAmplifier (filtered);
 }
 
+inline bool SynthVoice::skipSilentSample() noexcept
+{
+    // Most voices are idle most of the time: this keeps their sample to a few instructions.
+    if ((ampEnvelope.isIdle() || engineState->engineOff) && runOnCount >= runOnLimit)
+    {
+        filterEnvelope.setValue (0.0);
+        return true;
+    }
+    return false;
+}
+
 void SynthVoice::renderVoiceSample (float& sum) noexcept
 {
+    if (skipSilentSample())
+        return;
     const auto step = beginSample();
     if (step == SampleStep::silent)
         return;
@@ -342,7 +355,7 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
         for (int i = 0; i < chunk; ++i)
         {
             auto& voice = *voices[first + i];
-            steps[i] = voice.beginSample();
+            steps[i] = voice.skipSilentSample() ? SampleStep::silent : voice.beginSample();
             if (steps[i] != SampleStep::silent)
                 running[runningCount++] = &voice.filter;
         }

@@ -95,6 +95,7 @@ private:
         runOn,   // oscillator and filter run, the output is discarded
         audible, // the voice sounds
     };
+    bool skipSilentSample() noexcept;
     SampleStep beginSample() noexcept;
     void finishSample (SampleStep step, float& sum) noexcept;
     void prepareFilter (float x) noexcept;
