@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Builds the plug-in and the tests with AddressSanitizer, UndefinedBehaviorSanitizer and its leak
+# Builds the plug-in and tests with AddressSanitizer, UndefinedBehaviorSanitizer and its leak
 # checker, and runs them: the host tests load the instrumented plug-in, create and destroy it and
 # round-trip its state, so a leak, a use after free or undefined behaviour fails the run.
+#
+#   tools/run-sanitizer-tests.sh            the unit tests and the host tests
+#   ZEM_SANITIZER_TARGETS=zem_host_tests tools/run-sanitizer-tests.sh -R '^Vst3Plugin[.]'
+#                                           the host tests only (what CI runs, to save build time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-packages.sh
 
 build_dir=${ZEM_SANITIZER_BUILD_DIR:-build/sanitizers}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEM_SANITIZERS=ON -DZEM_BUILD_TOOLS=OFF -DZEM_BUILD_BENCHMARKS=OFF
-cmake --build "$build_dir" --target zem_tests zem_host_tests --parallel "$(nproc)"
+targets=${ZEM_SANITIZER_TARGETS:-zem_tests zem_host_tests}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_SANITIZERS=ON -DZEM_BUILD_TOOLS=OFF -DZEM_BUILD_BENCHMARKS=OFF
+# shellcheck disable=SC2086 # the target list is meant to split
+cmake --build "$build_dir" --target $targets --parallel "$(nproc)"
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then
