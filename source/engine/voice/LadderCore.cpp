@@ -4,6 +4,6 @@
 
 bool LadderCore::isFinite() const noexcept
 {
-    return std::isfinite (state.s0) && std::isfinite (state.s1) && std::isfinite (state.s2) && std::isfinite (state.s3)
+    return std::isfinite (state.stage[0]) && std::isfinite (state.stage[1]) && std::isfinite (state.stage[2]) && std::isfinite (state.stage[3])
            && std::isfinite (state.previousInput);
 }

@@ -139,10 +139,10 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     for (int lane = 0; lane < lanes; ++lane)
     {
         const auto& f = *group[lane];
-        s0[lane] = f.core.state.s0;
-        s1[lane] = f.core.state.s1;
-        s2[lane] = f.core.state.s2;
-        s3[lane] = f.core.state.s3;
+        s0[lane] = f.core.state.stage[0];
+        s1[lane] = f.core.state.stage[1];
+        s2[lane] = f.core.state.stage[2];
+        s3[lane] = f.core.state.stage[3];
         previous[lane] = f.core.state.previousInput;
         control[lane] = f.pending.cutoffControl;
         fm[lane] = f.fm;
@@ -159,7 +159,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     const auto k = ladderCoefficients (Lanes::load (control), Lanes::load (fm), Lanes::load (keyPitch), Lanes::load (keyAmount),
                                        Lanes::load (resonance), Lanes::load (correction), Lanes::load (maxCutoff), Lanes::load (rate));
 
-    ladder::State<Lanes> state { Lanes::load (s0), Lanes::load (s1), Lanes::load (s2), Lanes::load (s3), Lanes::load (previous) };
+    ladder::State<Lanes> state { { Lanes::load (s0), Lanes::load (s1), Lanes::load (s2), Lanes::load (s3) }, Lanes::load (previous) };
     alignas (16) float twoPole[4][kLanes], fourPole[4][kLanes], cutoff[kLanes];
     for (size_t i = 0; i < 4; ++i)
     {
@@ -168,16 +168,16 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
         out.fourPole.store (fourPole[i]);
     }
 
-    state.s0.store (s0);
-    state.s1.store (s1);
-    state.s2.store (s2);
-    state.s3.store (s3);
+    state.stage[0].store (s0);
+    state.stage[1].store (s1);
+    state.stage[2].store (s2);
+    state.stage[3].store (s3);
     state.previousInput.store (previous);
     k.cutoffHz.store (cutoff);
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& f = *group[lane];
-        f.core.state = { s0[lane], s1[lane], s2[lane], s3[lane], previous[lane] };
+        f.core.state = { { s0[lane], s1[lane], s2[lane], s3[lane] }, previous[lane] };
         f.cutoffHz = cutoff[lane];
         for (size_t i = 0; i < 4; ++i)
             f.kept[i] = f.pending.twelveDb ? twoPole[i][lane] : fourPole[i][lane];

@@ -2,6 +2,8 @@
 
 #include "engine/voice/SimdFloat4.h"
 
+#include <array>
+
 // The arithmetic of one oversampled ladder step, written once over a lane type: plain float for
 // one voice, SimdFloat4 for four voices side by side. Every lane performs the same correctly
 // rounded operations in the same order, so four voices stepped together give bit for bit what
@@ -20,8 +22,8 @@ namespace ladder
 template <typename V>
 struct State
 {
-    V s0 {}, s1 {}, s2 {}, s3 {};
-    V previousInput {};
+    std::array<V, 4> stage {}; // the four one-pole stages' states
+    V previousInput {};        // the scaled ladder input of the previous step
 };
 
 template <typename V>
@@ -57,21 +59,21 @@ inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor)
     st.previousInput = v;
 
     // Input saturation, driven by an estimate of the signal at the loop's summing point.
-    const V y = loopFactor * st.s3 + V (2.0f) * (p + v) + V (0.14f);
+    const V y = loopFactor * st.stage[3] + V (2.0f) * (p + v) + V (0.14f);
     const V yy = y * y;
     const V c = (yy + V (50.0f)) / (V (15.0f) * yy + V (50.0f));
 
     V a0, r0, a1, r1, a2, r2, a3, r3;
-    stageFactors (st.s0, c, gain, a0, r0);
-    stageFactors (st.s1, st.s0, gain, a1, r1);
-    stageFactors (st.s2, st.s1, gain, a2, r2);
-    stageFactors (st.s3, st.s2, gain, a3, r3);
+    stageFactors (st.stage[0], c, gain, a0, r0);
+    stageFactors (st.stage[1], st.stage[0], gain, a1, r1);
+    stageFactors (st.stage[2], st.stage[1], gain, a2, r2);
+    stageFactors (st.stage[3], st.stage[2], gain, a3, r3);
 
     // Stage k's output is (product of a0..ak) x0 + pk, where pk collects the states' share.
-    const V p0 = r0 * st.s0;
-    const V p1 = a1 * p0 + r1 * st.s1;
-    const V p2 = a2 * p1 + r2 * st.s2;
-    const V p3 = a3 * p2 + r3 * st.s3;
+    const V p0 = r0 * st.stage[0];
+    const V p1 = a1 * p0 + r1 * st.stage[1];
+    const V p2 = a2 * p1 + r2 * st.stage[2];
+    const V p3 = a3 * p2 + r3 * st.stage[3];
     const V a01 = a0 * a1;
     const V a012 = a01 * a2;
     const V a0123 = a012 * a3;
@@ -84,10 +86,10 @@ inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor)
     const V y1 = a01 * x0 + p1;
     const V y2 = a012 * x0 + p2;
 
-    st.s0 = V (2.0f) * y0 - st.s0;
-    st.s1 = V (2.0f) * y1 - st.s1;
-    st.s2 = V (2.0f) * y2 - st.s2;
-    st.s3 = V (2.0f) * y3 - st.s3;
+    st.stage[0] = V (2.0f) * y0 - st.stage[0];
+    st.stage[1] = V (2.0f) * y1 - st.stage[1];
+    st.stage[2] = V (2.0f) * y2 - st.stage[2];
+    st.stage[3] = V (2.0f) * y3 - st.stage[3];
     return { y1, y3 };
 }
 } // namespace ladder
