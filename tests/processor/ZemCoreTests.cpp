@@ -94,6 +94,7 @@ TEST (ZemCore, SustainHoldsTheSoundAndAllNotesOffReleasesEveryNote)
 {
     ProcessorTestRig rig;
     rig.setParameter (ParameterIds::adsrsustain, 1.0f);
+    rig.setParameter (ParameterIds::adsrrelease, 0.0f);
     rig.render (4800, midiOf ({ { 10, noteOn (60) }, { 100, controller (64, 127) }, { 200, noteOff (60) } }));
 
     // The key-up is echoed at once; the pedal keeps the voice sounding until it goes up.

@@ -20,8 +20,11 @@ float sanitiseVelocity (float velocityNorm) noexcept
 ManualVoiceController::ManualVoiceController (EngineState& state, float sampleRateHz, MidiOutputQueue* midiOutput)
     : engineState (state)
 {
-    for (auto& voice : voices)
-        voice = std::make_unique<SynthVoice> (sampleRateHz, &engineState, midiOutput);
+    for (size_t i = 0; i < voices.size(); ++i)
+    {
+        voices[i] = std::make_unique<SynthVoice> (sampleRateHz, &engineState, midiOutput);
+        voicePointers[i] = voices[i].get();
+    }
 }
 
 ManualVoiceController::~ManualVoiceController() = default;
@@ -210,19 +213,23 @@ void ManualVoiceController::renderSample (float& sum) noexcept
 
     serveResetRequest();
 
-    const float s = engineState.lfoSine;
-    for (auto& voice : voices)
+    if (lfoGated)
     {
-        if (lfoGated && (voice->gate || voice->sustained))
+        const float s = engineState.lfoSine;
+        for (auto& voice : voices)
         {
+            if (! (voice->gate || voice->sustained))
+                continue;
             if (s > 0.0f && ! lfoRetriggerDone)
                 voice->retriggerFromLfoGate();
             else if (s <= 0.0f)
                 voice->lfoGateClosed = true;
         }
-
-        voice->renderVoiceSample (sum);
     }
+
+    // All twelve together: the sounding ones share vector lanes, and the sum is added in voice
+    // order, so it equals rendering them one by one.
+    SynthVoice::renderVoiceSamples (voicePointers.data(), kNumVoices, sum);
 }
 
 void ManualVoiceController::setSampleRate (float sampleRateHz) noexcept

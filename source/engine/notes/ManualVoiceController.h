@@ -85,4 +85,5 @@ private:
     void updateLfoGate() noexcept;
 
     std::atomic<bool> releaseAllRequest { false };
+    std::array<SynthVoice*, kNumVoices> voicePointers {}; // the voices, for rendering them together
 };

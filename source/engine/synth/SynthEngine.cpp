@@ -237,7 +237,12 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
                 arpSeq.requestRecordRestart();
             break;
         case ParameterIndex::portamentolinear: state.portamentoLinear = on; break;
-        case ParameterIndex::resetseq: arpSeq.requestResetSteps(); break;
+        case ParameterIndex::resetseq:
+            // Reset at once, like a pattern load: left for the audio thread, a reset that a preset
+            // load's parameters ask for would be served after the load has filled the pattern.
+            arpSeq.getPattern().resetSteps();
+            arpSeq.getPattern().markChanged();
+            break;
         case ParameterIndex::mainsyncmode:
         {
             const int mode = roundedIndex (v, 1.0f);

@@ -266,7 +266,7 @@ TEST (FactoryBankRender, EveryPresetPlaysAtASaneLevelAndSoundsUnlikeTheOthers)
 // must keep its sequencer pattern. Today the pattern-reset request raised while the default
 // preset is loaded at construction is served at the first block and wipes the loaded pattern;
 // enable once the engine serves or drops that request before audio starts.
-TEST (FactoryBankRender, DISABLED_APatternLoadedBeforeTheFirstBlockSurvivesIt)
+TEST (FactoryBankRender, APatternLoadedBeforeTheFirstBlockSurvivesIt)
 {
     const ScopedTemporaryHome home;
     const auto bank = embeddedBank();

@@ -46,6 +46,11 @@ struct StateTestRig
     {
         auto e = std::make_unique<SynthEngine> (params, presets, midiOutput, 44100.0f, std::make_unique<MtsClient> (MtsFunctionTable {}));
         e->deliverAllParameters();
+        // The parameter trees tell their listeners of the first change of each parameter even when
+        // its value stays; the processor's start-up (its default preset) uses those up. Do the same,
+        // so a test's first load acts as every later one does.
+        for (auto* parameter : owner.getParameters())
+            parameter->setValueNotifyingHost (parameter->getValue());
         return e;
     }
 
