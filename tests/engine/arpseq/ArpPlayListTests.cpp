@@ -1,5 +1,7 @@
 #include "engine/arpseq/ArpPlayList.h"
 
+#include "ArpOrderCases.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +9,7 @@
 
 namespace
 {
-constexpr int kC = 60, kE = 64, kG = 67, kA = 69;
+using namespace ArpOrderCases;
 
 std::vector<int> nextNotes (ArpPlayList& list, int count)
 {
@@ -32,16 +34,7 @@ ArpPlayList playListWithKeys (std::initializer_list<int> keysInPressOrder, int m
 
 TEST (ArpPlayList, EachModePlaysTheKeysGCEInItsOrder)
 {
-    struct OrderCase { int mode; std::vector<int> cycle; };
-    const OrderCase cases[] {
-        { 0, { kC, kE, kG } },
-        { 1, { kC, kE, kG, kE } },
-        { 2, { kC, kE, kG, kG, kE, kC } },
-        { 3, { kG, kE, kC } },
-        { 4, { kE, kC, kG } },
-        { 6, { kG, kC, kE } },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : cyclesForKeysGCE())
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode);
         auto list = playListWithKeys ({ kG, kC, kE }, c.mode);

@@ -1,5 +1,7 @@
 #include "ArpSeqTestRig.h"
 
+#include "ArpOrderCases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,7 @@
 
 namespace
 {
-constexpr int kC = 60, kE = 64, kG = 67, kA = 69;
+using namespace ArpOrderCases;
 constexpr int kSixteenthAt120Samples = 6000; // at 48 kHz
 
 using Echo = ArpSeqTestRig::Echo;
@@ -31,16 +33,7 @@ void pressKeys (ArpSeqTestRig& rig, std::initializer_list<int> keys)
 
 TEST (ArpSeqArpeggiator, KeysGCEPlayEachModeInItsOrderOnTheSixteenths)
 {
-    struct OrderCase { int mode; std::vector<int> cycle; };
-    const OrderCase cases[] {
-        { 0, { kC, kE, kG } },
-        { 1, { kC, kE, kG, kE } },
-        { 2, { kC, kE, kG, kG, kE, kC } },
-        { 3, { kG, kE, kC } },
-        { 4, { kE, kC, kG } },
-        { 6, { kG, kC, kE } },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : cyclesForKeysGCE())
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode);
         ArpSeqTestRig rig;
