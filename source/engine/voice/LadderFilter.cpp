@@ -127,10 +127,11 @@ template <typename Lanes, int kLanes>
 void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexcept
 {
     // Unused lanes run on harmless values and are thrown away.
-    alignas (16) float s0[kLanes] {}, s1[kLanes] {}, s2[kLanes] {}, s3[kLanes] {}, previous[kLanes] {};
-    alignas (16) float control[kLanes] {}, fm[kLanes] {}, keyPitch[kLanes] {}, keyAmount[kLanes] {}, resonance[kLanes] {},
-        correction[kLanes] {}, maxCutoff[kLanes], rate[kLanes];
-    alignas (16) float up[4][kLanes] {};
+    constexpr auto kLaneCount = static_cast<std::size_t> (kLanes);
+    alignas (16) float s0[kLaneCount] {}, s1[kLaneCount] {}, s2[kLaneCount] {}, s3[kLaneCount] {}, previous[kLaneCount] {};
+    alignas (16) float control[kLaneCount] {}, fm[kLaneCount] {}, keyPitch[kLaneCount] {}, keyAmount[kLaneCount] {}, resonance[kLaneCount] {},
+        correction[kLaneCount] {}, maxCutoff[kLaneCount], rate[kLaneCount];
+    alignas (16) float up[4][kLaneCount] {};
     for (int lane = 0; lane < kLanes; ++lane)
     {
         maxCutoff[lane] = 1000.0f;
@@ -160,7 +161,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
                                        Lanes::load (resonance), Lanes::load (correction), Lanes::load (maxCutoff), Lanes::load (rate));
 
     ladder::State<Lanes> state { { Lanes::load (s0), Lanes::load (s1), Lanes::load (s2), Lanes::load (s3) }, Lanes::load (previous) };
-    alignas (16) float twoPole[4][kLanes], fourPole[4][kLanes], cutoff[kLanes];
+    alignas (16) float twoPole[4][kLaneCount], fourPole[4][kLaneCount], cutoff[kLaneCount];
     for (size_t i = 0; i < 4; ++i)
     {
         const auto out = ladder::step (state, Lanes::load (up[i]) * k.inputGain, k.gain, k.feedback, i == 0 ? k.firstLoopFactor : k.otherLoopFactor);
