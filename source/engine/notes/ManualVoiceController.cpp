@@ -43,7 +43,7 @@ int ManualVoiceController::noteOn (int note, float velocityNorm) noexcept
 int ManualVoiceController::monoNoteOn (int note, float velocityNorm) noexcept
 {
     const auto wasHeld = ! noteStack.isEmpty();
-    noteStack.pushFront (note);
+    noteStack.insertFront (note);
 
     // In "Gate" mode a key pressed while another is held moves the voice without restarting its
     // envelopes; the other modes strike every key.

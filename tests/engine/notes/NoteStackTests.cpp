@@ -7,7 +7,7 @@ TEST (NoteStack, KeepsTheMostRecentNoteInFrontAndRemovesTheFirstOccurrence)
 {
     NoteStack stack;
     for (const auto note : { 60, 64, 60, 67 })
-        stack.pushFront (note);
+        stack.insertFront (note);
 
     ASSERT_EQ (stack.size(), 4);
     EXPECT_EQ (stack.front(), 67);
@@ -27,7 +27,7 @@ TEST (NoteStack, DropsTheOldestEntryWhenFull)
     NoteStack stack;
     const auto pushes = NoteStack::kCapacity + 40;
     for (int i = 0; i < pushes; ++i)
-        stack.pushFront (i);
+        stack.insertFront (i);
 
     ASSERT_EQ (stack.size(), NoteStack::kCapacity);
     EXPECT_EQ (stack.front(), pushes - 1);
