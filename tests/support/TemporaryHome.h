@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "support/UniqueTemporaryFolder.h"
 
 #include <cstdlib>
 #include <optional>
@@ -15,8 +16,7 @@ class ScopedTemporaryHome
 {
 public:
     ScopedTemporaryHome()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("zem-settings-test", {}, false)),
+        : root (createUniqueTemporaryFolder ("zem-settings-test")),
           oldHome (read ("HOME")),
           oldConfigHome (read ("XDG_CONFIG_HOME"))
     {

@@ -1,5 +1,6 @@
 #include "DemoPhrase.h"
 #include "OfflineRender.h"
+#include "support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ public:
         root.deleteRecursively();
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zem-render-host", {}, false);
+    const juce::File root = createUniqueTemporaryFolder ("zem-render-host");
 
 private:
     std::optional<std::string> previous;

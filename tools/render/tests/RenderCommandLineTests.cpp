@@ -1,4 +1,5 @@
 #include "RenderOptions.h"
+#include "support/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct CommandLineFolder
         return RenderCommandLine::parse (arguments, root, bundle());
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zem-render-args", {}, false);
+    const juce::File root = createUniqueTemporaryFolder ("zem-render-args");
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "DemoPhrase.h"
 #include "MidiFilePhrase.h"
 #include "PresetState.h"
+#include "support/UniqueTemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,7 +50,7 @@ struct TemporaryFolder
 {
     TemporaryFolder() { root.createDirectory(); }
     ~TemporaryFolder() { root.deleteRecursively(); }
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zem-render-input", {}, false);
+    const juce::File root = createUniqueTemporaryFolder ("zem-render-input");
 };
 } // namespace
 
