@@ -46,16 +46,22 @@ juce::String peakText (float peak)
 
 int main (int argc, char** argv)
 {
-    if (argc > 1)
+    // An optional word picks the cases whose names hold it, for profiling one case at a time.
+    const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
+    if (argc > 2 || only == "--help" || only == "-h")
     {
-        std::printf ("Usage: %s\nTimes the ZEM Grumblor processor on one thread and prints a table; takes no options.\n", argv[0]);
-        return juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h" ? 0 : 2;
+        std::printf ("Usage: %s [case]\nTimes the ZEM Grumblor processor on one thread and prints a table; with a case, only the cases whose\n"
+                     "names contain it.\n", argv[0]);
+        return argc > 2 ? 2 : 0;
     }
 
     juce::ScopedJuceInitialiser_GUI juce; // the processor's timers need a message manager
     FreshConfigFolder configFolder;
 
     TimingSetup setup;
+    // Longer runs give a profiler more of the sample loop than of the start-up.
+    if (const char* seconds = std::getenv ("ZEM_BENCH_RUN_SECONDS"); seconds != nullptr && std::atof (seconds) > 0.0)
+        setup.runSec = std::atof (seconds);
     std::printf ("ZEM Grumblor processor: %d-sample blocks, one thread, fastest of %d runs of %.1f s after %.1f s warm-up\n\n",
                  setup.blockSizeSamples, setup.runs, setup.runSec, setup.warmUpSec);
     std::printf ("%-28s %8s %12s %12s %12s\n", "case", "rate", "realtime x", "ns/sample", "peak");
@@ -66,6 +72,8 @@ int main (int argc, char** argv)
         setup.sampleRateHz = rateHz;
         for (const auto& scenario : benchScenarios())
         {
+            if (only.isNotEmpty() && ! juce::String (scenario.name).contains (only))
+                continue;
             const auto result = timeScenario (scenario, setup);
             std::printf ("%-28s %5.0f kHz %12.1f %12.1f %12s\n", scenario.name, rateHz / 1000.0, result.realtimeFactor, result.nsPerSample,
                          peakText (result.peak).toRawUTF8());

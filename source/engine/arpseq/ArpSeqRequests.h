@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/state/TakeRequest.h"
+
 #include <atomic>
 
 // Structural changes that other threads ask of the arpeggiator and sequencer. Rebuilding the play
@@ -17,13 +19,13 @@ public:
     void requestRecordRestart() noexcept { recordRestart.store (true, std::memory_order_release); }
     void requestPauseRecord() noexcept { pauseRecords.fetch_add (1, std::memory_order_acq_rel); }
 
-    // Audio thread. Each returns the pending value (kNone, false or 0 when there is none) and
-    // clears it.
-    int takeMode() noexcept { return arpMode.exchange (kNone, std::memory_order_acq_rel); }
-    int takeHold() noexcept { return holdState.exchange (kNone, std::memory_order_acq_rel); }
-    bool takeResetSteps() noexcept { return resetSteps.exchange (false, std::memory_order_acq_rel); }
-    bool takeRecordRestart() noexcept { return recordRestart.exchange (false, std::memory_order_acq_rel); }
-    int takePauseRecords() noexcept { return pauseRecords.exchange (0, std::memory_order_acq_rel); }
+    // Audio thread, every sample. Each returns the pending value (kNone, false or 0 when there is
+    // none) and clears it.
+    int takeMode() noexcept { return takeRequest (arpMode, kNone); }
+    int takeHold() noexcept { return takeRequest (holdState, kNone); }
+    bool takeResetSteps() noexcept { return takeRequest (resetSteps, false); }
+    bool takeRecordRestart() noexcept { return takeRequest (recordRestart, false); }
+    int takePauseRecords() noexcept { return takeRequest (pauseRecords, 0); }
 
 private:
     std::atomic<int> arpMode { kNone };

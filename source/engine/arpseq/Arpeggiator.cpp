@@ -1,6 +1,7 @@
 #include "engine/arpseq/Arpeggiator.h"
 
 #include "engine/state/EngineState.h"
+#include "engine/state/TakeRequest.h"
 
 namespace
 {
@@ -57,7 +58,7 @@ void Arpeggiator::releaseForGateLength() noexcept
 
 void Arpeggiator::serveReleaseRequest() noexcept
 {
-    if (! releaseRequest.exchange (false, std::memory_order_acq_rel))
+    if (! takeRequest (releaseRequest, false))
         return;
     playList.clear();
     voice.releaseWithEcho();

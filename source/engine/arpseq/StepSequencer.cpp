@@ -1,6 +1,7 @@
 #include "engine/arpseq/StepSequencer.h"
 
 #include "engine/state/EngineState.h"
+#include "engine/state/TakeRequest.h"
 
 namespace
 {
@@ -57,7 +58,7 @@ bool StepSequencer::playStep (const SeqStep& step) noexcept
 
 void StepSequencer::serveReleaseRequest() noexcept
 {
-    if (! releaseRequest.exchange (false, std::memory_order_acq_rel))
+    if (! takeRequest (releaseRequest, false))
         return;
     heldNotes.clear();
     voice.releaseWithEcho();

@@ -2,10 +2,19 @@
 
 #include "engine/dsp/FastMath.h"
 
+#include <array>
+#include <cstddef>
+
 // Slow, tiny pitch wander shared by every oscillator: three sines at fixed frequencies (about 78.5,
 // 382 and 183 Hz whatever the sample rate) with depths of a few thousandths of a semitone, each
 // phase nudged by the partial sum before it so the result never settles into a plain chord of
 // sines. Runs from construction and is never reset.
+//
+// The engine ticks it once per sample, but its values depend on nothing but the sample rate, so
+// they are worked out a block ahead: each sine of the block in one pass, the short phase sums in
+// another. The passes do per sample exactly the operations the sample-by-sample formula does, so
+// the values are the same bit for bit; they only no longer wait on one another, which makes the
+// wander several times cheaper than three chained sines per sample.
 class VcoPitchInstability
 {
 public:
@@ -18,23 +27,9 @@ public:
     // One tick per output sample; afterwards getOutputSemitones() holds the new offset.
     void processSample() noexcept
     {
-        const float r = rate;
-        const float k = scale;
-
-        phase1 += 0.3f * r;
-        output = 0.0005f * fastSin (k * phase1);
-        while (phase1 > 1.0f)
-            phase1 -= 1.0f;
-
-        phase2 += 1.46f * r + 0.1f * output;
-        output += 0.002f * fastSin (k * phase2);
-        while (phase2 > 1.0f)
-            phase2 -= 1.0f;
-
-        phase3 += 0.7f * r + 0.1f * output;
-        output += 0.0004f * fastSin (k * phase3);
-        while (phase3 > 1.0f)
-            phase3 -= 1.0f;
+        if (next == kBlockSamples)
+            computeBlock();
+        output = block.output[next++];
     }
 
     // sampleRateHz in 1 kHz..10 MHz; other values keep the previous rate. A tiny rate would make the
@@ -43,6 +38,12 @@ public:
     {
         if (! (sampleRateHz >= 1000.0f && sampleRateHz <= 1.0e7f))
             return;
+        // The block was worked out at the old rate: go on from the phases of the last tick.
+        if (next > 0 && next < kBlockSamples)
+        {
+            phases = block.phasesAfter[next - 1];
+            next = kBlockSamples;
+        }
         sampleRate = sampleRateHz;
         rate = kBaseFrequencyHz / sampleRateHz;
     }
@@ -54,9 +55,67 @@ public:
     static constexpr float kBaseFrequencyHz = 261.6159f;
 
 private:
-    float phase1 = 0.0f;
-    float phase2 = 0.0f;
-    float phase3 = 0.0f;
+    static constexpr std::size_t kBlockSamples = 64;
+
+    struct Phases
+    {
+        float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
+    };
+
+    // Advances a phase by step and keeps the sine's argument before the wrap.
+    static float advancePhase (float& phase, float step, float scale) noexcept
+    {
+        phase += step;
+        const float argument = scale * phase;
+        while (phase > 1.0f)
+            phase -= 1.0f;
+        return argument;
+    }
+
+    void computeBlock() noexcept
+    {
+        const float r = rate;
+        const float k = scale;
+        std::array<float, kBlockSamples> argument;
+        auto& out = block.output;
+        auto& after = block.phasesAfter;
+
+        for (std::size_t i = 0; i < kBlockSamples; ++i)
+        {
+            argument[i] = advancePhase (phases.p1, 0.3f * r, k);
+            after[i].p1 = phases.p1;
+        }
+        for (std::size_t i = 0; i < kBlockSamples; ++i)
+            out[i] = 0.0005f * fastSin (argument[i]);
+
+        for (std::size_t i = 0; i < kBlockSamples; ++i)
+        {
+            argument[i] = advancePhase (phases.p2, 1.46f * r + 0.1f * out[i], k);
+            after[i].p2 = phases.p2;
+        }
+        for (std::size_t i = 0; i < kBlockSamples; ++i)
+            out[i] += 0.002f * fastSin (argument[i]);
+
+        for (std::size_t i = 0; i < kBlockSamples; ++i)
+        {
+            argument[i] = advancePhase (phases.p3, 0.7f * r + 0.1f * out[i], k);
+            after[i].p3 = phases.p3;
+        }
+        for (std::size_t i = 0; i < kBlockSamples; ++i)
+            out[i] += 0.0004f * fastSin (argument[i]);
+
+        next = 0;
+    }
+
+    struct Block
+    {
+        std::array<float, kBlockSamples> output {};
+        std::array<Phases, kBlockSamples> phasesAfter {};
+    };
+
+    Phases phases; // after the last sample worked out
+    Block block;
+    std::size_t next = kBlockSamples;
     float sampleRate = 44100.0f;
     float rate = 0.005932333f; // kBaseFrequencyHz / 44100
     float scale = 6.283185f;

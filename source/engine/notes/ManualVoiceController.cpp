@@ -1,6 +1,7 @@
 #include "engine/notes/ManualVoiceController.h"
 
 #include "engine/state/EngineState.h"
+#include "engine/state/TakeRequest.h"
 #include "engine/voice/SynthVoice.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ void ManualVoiceController::setPolyMode (bool polyOn) noexcept
 
 void ManualVoiceController::serveResetRequest() noexcept
 {
-    if (! resetRequest.exchange (false))
+    if (! takeRequest (resetRequest, false))
         return;
 
     const auto releaseAll = releaseAllRequest.exchange (false);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -81,6 +82,7 @@ void LadderFilter::setSampleRate (float sampleRateHz) noexcept
     core.reset();
     core.state.previousInput = previousInput;
     keyTrackingSmoother.setSampleRate (sampleRateHz);
+    cache.valid = false;
     upsampler.reset();
     downsampler.reset();
 }
@@ -111,10 +113,26 @@ void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitch
     pending.twelveDb = settings.twelveDb;
 }
 
+bool LadderFilter::CoefficientCache::holds (const std::array<float, kInputCount>& candidate) const noexcept
+{
+    return valid && std::memcmp (inputs.data(), candidate.data(), sizeof (inputs)) == 0;
+}
+
+std::array<float, LadderFilter::CoefficientCache::kInputCount> LadderFilter::coefficientInputs() const noexcept
+{
+    return { pending.cutoffControl, fm, keyPitch, pending.keyAmount, pending.resonance, pending.volumeCorrection, maxCutoffHz, sampleRate };
+}
+
 void LadderFilter::runLadder() noexcept
 {
-    const auto k = ladderCoefficients (pending.cutoffControl, fm, keyPitch, pending.keyAmount, pending.resonance, pending.volumeCorrection,
-                                       maxCutoffHz, sampleRate);
+    const auto inputs = coefficientInputs();
+    if (! cache.holds (inputs))
+    {
+        const auto k = ladderCoefficients (inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5], inputs[6], inputs[7]);
+        cache = { inputs, k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz, true };
+    }
+
+    const auto& k = cache;
     cutoffHz = k.cutoffHz;
     for (size_t i = 0; i < 4; ++i)
     {
@@ -129,14 +147,9 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     // Unused lanes run on harmless values and are thrown away.
     constexpr auto kLaneCount = static_cast<std::size_t> (kLanes);
     alignas (16) float s0[kLaneCount] {}, s1[kLaneCount] {}, s2[kLaneCount] {}, s3[kLaneCount] {}, previous[kLaneCount] {};
-    alignas (16) float control[kLaneCount] {}, fm[kLaneCount] {}, keyPitch[kLaneCount] {}, keyAmount[kLaneCount] {}, resonance[kLaneCount] {},
-        correction[kLaneCount] {}, maxCutoff[kLaneCount], rate[kLaneCount];
     alignas (16) float up[4][kLaneCount] {};
-    for (int lane = 0; lane < kLanes; ++lane)
-    {
-        maxCutoff[lane] = 1000.0f;
-        rate[lane] = 44100.0f;
-    }
+    bool cached = true;
+    std::array<float, CoefficientCache::kInputCount> inputs[kLaneCount];
     for (int lane = 0; lane < lanes; ++lane)
     {
         const auto& f = *group[lane];
@@ -145,26 +158,60 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
         s2[lane] = f.core.state.stage[2];
         s3[lane] = f.core.state.stage[3];
         previous[lane] = f.core.state.previousInput;
-        control[lane] = f.pending.cutoffControl;
-        fm[lane] = f.fm;
-        keyPitch[lane] = f.keyPitch;
-        keyAmount[lane] = f.pending.keyAmount;
-        resonance[lane] = f.pending.resonance;
-        correction[lane] = f.pending.volumeCorrection;
-        maxCutoff[lane] = f.maxCutoffHz;
-        rate[lane] = f.sampleRate;
         for (size_t i = 0; i < 4; ++i)
             up[i][lane] = f.pending.upsampled[i];
+        inputs[lane] = f.coefficientInputs();
+        cached = cached && f.cache.holds (inputs[lane]);
     }
 
-    const auto k = ladderCoefficients (Lanes::load (control), Lanes::load (fm), Lanes::load (keyPitch), Lanes::load (keyAmount),
-                                       Lanes::load (resonance), Lanes::load (correction), Lanes::load (maxCutoff), Lanes::load (rate));
+    // Coefficients, from the caches when every lane's inputs are unchanged, else worked out in lanes
+    // (unused lanes on harmless values) and kept for the next sample.
+    alignas (16) float gain[kLaneCount] {}, feedback[kLaneCount] {}, firstLoop[kLaneCount] {}, otherLoop[kLaneCount] {}, inputGain[kLaneCount] {};
+    if (cached)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            const auto& c = group[lane]->cache;
+            gain[lane] = c.gain;
+            feedback[lane] = c.feedback;
+            firstLoop[lane] = c.firstLoopFactor;
+            otherLoop[lane] = c.otherLoopFactor;
+            inputGain[lane] = c.inputGain;
+        }
+    }
+    else
+    {
+        alignas (16) float in[CoefficientCache::kInputCount][kLaneCount] {};
+        for (int lane = lanes; lane < kLanes; ++lane)
+        {
+            in[6][lane] = 1000.0f;  // max cutoff
+            in[7][lane] = 44100.0f; // rate
+        }
+        for (int lane = 0; lane < lanes; ++lane)
+            for (size_t i = 0; i < CoefficientCache::kInputCount; ++i)
+                in[i][lane] = inputs[lane][i];
+
+        const auto k = ladderCoefficients (Lanes::load (in[0]), Lanes::load (in[1]), Lanes::load (in[2]), Lanes::load (in[3]),
+                                           Lanes::load (in[4]), Lanes::load (in[5]), Lanes::load (in[6]), Lanes::load (in[7]));
+        alignas (16) float cutoff[kLaneCount];
+        k.gain.store (gain);
+        k.feedback.store (feedback);
+        k.firstLoopFactor.store (firstLoop);
+        k.otherLoopFactor.store (otherLoop);
+        k.inputGain.store (inputGain);
+        k.cutoffHz.store (cutoff);
+        for (int lane = 0; lane < lanes; ++lane)
+            group[lane]->cache = { inputs[lane], gain[lane], feedback[lane], firstLoop[lane], otherLoop[lane], inputGain[lane], cutoff[lane], true };
+    }
+
+    const auto laneGain = Lanes::load (gain), laneFeedback = Lanes::load (feedback), laneFirstLoop = Lanes::load (firstLoop),
+               laneOtherLoop = Lanes::load (otherLoop), laneInputGain = Lanes::load (inputGain);
 
     ladder::State<Lanes> state { { Lanes::load (s0), Lanes::load (s1), Lanes::load (s2), Lanes::load (s3) }, Lanes::load (previous) };
-    alignas (16) float twoPole[4][kLaneCount], fourPole[4][kLaneCount], cutoff[kLaneCount];
+    alignas (16) float twoPole[4][kLaneCount], fourPole[4][kLaneCount];
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto out = ladder::step (state, Lanes::load (up[i]) * k.inputGain, k.gain, k.feedback, i == 0 ? k.firstLoopFactor : k.otherLoopFactor);
+        const auto out = ladder::step (state, Lanes::load (up[i]) * laneInputGain, laneGain, laneFeedback, i == 0 ? laneFirstLoop : laneOtherLoop);
         out.twoPole.store (twoPole[i]);
         out.fourPole.store (fourPole[i]);
     }
@@ -174,12 +221,11 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     state.stage[2].store (s2);
     state.stage[3].store (s3);
     state.previousInput.store (previous);
-    k.cutoffHz.store (cutoff);
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& f = *group[lane];
         f.core.state = { { s0[lane], s1[lane], s2[lane], s3[lane] }, previous[lane] };
-        f.cutoffHz = cutoff[lane];
+        f.cutoffHz = f.cache.cutoffHz;
         for (size_t i = 0; i < 4; ++i)
             f.kept[i] = f.pending.twelveDb ? twoPole[i][lane] : fourPole[i][lane];
     }

@@ -5,6 +5,7 @@
 #include "engine/voice/LadderCore.h"
 
 #include <array>
+#include <cstddef>
 
 // What the filter reads from the engine each sample (filled by the voice).
 struct FilterSettings
@@ -66,11 +67,28 @@ private:
         bool twelveDb = false;
     };
 
+    // The coefficients of the last sample and the inputs they came from. Held notes with settled
+    // controls give the same inputs sample after sample; their coefficients are then taken from
+    // here instead of being worked out again (bit for bit what the formulas would give again).
+    struct CoefficientCache
+    {
+        static constexpr std::size_t kInputCount = 8;
+        std::array<float, kInputCount> inputs {};
+        float gain = 0.0f, feedback = 0.0f, firstLoopFactor = 0.0f, otherLoopFactor = 0.0f, inputGain = 0.0f, cutoffHz = 0.0f;
+        bool valid = false;
+
+        // Compares bit patterns: -0 and 0, or two NaNs, count as different inputs.
+        bool holds (const std::array<float, kInputCount>& candidate) const noexcept;
+    };
+
+    std::array<float, CoefficientCache::kInputCount> coefficientInputs() const noexcept;
+
     template <typename Lanes, int kLanes>
     static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;
 
     LadderCore core;
     LadderInputs pending;
+    CoefficientCache cache;
     std::array<float, 4> kept {}; // the ladder outputs of the sample, for the downsampler
     OnePoleSmoother keyTrackingSmoother { 4.0f };
     HalfBandOversampler upsampler { kFilterHalfBandDesign };

@@ -75,3 +75,51 @@ TEST (VcoPitchInstability, NonsenseSampleRatesAreRefused)
         instability.processSample();
     EXPECT_TRUE (std::isfinite (instability.getOutputSemitones()));
 }
+
+namespace
+{
+// The wander worked out one sample at a time, straight from its definition.
+struct SampleBySampleWander
+{
+    float phase1 = 0.0f, phase2 = 0.0f, phase3 = 0.0f, rate = 0.0f;
+
+    float next()
+    {
+        constexpr float k = 6.283185f;
+        phase1 += 0.3f * rate;
+        float out = 0.0005f * fastSin (k * phase1);
+        while (phase1 > 1.0f)
+            phase1 -= 1.0f;
+        phase2 += 1.46f * rate + 0.1f * out;
+        out += 0.002f * fastSin (k * phase2);
+        while (phase2 > 1.0f)
+            phase2 -= 1.0f;
+        phase3 += 0.7f * rate + 0.1f * out;
+        out += 0.0004f * fastSin (k * phase3);
+        while (phase3 > 1.0f)
+            phase3 -= 1.0f;
+        return out;
+    }
+};
+} // namespace
+
+TEST (VcoPitchInstability, GivesTheSampleBySampleValuesExactlyAcrossRateChanges)
+{
+    // Rate changes land at the start, the middle and the end of the blocks worked out ahead.
+    struct Segment { float rateHz; int samples; };
+    const Segment segments[] { { 48000.0f, 1000 }, { 96000.0f, 1 }, { 44100.0f, 63 }, { 192000.0f, 64 }, { 48000.0f, 5000 } };
+
+    VcoPitchInstability instability;
+    SampleBySampleWander reference;
+    int sample = 0;
+    for (const auto& segment : segments)
+    {
+        instability.setSampleRate (segment.rateHz);
+        reference.rate = VcoPitchInstability::kBaseFrequencyHz / segment.rateHz;
+        for (int i = 0; i < segment.samples; ++i, ++sample)
+        {
+            instability.processSample();
+            ASSERT_EQ (instability.getOutputSemitones(), reference.next()) << "sample " << sample;
+        }
+    }
+}
