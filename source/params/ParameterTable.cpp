@@ -2,6 +2,9 @@
 
 using K = ValueTexts::Kind;
 
+// The MIDI learn switches and the two locks are not automatable: they belong to the session, and
+// a saved state never restores them (a preset must not arm learning or change a lock), so a host
+// that automated them would find its values gone after every state restore.
 // clang-format off
 const std::array<ParameterRow, kNumParameters> kParameterTable { {
 //  ID                               display name                   default       max   text                   meta   automatable
@@ -11,8 +14,8 @@ const std::array<ParameterRow, kNumParameters> kParameterTable { {
     { "octavetranspose",                 "Octave Transpose",            0.6f,         1.0f, K::octaveNames,          false, true }, // 3
     { "portamentomode",                  "Portamento Mode",             0.6f,         1.0f, K::portamentoNames,      false, true }, // 4
     { "portamentointensity",             "Portamento Intensity",        0.0f,         1.0f, K::timesTen,             false, true }, // 5
-    { "midilearn",                       "Midi Learn",                  0.0f,         1.0f, K::twoDecimals,          false, true }, // 6
-    { "midilearndelete",                 "Midi Learn Delete",           0.0f,         1.0f, K::twoDecimals,          false, true }, // 7
+    { "midilearn",                       "Midi Learn",                  0.0f,         1.0f, K::twoDecimals,          false, false }, // 6
+    { "midilearndelete",                 "Midi Learn Delete",           0.0f,         1.0f, K::twoDecimals,          false, false }, // 7
     { "polymode",                        "Polymode",                    0.0f,         1.0f, K::twoDecimals,          false, true }, // 8
     { "panic",                           "Panic",                       0.0f,         1.0f, K::twoDecimals,          false, true }, // 9
     { "lforate",                         "Lfo Rate",                    0.5f,         1.0f, K::lfoRate,              false, true }, // 10
@@ -49,7 +52,7 @@ const std::array<ParameterRow, kNumParameters> kParameterTable { {
     { "controlbendermodulation",         "Bender Modulation",           0.0f,         1.0f, K::timesTen,             false, true }, // 41
     { "controlvelocityvolume",           "Velocity Volume",             0.0f,         1.0f, K::timesTen,             false, true }, // 42
     { "controlvelocityenvelope",         "Velocity Envelope",           0.0f,         1.0f, K::timesTen,             false, true }, // 43
-    { "arpseqlock",                      "Arp / Seq Lock",              0.0f,         1.0f, K::twoDecimals,          false, true }, // 44
+    { "arpseqlock",                      "Arp / Seq Lock",              0.0f,         1.0f, K::twoDecimals,          false, false }, // 44
     { "arpseqhold",                      "Arp / Seq Hold",              0.0f,         1.0f, K::twoDecimals,          false, true }, // 45
     { "arpseqsyncenabled",               "Arp / Seq Sync Enabled",      1.0f,         1.0f, K::twoDecimals,          false, true }, // 46
     { "arpseqtempo",                     "Arp / Seq Tempo",             0.3f,         1.0f, K::arpSeqRate,           false, true }, // 47
@@ -75,7 +78,7 @@ const std::array<ParameterRow, kNumParameters> kParameterTable { {
     { "engineoff",                       "sound engine off",            0.0f,         1.0f, K::twoDecimals,          false, true }, // 67
     { "presetup",                        "next preset",                 0.0f,         1.0f, K::twoDecimals,          true,  false }, // 68
     { "presetdown",                      "previous preset",             0.0f,         1.0f, K::twoDecimals,          true,  false }, // 69
-    { "midilock",                        "midi lock",                   0.0f,         1.0f, K::twoDecimals,          false, true }, // 70
+    { "midilock",                        "midi lock",                   0.0f,         1.0f, K::twoDecimals,          false, false }, // 70
     { "mpeEnabled",                      "MPE enabled",                 0.0f,         1.0f, K::twoDecimals,          false, true }, // 71
     { "mtsEnabled",                      "MTS Microtuning Active",      0.0f,         1.0f, K::twoDecimals,          false, true }, // 72
     { "distortionamount",                "Distortion",                  0.0f,         1.0f, K::twoDecimals,          false, true }, // 73

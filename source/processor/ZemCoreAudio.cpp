@@ -11,7 +11,9 @@
 #include "processor/midi/MidiOutputQueue.h"
 #include "processor/settings/ZemProperties.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -37,8 +39,14 @@ void ZemCore::prepareToPlay (double, int)
 void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::FloatVectorOperations::disableDenormalisedNumberSupport();
-    const int numSamples = buffer.getNumSamples();
-    buffer.clear();
+
+    // A host that breaks its promise and sends more samples than it prepared for may hand over
+    // channels that hold only the prepared count (the VST3 wrapper's own buffers are that size):
+    // writing further would corrupt memory that is not ours. Those samples stay as they are; the
+    // MIDI of the whole block is still played, its late events at the last sample written.
+    const int preparedSamples = getBlockSize();
+    const int numSamples = preparedSamples > 0 ? std::min (buffer.getNumSamples(), preparedSamples) : buffer.getNumSamples();
+    buffer.clear (0, numSamples);
 
     followSampleRate();
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
@@ -57,7 +65,9 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
             if (mpeProcessor->takeModeChanged())
                 queueParameter (ParameterIds::pitchwheel, 0.5f); // the wheel carried the master bend
 
-            while (midiProcessor->takeEventDueAt (i, currentMidiMessage))
+            // The last sample also takes the events of samples the block cannot hold.
+            const int dueBy = i + 1 < numSamples ? i : std::numeric_limits<int>::max();
+            while (midiProcessor->takeEventDueAt (dueBy, currentMidiMessage))
                 handleMidiEvent (currentMidiMessage);
 
             const float sample = synthEngine->processSample();
