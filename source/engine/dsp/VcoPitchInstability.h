@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/LaneMath.h"
 
 #include <array>
 #include <cstddef>
@@ -11,10 +12,11 @@
 // sines. Runs from construction and is never reset.
 //
 // The engine ticks it once per sample, but its values depend on nothing but the sample rate, so
-// they are worked out a block ahead: each sine of the block in one pass, the short phase sums in
-// another. The passes do per sample exactly the operations the sample-by-sample formula does, so
-// the values are the same bit for bit; they only no longer wait on one another, which makes the
-// wander several times cheaper than three chained sines per sample.
+// they are worked out a block ahead: each sine of the block in one pass, four samples to a vector,
+// the short phase sums in another. The passes do per sample exactly the operations the
+// sample-by-sample formula does (the vector sine equals the scalar one bit for bit), so the values
+// are the same; they only no longer wait on one another, which makes the wander several times
+// cheaper than three chained sines per sample.
 class VcoPitchInstability
 {
 public:
@@ -72,6 +74,17 @@ private:
         return argument;
     }
 
+    // out := depth × sin (argument), or out += that when accumulating.
+    static void addSines (std::array<float, kBlockSamples>& out, const std::array<float, kBlockSamples>& argument, float depth,
+                          bool accumulate) noexcept
+    {
+        for (std::size_t i = 0; i < kBlockSamples; i += 4)
+        {
+            const auto term = SimdFloat4 (depth) * lanes::sin (SimdFloat4::load (argument.data() + i));
+            (accumulate ? SimdFloat4::load (out.data() + i) + term : term).store (out.data() + i);
+        }
+    }
+
     void computeBlock() noexcept
     {
         const float r = rate;
@@ -85,24 +98,21 @@ private:
             argument[i] = advancePhase (phases.p1, 0.3f * r, k);
             after[i].p1 = phases.p1;
         }
-        for (std::size_t i = 0; i < kBlockSamples; ++i)
-            out[i] = 0.0005f * fastSin (argument[i]);
+        addSines (out, argument, 0.0005f, false);
 
         for (std::size_t i = 0; i < kBlockSamples; ++i)
         {
             argument[i] = advancePhase (phases.p2, 1.46f * r + 0.1f * out[i], k);
             after[i].p2 = phases.p2;
         }
-        for (std::size_t i = 0; i < kBlockSamples; ++i)
-            out[i] += 0.002f * fastSin (argument[i]);
+        addSines (out, argument, 0.002f, true);
 
         for (std::size_t i = 0; i < kBlockSamples; ++i)
         {
             argument[i] = advancePhase (phases.p3, 0.7f * r + 0.1f * out[i], k);
             after[i].p3 = phases.p3;
         }
-        for (std::size_t i = 0; i < kBlockSamples; ++i)
-            out[i] += 0.0004f * fastSin (argument[i]);
+        addSines (out, argument, 0.0004f, true);
 
         next = 0;
     }

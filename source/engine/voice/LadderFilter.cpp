@@ -2,7 +2,7 @@
 
 #include "engine/dsp/FastMath.h"
 #include "engine/oversampling/SampleGuard.h"
-#include "engine/voice/LaneMath.h"
+#include "engine/dsp/LaneMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/voice/SimdFloat4.h"
+#include "engine/dsp/SimdFloat4.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/dsp/FastMath.h"
-#include "engine/voice/SimdFloat4.h"
+#include "engine/dsp/SimdFloat4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <cstring>
 
 // The comparisons, selections and fast approximations that the filter's per-sample coefficients
-// need, for each lane type: float calls the engine's scalar functions; SimdFloat4 and SimdFloat8
-// repeat the same formulas operation for operation in vector lanes, so a lane always returns what
-// the scalar function returns for the same input, bit for bit.
+// and the pitch wander need, for each lane type: float calls the engine's scalar functions;
+// SimdFloat4 and SimdFloat8 repeat the same formulas operation for operation in vector lanes, so a
+// lane always returns what the scalar function returns for the same input, bit for bit.
 namespace lanes
 {
 // ---- float ----------------------------------------------------------------------------------
@@ -23,6 +23,7 @@ inline float absolute (float x) noexcept { return std::abs (x); }
 inline float pow2 (float p) noexcept { return fastPow2 (p); }
 inline float log2 (float x) noexcept { return fastLog2 (x); }
 inline float tan (float w) noexcept { return fastTan (w); }
+inline float sin (float x) noexcept { return fastSin (x); }
 
 // (float) ((double) x + d)
 inline float addInDouble (float x, double d) noexcept { return (float) ((double) x + d); }
@@ -83,6 +84,14 @@ inline SimdFloat4 tan (SimdFloat4 w) noexcept
     return select (lessThan (absolute (w), 1.0e6f), t, 0.0f);
 }
 
+inline SimdFloat4 sin (SimdFloat4 x) noexcept
+{
+    const SimdFloat4 y = (truncateSmall (x * 0.159154937f) + select (lessOrEqual (0.0f, x), 0.5f, -0.5f)) * 6.28318548f - x;
+    const SimdFloat4 p = SimdFloat4 (1.27323949f) * y - SimdFloat4 (0.405284733f) * y * absolute (y);
+    const SimdFloat4 r = SimdFloat4 (0.776330233f) * p + SimdFloat4 (0.223085105f) * p * absolute (p);
+    return select (lessThan (absolute (x), 1.0e6f), r, 0.0f);
+}
+
 inline SimdFloat4 addInDouble (SimdFloat4 x, double d) noexcept
 {
     const __m128d dd = _mm_set1_pd (d);
@@ -117,6 +126,7 @@ inline SimdFloat4 absolute (SimdFloat4 x) noexcept { return lanewise ([] (float 
 inline SimdFloat4 pow2 (SimdFloat4 x) noexcept { return lanewise ([] (float a, float, float) { return fastPow2 (a); }, x); }
 inline SimdFloat4 log2 (SimdFloat4 x) noexcept { return lanewise ([] (float a, float, float) { return fastLog2 (a); }, x); }
 inline SimdFloat4 tan (SimdFloat4 x) noexcept { return lanewise ([] (float a, float, float) { return fastTan (a); }, x); }
+inline SimdFloat4 sin (SimdFloat4 x) noexcept { return lanewise ([] (float a, float, float) { return fastSin (a); }, x); }
 inline SimdFloat4 addInDouble (SimdFloat4 x, double d) noexcept
 {
     for (auto& lane : x.v)
@@ -140,6 +150,7 @@ inline SimdFloat8 absolute (SimdFloat8 x) noexcept { return { absolute (x.low), 
 inline SimdFloat8 pow2 (SimdFloat8 x) noexcept { return { pow2 (x.low), pow2 (x.high) }; }
 inline SimdFloat8 log2 (SimdFloat8 x) noexcept { return { log2 (x.low), log2 (x.high) }; }
 inline SimdFloat8 tan (SimdFloat8 x) noexcept { return { tan (x.low), tan (x.high) }; }
+inline SimdFloat8 sin (SimdFloat8 x) noexcept { return { sin (x.low), sin (x.high) }; }
 inline SimdFloat8 addInDouble (SimdFloat8 x, double d) noexcept { return { addInDouble (x.low, d), addInDouble (x.high, d) }; }
 inline SimdFloat8 mulAddScaleInDouble (SimdFloat8 x, double a, SimdFloat8 y, double b) noexcept
 {

@@ -1,4 +1,4 @@
-#include "engine/voice/LaneMath.h"
+#include "engine/dsp/LaneMath.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ void expectLanesMatchScalar (const std::vector<float>& inputs, VectorFunction ve
     for (size_t first = 0; first + kLanes <= inputs.size(); first += 1)
     {
         const auto result = vectorFunction (Lanes::load (inputs.data() + first));
-        float out[kLanes];
+        float out[static_cast<std::size_t> (kLanes)];
         result.store (out);
         for (int lane = 0; lane < kLanes; ++lane)
         {
@@ -71,6 +71,8 @@ TEST (LaneMath, VectorApproximationsEqualTheScalarOnesBitForBit)
         { "log2 large", sweep (-10.0f, 1.0e5f, 20011), lanes::log2, lanes::log2, fastLog2 },
         { "tan filter range", sweep (0.0f, 1.6f, 20011), lanes::tan, lanes::tan, fastTan },
         { "tan wide", sweep (-2000.0f, 2000.0f, 20011), lanes::tan, lanes::tan, fastTan },
+        { "sin wander range", sweep (-1.0f, 8.0f, 20011), lanes::sin, lanes::sin, fastSin },
+        { "sin wide", sweep (-2.0e6f, 2.0e6f, 20011), lanes::sin, lanes::sin, fastSin },
     };
     for (const auto& c : cases)
     {
