@@ -45,13 +45,6 @@ void LfoOscillator::restart() noexcept
     holdValue = random.nextBipolar();
 }
 
-double LfoOscillator::interpolate (const std::array<float, kTableLength>& table) const noexcept
-{
-    const double here = table[(size_t) index];
-    const double next = table[(size_t) index + 1];
-    return here + (next - here) * fraction;
-}
-
 double LfoOscillator::processSample (int waveform) noexcept
 {
     wrapped = false;

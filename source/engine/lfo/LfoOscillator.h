@@ -52,7 +52,14 @@ public:
     bool hasWrapped() const noexcept { return wrapped; }
 
 private:
-    double interpolate (const std::array<float, kTableLength>& table) const noexcept;
+    // Linear interpolation in a table at the current index and fraction; inline, as it runs two or
+    // three times every sample.
+    double interpolate (const std::array<float, kTableLength>& table) const noexcept
+    {
+        const double here = table[(size_t) index];
+        const double next = table[(size_t) index + 1];
+        return here + (next - here) * fraction;
+    }
 
     std::array<float, kTableLength> sine {}, triangle {}, square {};
 
