@@ -19,13 +19,18 @@ void ZemMidiProcessorBase::beginMidiBlock (const juce::MidiBuffer& buffer) noexc
 
 void ZemMidiProcessorBase::readNextEventAhead() noexcept
 {
+    // MidiMessage keeps up to 8 bytes inline: copying a channel message does not allocate. A longer
+    // event can only be system exclusive, which nothing here reads (the MPE instrument ignores it);
+    // copying it would allocate on the audio thread, so it is passed over.
+    while (blockBuffer != nullptr && blockCursor != blockBuffer->cend() && (*blockCursor).numBytes > kLongestMessageBytes)
+        ++blockCursor;
+
     hasPendingEvent = blockBuffer != nullptr && blockCursor != blockBuffer->cend();
     if (! hasPendingEvent)
         return;
 
     const auto metadata = *blockCursor;
     pendingEventPosition = metadata.samplePosition;
-    // MidiMessage keeps up to 8 bytes inline: copying a channel message does not allocate.
     pendingEvent = metadata.getMessage();
     ++blockCursor;
 }

@@ -21,6 +21,10 @@ public:
     // the newest change and counts it rather than allocating on the audio thread.
     static constexpr int kQueueCapacity = 4096;
 
+    // The longest event the cursor hands on: what a juce::MidiMessage holds without the heap.
+    // Longer ones (system exclusive) are skipped.
+    static constexpr int kLongestMessageBytes = 8;
+
     explicit ZemMidiProcessorBase (ITreeStateWrapper& parameterSource);
     ~ZemMidiProcessorBase() override;
 

@@ -21,15 +21,20 @@ TEST_F (MidiProcessorFixture, TakesEventsAtTheirSamplesInBufferOrder)
     buffer.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100), 5);
     buffer.addEvent (juce::MidiMessage::noteOff (1, 61), 5);
     buffer.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 9);
+    // System exclusive too long to copy without the heap is passed over; a short one is not.
+    const juce::uint8 longData[20] {};
+    buffer.addEvent (juce::MidiMessage::createSysExMessage (longData, (int) sizeof (longData)), 2);
+    const juce::uint8 shortData[2] { 1, 2 };
+    buffer.addEvent (juce::MidiMessage::createSysExMessage (shortData, (int) sizeof (shortData)), 3);
 
     processor.beginMidiBlock (buffer);
     std::vector<std::pair<int, int>> taken; // sample, note
     juce::MidiMessage message;
     for (int sample = 0; sample < 8; ++sample)
         while (processor.takeEventDueAt (sample, message))
-            taken.emplace_back (sample, message.getNoteNumber());
+            taken.emplace_back (sample, message.isSysEx() ? -message.getSysExDataSize() : message.getNoteNumber());
 
-    const std::vector<std::pair<int, int>> expected { { 0, 60 }, { 5, 61 }, { 5, 61 } };
+    const std::vector<std::pair<int, int>> expected { { 0, 60 }, { 3, -2 }, { 5, 61 }, { 5, 61 } };
     EXPECT_EQ (taken, expected);
     EXPECT_TRUE (processor.hasPendingEvent); // the event at 9 lies beyond this 8-sample block
 
