@@ -71,74 +71,46 @@ inline void runChains (const Stage& stage, State& state, float& evenChain, float
         evenChain = runAllpassSection (stage.coefficients[kCount - 1], evenChain, state.previousInput[kCount - 1], state.previousOutput[kCount - 1]);
 }
 
-// Picks the unrolled chains for the counts the engine's designs use. Returns false for others.
+// Advances both chains of a stage through its sections: unrolled for the counts the engine's
+// designs use, a loop for any other. The two chains are independent, so they advance side by side.
 template <typename Stage, typename State>
-inline bool runFixedChains (const Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
+inline void runStageChains (const Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
 {
     switch (stage.coefficientCount)
     {
-        case 8: runChains<8> (stage, state, evenChain, oddChain); return true;
-        case 4: runChains<4> (stage, state, evenChain, oddChain); return true;
-        default: return false;
+        case 8: runChains<8> (stage, state, evenChain, oddChain); return;
+        case 4: runChains<4> (stage, state, evenChain, oddChain); return;
+        default: break;
     }
+
+    const auto count = (size_t) stage.coefficientCount;
+    size_t i = 0;
+    for (; i + 1 < count; i += 2)
+    {
+        evenChain = runAllpassSection (stage.coefficients[i], evenChain, state.previousInput[i], state.previousOutput[i]);
+        oddChain = runAllpassSection (stage.coefficients[i + 1], oddChain, state.previousInput[i + 1], state.previousOutput[i + 1]);
+    }
+    if (i < count)
+        evenChain = runAllpassSection (stage.coefficients[i], evenChain, state.previousInput[i], state.previousOutput[i]);
 }
 } // namespace
 
 void HalfBandOversampler::runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept
 {
-    auto& state = stage.upState;
-    {
-        float evenChain = input;
-        float oddChain = input;
-        if (runFixedChains (stage, state, evenChain, oddChain))
-        {
-            earlierOutput = evenChain;
-            laterOutput = oddChain;
-            return;
-        }
-    }
-
-    const int count = stage.coefficientCount;
+    // Locals, not the outputs: the chains stay in registers instead of going through references
+    // the compiler must assume may alias the states.
     float evenChain = input;
     float oddChain = input;
-
-    // The two chains are independent, so they advance side by side.
-    int i = 0;
-    for (; i + 1 < count; i += 2)
-    {
-        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
-        oddChain = runAllpassSection (stage.coefficients[(size_t) i + 1], oddChain, state.previousInput[(size_t) i + 1], state.previousOutput[(size_t) i + 1]);
-    }
-    if (i < count)
-        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
-
+    runStageChains (stage, stage.upState, evenChain, oddChain);
     earlierOutput = evenChain;
     laterOutput = oddChain;
 }
 
 float HalfBandOversampler::runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept
 {
-    auto& state = stage.downState;
-    {
-        float evenChain = laterInput;
-        float oddChain = earlierInput;
-        if (runFixedChains (stage, state, evenChain, oddChain))
-            return 0.5f * (evenChain + oddChain);
-    }
-
-    const int count = stage.coefficientCount;
     float evenChain = laterInput;
     float oddChain = earlierInput;
-
-    int i = 0;
-    for (; i + 1 < count; i += 2)
-    {
-        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
-        oddChain = runAllpassSection (stage.coefficients[(size_t) i + 1], oddChain, state.previousInput[(size_t) i + 1], state.previousOutput[(size_t) i + 1]);
-    }
-    if (i < count)
-        evenChain = runAllpassSection (stage.coefficients[(size_t) i], evenChain, state.previousInput[(size_t) i], state.previousOutput[(size_t) i]);
-
+    runStageChains (stage, stage.downState, evenChain, oddChain);
     return 0.5f * (evenChain + oddChain);
 }
 
