@@ -1,0 +1,150 @@
+#include "ui/presets/PresetBrowser.h"
+
+#include "engine/state/EngineState.h"
+#include "engine/synth/SynthEngine.h"
+#include "params/SharedConstants.h"
+#include "processor/ZemCore.h"
+#include "processor/settings/ZemProperties.h"
+#include "ui/presets/PresetFiles.h"
+
+namespace
+{
+juce::String presetWildcard (ZemCore& core) { return "*." + core.getProperties().presetFileExtension; }
+} // namespace
+
+PresetBrowser::PresetBrowser()
+    : reportProblem ([] (const juce::String& message)
+                     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ZEM Grumblor", message); })
+{
+}
+
+PresetBrowser::~PresetBrowser() = default;
+
+void PresetBrowser::launch (std::unique_ptr<juce::FileChooser> chooser, int flags, std::function<void (const juce::File&)> completion)
+{
+    fileChooser = std::move (chooser);
+    // The chooser dies with this object (or the next action), and with it any pending callback.
+    fileChooser->launchAsync (flags, [completion = std::move (completion)] (const juce::FileChooser& done)
+                              { completion (done.getResult()); });
+}
+
+// --- Saving --------------------------------------------------------------------------------------
+
+juce::File PresetBrowser::saveDialogStartFile (ZemCore& core)
+{
+    auto folder = juce::File (core.getPresetsDirectory());
+    const auto currentPath = core.getCurrentPresetPath();
+
+    if (currentPath.isNotEmpty() && juce::File (currentPath).exists())
+        folder = juce::File (currentPath).getParentDirectory();
+
+    // The name comes from a document and may hold separators; the proposal stays in the folder.
+    const auto name = core.getCurrentProgramName().removeCharacters ("/\\");
+    return folder.getChildFile (name + "." + core.getProperties().presetFileExtension);
+}
+
+void PresetBrowser::presetSave (ZemCore* core)
+{
+    if (core == nullptr)
+        return;
+
+    launch (std::make_unique<juce::FileChooser> ("Save preset.", saveDialogStartFile (*core), presetWildcard (*core), true),
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                | juce::FileBrowserComponent::warnAboutOverwriting,
+            [this, core] (const juce::File& chosen) { savePresetTo (core, chosen); });
+}
+
+bool PresetBrowser::savePresetTo (ZemCore* core, const juce::File& chosen)
+{
+    if (core == nullptr || chosen == juce::File())
+        return false;
+
+    const auto target = PresetFiles::withPresetExtension (chosen, core->getProperties().presetFileExtension);
+    const auto previousName = core->getCurrentProgramName();
+    const auto document = core->createStateXml (target.getFileNameWithoutExtension());
+    const auto written = PresetFiles::replaceWithTextSafely (target, document.toString());
+
+    if (written.failed())
+    {
+        // The program must not take the name of a preset that was never written.
+        core->setCurrentProgramName (previousName);
+        if (reportProblem)
+            reportProblem ("The preset was not saved. " + written.getErrorMessage());
+        return false;
+    }
+
+    return true;
+}
+
+// --- Loading -------------------------------------------------------------------------------------
+
+juce::File PresetBrowser::loadDialogStartFolder (ZemCore& core) { return juce::File (core.getPresetsDirectory()); }
+
+void PresetBrowser::presetLoad (ZemCore* core, bool sequencerOnly)
+{
+    if (core == nullptr)
+        return;
+
+    launch (std::make_unique<juce::FileChooser> ("Please choose a valid preset.", loadDialogStartFolder (*core), presetWildcard (*core), true),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            [this, core, sequencerOnly] (const juce::File& chosen) { loadPresetFrom (core, chosen, sequencerOnly); });
+}
+
+void PresetBrowser::loadPresetFrom (ZemCore* core, const juce::File& chosen, bool sequencerOnly)
+{
+    if (core == nullptr || chosen == juce::File())
+        return;
+
+    core->loadPresetFile (chosen, true, sequencerOnly);
+}
+
+// --- Tuning files --------------------------------------------------------------------------------
+
+juce::File PresetBrowser::tuningDialogStartFile (ZemCore& core)
+{
+    auto& properties = core.getProperties();
+
+    if (properties.containsKey (SettingsKeys::tuningDirectory))
+    {
+        const auto stored = properties.getValue (SettingsKeys::tuningDirectory);
+        // The setting holds the last tuning file's path (with a trailing separator, as other
+        // versions of the plug-in write it); starting on that file opens its folder.
+        if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).exists())
+            return juce::File (stored);
+    }
+
+    return juce::File (properties.getPresetsDirectory());
+}
+
+void PresetBrowser::scalaTuningLoad (ZemCore* core)
+{
+    if (core == nullptr)
+        return;
+
+    launch (std::make_unique<juce::FileChooser> ("Please choose a tun file.", tuningDialogStartFile (*core), "*.tun", true),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            [this, core] (const juce::File& chosen) { readTuningFile (core, chosen); });
+}
+
+void PresetBrowser::applyTuning (TuningTable& tuning, const TuningFileReader::Contents& contents, const juce::String& name)
+{
+    tuning.locked = false;
+    for (int note = 0; note < TuningTable::kNumNotes; ++note)
+        tuning.setEntry (note, contents.pitchesSemitones[(size_t) note]);
+    tuning.name = name;
+}
+
+void PresetBrowser::readTuningFile (ZemCore* core, const juce::File& chosen)
+{
+    if (core == nullptr || chosen == juce::File())
+        return;
+
+    const auto result = TuningFileReader::read (chosen);
+
+    if (result.ok)
+        applyTuning (core->getSynthEngine().getEngineState().tuning, result.contents, chosen.getFileName());
+    else if (reportProblem)
+        reportProblem ("The tuning was not loaded. " + result.problem);
+
+    core->getProperties().setValue (SettingsKeys::tuningDirectory, juce::File::addTrailingSeparator (chosen.getFullPathName()));
+}
