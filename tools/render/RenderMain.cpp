@@ -1,6 +1,7 @@
 #include "DemoPhrase.h"
 #include "MidiFilePhrase.h"
 #include "OfflineRender.h"
+#include "PresetLookup.h"
 #include "PresetState.h"
 #include "RenderOptions.h"
 
@@ -56,14 +57,26 @@ int main (int argc, char** argv)
         return kExitRendered;
     }
 
+    if (options.listPresets)
+    {
+        for (const auto& name : PresetLookup::bankNames (PresetLookup::presetsFolderFor (options.pluginBundle)))
+            std::cout << name << "\n";
+        return kExitRendered;
+    }
+
     juce::String error;
     std::optional<TimedPhrase> phrase = options.midiFile == juce::File() ? DemoPhrase::make() : MidiFilePhrase::load (options.midiFile, error);
     if (! phrase)
         return failWith (error, kExitBadInput);
 
+    auto presetFile = options.presetFile;
+    if (options.presetName.isNotEmpty())
+        if (presetFile = PresetLookup::findOne (options.presetName, PresetLookup::presetsFolderFor (options.pluginBundle), error);
+            presetFile == juce::File())
+            return failWith (error, kExitBadInput);
     std::unique_ptr<juce::XmlElement> preset;
-    if (options.presetFile != juce::File())
-        if (preset = PresetState::readPresetFile (options.presetFile, error); preset == nullptr)
+    if (presetFile != juce::File())
+        if (preset = PresetState::readPresetFile (presetFile, error); preset == nullptr)
             return failWith (error, kExitBadInput);
 
     const double tempoBpm = options.tempoBpm.value_or (phrase->tempoBpm);
@@ -100,7 +113,7 @@ int main (int argc, char** argv)
 
     std::cout << "Wrote " << options.outputFile.getFullPathName() << "\n"
               << "  source:  " << (options.midiFile == juce::File() ? juce::String ("demo phrase") : options.midiFile.getFullPathName())
-              << ", preset: " << (preset == nullptr ? juce::String ("the plug-in's default") : options.presetFile.getFullPathName()) << "\n"
+              << ", preset: " << (preset == nullptr ? juce::String ("the plug-in's default") : presetFile.getFullPathName()) << "\n"
               << "  audio:   " << juce::String (lengthSec, 2) << " s at " << juce::String (options.sampleRateHz, 0) << " Hz, "
               << options.blockSizeSamples << "-sample blocks, " << juce::String (tempoBpm, 1) << " BPM\n"
               << "  peak:    " << formatDbfs (stats.peakDbfs()) << "\n"

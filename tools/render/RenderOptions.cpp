@@ -70,6 +70,11 @@ ParsedRenderOptions parse (const juce::StringArray& arguments, const juce::File&
             options.showHelp = true;
             continue;
         }
+        if (name == "--list-presets")
+        {
+            options.listPresets = true;
+            continue;
+        }
 
         static const juce::StringArray valued { "-p", "--preset", "-m", "--midi", "-o", "--output", "--plugin", "-r", "--rate",
                                                 "-b", "--block", "-s", "--seconds", "-t", "--tempo", "--bits" };
@@ -85,9 +90,16 @@ ParsedRenderOptions parse (const juce::StringArray& arguments, const juce::File&
 
         if (name == "-p" || name == "--preset")
         {
-            options.presetFile = resolve (workingDirectory, value);
-            if (! options.presetFile.existsAsFile())
-                return fail ("preset file not found: " + options.presetFile.getFullPathName());
+            if (value.isEmpty())
+                return fail ("option " + name + " needs a preset's file or name");
+            // Users name a preset as the bank shows it more often than by its path; a name is
+            // looked up once the plug-in, and so its presets folder, is known.
+            const auto file = resolve (workingDirectory, value);
+            const bool isFile = file.existsAsFile();
+            if (! isFile && juce::File::isAbsolutePath (value))
+                return fail ("preset file not found: " + file.getFullPathName());
+            options.presetFile = isFile ? file : juce::File();
+            options.presetName = isFile ? juce::String() : value;
         }
         else if (name == "-m" || name == "--midi")
         {
@@ -157,7 +169,9 @@ juce::String usage (const juce::String& programName, const juce::File& defaultBu
          << "Renders ZEM Grumblor through its VST3 plug-in, as a host would, into a WAV file,\n"
          << "and prints the peak and RMS levels, the count of NaN samples and the time taken.\n"
          << "\n"
-         << "  -p, --preset FILE   preset file to load (default: the plug-in's default preset)\n"
+         << "  -p, --preset NAME   preset to load: a file, or a preset's name as the bank shows it, with as\n"
+         << "                      much of its folder as tells it apart (default: the plug-in's default preset)\n"
+         << "      --list-presets  print the presets of the plug-in's presets folder and stop\n"
          << "  -m, --midi FILE     standard MIDI file to play (default: a built-in demo phrase)\n"
          << "  -o, --output FILE   WAV file to write (default: zem-demo.wav)\n"
          << "  -r, --rate HZ       sample rate, " << rangeText (kMinSampleRateHz, kMaxSampleRateHz) << " (default: 48000)\n"

@@ -9,6 +9,7 @@ struct RenderOptions
 {
     juce::File pluginBundle;      // the VST3 bundle to host
     juce::File presetFile;        // none: the plug-in keeps the default preset it loads itself
+    juce::String presetName;      // a preset of the bank, to be looked up by name, when no file has this path
     juce::File midiFile;          // none: the built-in demo phrase
     juce::File outputFile;        // the WAV file to write
     double sampleRateHz = 48000.0;
@@ -16,6 +17,7 @@ struct RenderOptions
     int bitsPerSample = 24;       // 16 or 24 (integer PCM) or 32 (float)
     double lengthSec = 0.0;       // 0: the phrase, then a release tail
     std::optional<double> tempoBpm; // none: the MIDI file's first tempo, else 120
+    bool listPresets = false;     // print the bank's presets instead of rendering
     bool showHelp = false;
 };
 
@@ -38,7 +40,8 @@ constexpr double kMaxTempoBpm = 999.0;
 
 // Parses the arguments that follow the program name. Relative paths are taken from
 // workingDirectory; the plug-in bundle defaults to defaultBundle. Files to be read must exist
-// (the bundle as a folder or file, the preset and MIDI files as files).
+// (the bundle as a folder or file, the MIDI file as a file). A preset that is no file is taken
+// as a preset's name, unless it is an absolute path.
 ParsedRenderOptions parse (const juce::StringArray& arguments, const juce::File& workingDirectory, const juce::File& defaultBundle);
 
 // The usage text printed by --help and after a command-line error.

@@ -7,7 +7,8 @@
 #
 # Result: build/windows/targets/ZEM-Grumblor_artefacts/Release/VST3/ZEM-Grumblor.vst3, with the
 # DLL at Contents/x86_64-win/ZEM-Grumblor.vst3 inside it.
-# ZEM_WINDOWS_BUILD_DIR and ZEM_WINDOWS_CACHE_DIR move the build tree and the library cache.
+# ZEM_WINDOWS_BUILD_DIR and ZEM_WINDOWS_CACHE_DIR move the build tree and the library cache;
+# each may be absolute or relative to the checkout.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD

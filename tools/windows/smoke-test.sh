@@ -8,15 +8,20 @@
 # The options are handed to the host: --expect-sound also requires audible output, --expect-state
 # requires that the state carries the parameter values. Exits non-zero on any failure.
 # Wine's prefix is kept in build/windows-wine (ZEM_WINE_PREFIX) so later runs start quickly; an X
-# display comes from Xvfb when none is set.
+# display comes from Xvfb when none is set. ZEM_WINDOWS_BUILD_DIR names the build tree as build.sh
+# takes it; these folders may be absolute or relative to the checkout.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
 
-build_dir=${ZEM_WINDOWS_BUILD_DIR:-build/windows}
-bundle=$repo/$build_dir/targets/ZEM-Grumblor_artefacts/Release/VST3/ZEM-Grumblor.vst3
+in_checkout() {  # <folder>: the folder as an absolute path, a relative one taken from the checkout
+    case $1 in /*) echo "$1" ;; *) echo "$repo/$1" ;; esac
+}
+
+build_dir=$(in_checkout "${ZEM_WINDOWS_BUILD_DIR:-build/windows}")
+bundle=$build_dir/targets/ZEM-Grumblor_artefacts/Release/VST3/ZEM-Grumblor.vst3
 dll=$bundle/Contents/x86_64-win/ZEM-Grumblor.vst3
-host=$repo/$build_dir/tests/windows/zem_windows_smoke.exe
+host=$build_dir/tests/windows/zem_windows_smoke.exe
 
 for file in "$dll" "$host"; do
     [ -f "$file" ] || { echo "missing $file: run tools/windows/build.sh first" >&2; exit 1; }
@@ -47,7 +52,8 @@ for binary in "$dll" "$host"; do
         "$(basename "$binary") imports only Windows system DLLs ($(echo $imports | tr ' ' ','))${foreign:+; not system: $(echo $foreign)}"
 done
 
-export WINEPREFIX=${ZEM_WINE_PREFIX:-$repo/build/windows-wine}
+# Wine takes only an absolute prefix.
+export WINEPREFIX=$(in_checkout "${ZEM_WINE_PREFIX:-build/windows-wine}")
 export WINEARCH=win64
 export WINEDEBUG=-all
 # No Mono or Gecko: the host needs neither, and without this Wine asks to download them.

@@ -41,6 +41,8 @@ TEST (RenderCommandLine, WithoutOptionsRendersTheDemoThroughTheBuiltPluginIntoTh
     const auto& o = parsed.options;
     EXPECT_EQ (o.pluginBundle, folder.bundle());
     EXPECT_EQ (o.presetFile, juce::File());
+    EXPECT_EQ (o.presetName, juce::String());
+    EXPECT_FALSE (o.listPresets);
     EXPECT_EQ (o.midiFile, juce::File());
     EXPECT_EQ (o.outputFile, folder.root.getChildFile ("zem-demo.wav"));
     EXPECT_EQ (o.sampleRateHz, 48000.0);
@@ -67,7 +69,11 @@ TEST (RenderCommandLine, ReadsEveryOptionInShortLongAndInlineForms)
         { "--bits 32", [] (const RenderOptions& o, const auto&) { return o.bitsPerSample == 32; } },
         { "-s 2.5", [] (const RenderOptions& o, const auto&) { return o.lengthSec == 2.5; } },
         { "--tempo=87", [] (const RenderOptions& o, const auto&) { return o.tempoBpm == 87.0; } },
-        { "-p bass.grumblor", [] (const RenderOptions& o, const auto& f) { return o.presetFile == f.root.getChildFile ("bass.grumblor"); } },
+        { "-p bass.grumblor", [] (const RenderOptions& o, const auto& f) { return o.presetFile == f.root.getChildFile ("bass.grumblor") && o.presetName.isEmpty(); } },
+        // Not a file here: a preset's name, looked up in the presets folder once the plug-in is known.
+        { "--preset Basses/Mono/bass", [] (const RenderOptions& o, const auto&) { return o.presetName == "Basses/Mono/bass" && o.presetFile == juce::File(); } },
+        { "-p out", [] (const RenderOptions& o, const auto&) { return o.presetName == "out"; } }, // a folder is not a preset file
+        { "--list-presets", [] (const RenderOptions& o, const auto&) { return o.listPresets; } },
         { "--midi line.mid", [] (const RenderOptions& o, const auto& f) { return o.midiFile == f.root.getChildFile ("line.mid"); } },
         { "-o out/take.wav", [] (const RenderOptions& o, const auto& f) { return o.outputFile == f.root.getChildFile ("out/take.wav"); } },
         { "--plugin=ZEM-Grumblor.vst3", [] (const RenderOptions& o, const auto& f) { return o.pluginBundle == f.bundle(); } },
@@ -108,8 +114,8 @@ TEST (RenderCommandLine, RefusesBadInputWithAMessageThatNamesIt)
         { "-s 0", "bad length" },
         { "-s 3601", "bad length" },
         { "-t 0.5", "bad tempo" },
-        { "-p missing.grumblor", "preset file not found" },
-        { "-p out", "preset file not found" }, // a folder is not a preset
+        { "-p /nowhere/missing.grumblor", "preset file not found: /nowhere/missing.grumblor" }, // a path, never a name
+        { "--preset=", "needs a preset's file or name" },
         { "-m missing.mid", "MIDI file not found" },
         { "-o out", "output is a folder" },
         { "--plugin nowhere.vst3", "plug-in not found" },
@@ -128,7 +134,7 @@ TEST (RenderCommandLine, RefusesBadInputWithAMessageThatNamesIt)
 TEST (RenderCommandLine, UsageNamesEveryOptionAndTheDefaultPlugin)
 {
     const auto text = RenderCommandLine::usage ("zem_render", juce::File ("/opt/ZEM-Grumblor.vst3"));
-    for (const auto* option : { "--preset", "--midi", "--output", "--rate", "--block", "--seconds", "--tempo", "--bits", "--plugin", "--help" })
+    for (const auto* option : { "--preset", "--list-presets", "--midi", "--output", "--rate", "--block", "--seconds", "--tempo", "--bits", "--plugin", "--help" })
         EXPECT_TRUE (text.contains (option)) << option;
     EXPECT_TRUE (text.contains ("/opt/ZEM-Grumblor.vst3"));
 }
