@@ -8,6 +8,7 @@ packages=(
     juce-modules-source        # JUCE 7.0.5 and the -dev packages its modules link against
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth                 # a display for tests that open windows
+    fonts-dejavu-core fonts-liberation fonts-lato   # the editor's fonts, embedded at build time
 )
 
 missing=()

@@ -10,6 +10,7 @@ packages=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev
     libz-mingw-w64-dev                          # zlib for the Windows build; libpng and libjpeg are built
+    fonts-dejavu-core fonts-liberation fonts-lato   # the editor's fonts, embedded at build time
     wine wine64                                 # runs the Windows smoke test here
     xvfb                                        # Wine creates windows, so it needs a display
     libgl1-mesa-dri libglx-mesa0                # OpenGL for Wine's DXGI, which JUCE's windows use
