@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     python3                    # the factory bank generator and its check
     juce-modules-source        # JUCE 7.0.5 and the -dev packages its modules link against
+    fst-dev                    # FST: the VST2 API headers the VST2-API plug-in is built on
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth                 # a display for tests that open windows
     fonts-dejavu-core fonts-liberation fonts-lato   # the editor's fonts, embedded at build time

@@ -4,7 +4,7 @@
 # round-trip its state, so a leak, a use after free or undefined behaviour fails the run.
 #
 #   tools/run-sanitizer-tests.sh            the unit tests and the host tests
-#   ZEM_SANITIZER_TARGETS=zem_host_tests tools/run-sanitizer-tests.sh -R '^Vst3(Plugin|StrictHost|StateFuzz)[.]'
+#   ZEM_SANITIZER_TARGETS=zem_host_tests tools/run-sanitizer-tests.sh -R '^Vst(3Plugin|3StrictHost|3StateFuzz|2Plugin)[.]'
 #                                           the host tests only (what CI runs, to save build time)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -3,13 +3,35 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
-// The built ZEM-Grumblor.vst3, loaded through JUCE's VST3 hosting.
+// The two built plug-ins a host can load: ZEM-Grumblor.vst3 through JUCE's VST3 hosting, and the
+// VST2-API plug-in ZEM-Grumblor.so (built on FST) through JUCE's VST2 hosting, compiled against the
+// same generated headers as the plug-in.
+enum class HostedFormat
+{
+    vst3,
+    vst2
+};
+
 struct HostedPlugin
 {
-    // The bundle's description as the VST3 format reads it; fails the test when none is found.
-    static juce::PluginDescription describe();
+    // The plug-in's description as the format reads it; fails the test when none is found.
+    static juce::PluginDescription describe (HostedFormat format = HostedFormat::vst3);
 
     // A new instance, prepared for playing at the given rate and block size.
-    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRateHz = 44100.0, int blockSize = 512);
+    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRateHz = 44100.0, int blockSize = 512,
+                                                            HostedFormat format = HostedFormat::vst3);
 };
+
+// Renders numSamples through the hosted plug-in in blocks, with `midi` positions counted from
+// the start. Returns the left channel; fails the test when the right channel differs.
+std::vector<float> renderThrough (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi, int numSamples, int blockSize);
+
+float peakOf (const std::vector<float>& samples, size_t from = 0);
+
+// The parameter with that name; fails the test and returns nullptr when there is none.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+// A busy phrase: overlapping notes across the keyboard, sustain pedal and an all-notes-off.
+juce::MidiBuffer busyPhrase (double sampleRateHz, double seconds);

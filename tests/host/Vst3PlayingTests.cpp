@@ -4,69 +4,6 @@
 
 #include <cmath>
 
-namespace
-{
-// Renders numSamples through the hosted plug-in in blocks, with `midi` positions counted from
-// the start. Returns the left channel; fails the test when the right channel differs.
-std::vector<float> renderThrough (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi, int numSamples, int blockSize)
-{
-    std::vector<float> left;
-    left.reserve ((size_t) numSamples);
-    juce::AudioBuffer<float> block (2, blockSize);
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        const int length = std::min (blockSize, numSamples - start);
-        block.setSize (2, length, false, false, true);
-        block.clear();
-        juce::MidiBuffer blockMidi;
-        blockMidi.addEvents (midi, start, length, -start);
-        plugin.processBlock (block, blockMidi);
-        for (int i = 0; i < length; ++i)
-        {
-            EXPECT_EQ (block.getSample (0, i), block.getSample (1, i));
-            left.push_back (block.getSample (0, i));
-        }
-    }
-    return left;
-}
-
-float peakOf (const std::vector<float>& samples, size_t from = 0)
-{
-    float peak = 0.0f;
-    for (size_t i = from; i < samples.size(); ++i)
-        peak = std::max (peak, std::abs (samples[i]));
-    return peak;
-}
-
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    ADD_FAILURE() << "no parameter " << name;
-    return nullptr;
-}
-
-// A busy phrase: overlapping notes across the keyboard, sustain pedal and an all-notes-off.
-juce::MidiBuffer busyPhrase (double sampleRateHz, double seconds)
-{
-    juce::MidiBuffer midi;
-    juce::Random random (1234);
-    const int length = (int) (sampleRateHz * seconds);
-    for (int position = 0; position < length; position += 1 + random.nextInt ((int) (sampleRateHz * 0.15)))
-    {
-        const int note = 24 + random.nextInt (84);
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (127))), position);
-        midi.addEvent (juce::MidiMessage::noteOff (1, note), std::min (length - 1, position + random.nextInt ((int) sampleRateHz)));
-        if (random.nextInt (20) == 0)
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, random.nextBool() ? 127 : 0), position);
-        if (random.nextInt (100) == 0)
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), position);
-    }
-    return midi;
-}
-} // namespace
-
 TEST (Vst3Plugin, PlaysANoteAndFollowsVolumeAutomation)
 {
     auto plugin = HostedPlugin::load (48000.0, 512);
