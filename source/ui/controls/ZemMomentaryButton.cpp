@@ -1,0 +1,89 @@
+#include "ui/controls/ZemMomentaryButton.h"
+
+#include <algorithm>
+
+ZemMomentaryButton::ZemMomentaryButton()
+    : juce::Button ({})
+{
+}
+
+ZemMomentaryButton::~ZemMomentaryButton()
+{
+    // Listeners still registered (an attachment destroyed after its button would be a bug of the
+    // owner, but a plain listener is not) hear the release.
+    releaseMomentaryPress();
+}
+
+void ZemMomentaryButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (! momentary)
+    {
+        mouseIsDown = true;
+        juce::Button::mouseDown (e);
+        return;
+    }
+
+    if (momentaryHeld)
+        return;
+
+    mouseIsDown = true;
+    momentaryHeld = true;
+    heldPressCheck.startTimer (100);
+    setToggleState (true, juce::sendNotification);
+    repaint();
+}
+
+void ZemMomentaryButton::mouseUp (const juce::MouseEvent& e)
+{
+    mouseIsDown = false;
+
+    if (! momentary)
+    {
+        juce::Button::mouseUp (e);
+        return;
+    }
+
+    releaseMomentaryPress();
+}
+
+void ZemMomentaryButton::releaseMomentaryPress()
+{
+    if (! momentaryHeld)
+        return;
+
+    momentaryHeld = false;
+    mouseIsDown = false;
+    heldPressCheck.stopTimer();
+    setToggleState (false, juce::sendNotification);
+    repaint();
+}
+
+void ZemMomentaryButton::visibilityChanged()
+{
+    juce::Button::visibilityChanged();
+    releaseUnlessReachable();
+}
+
+void ZemMomentaryButton::parentHierarchyChanged()
+{
+    juce::Button::parentHierarchyChanged();
+    releaseUnlessReachable();
+}
+
+void ZemMomentaryButton::releaseUnlessReachable()
+{
+    // Once hidden or out of its window the button can no longer receive the mouse-up.
+    if (momentaryHeld && (! isVisible() || getParentComponent() == nullptr || ! isShowing()))
+        releaseMomentaryPress();
+}
+
+void ZemMomentaryButton::HeldPressCheck::timerCallback()
+{
+    const auto& sources = juce::Desktop::getInstance().getMouseSources();
+    const auto anyPressed = std::any_of (sources.begin(), sources.end(), [] (const juce::MouseInputSource& s) { return s.isDragging(); });
+
+    if (! anyPressed)
+        button.releaseMomentaryPress();
+    else
+        button.releaseUnlessReachable();
+}
