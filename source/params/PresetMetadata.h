@@ -17,4 +17,12 @@ struct PresetMetadata
     juce::String author;
     juce::String description;
     bool favourite = false;
+
+    // What the favourites file stores for this preset: sound bank, first tag (empty without tags)
+    // and name, joined by single blanks, so it always holds at least two blanks. Compared
+    // ignoring case.
+    juce::String getFavouriteKey() const
+    {
+        return soundbank + " " + (tags.isEmpty() ? juce::String() : tags[0]) + " " + name;
+    }
 };

@@ -10,6 +10,7 @@
 #include "processor/ZemMidiProcessorBase.h"
 #include "processor/midi/MidiOutputQueue.h"
 #include "processor/settings/ZemProperties.h"
+#include "ui/editor/ZemComponent.h"
 
 namespace
 {
@@ -71,6 +72,11 @@ ZemCore::~ZemCore()
     aaxClientExtensions.reset();
     mpeProcessor.reset();
     params.reset();
+}
+
+juce::AudioProcessorEditor* ZemCore::createEditor()
+{
+    return new ZemComponent (*this);
 }
 
 const juce::String ZemCore::getName() const

@@ -1,7 +1,9 @@
 #include "BenchScenarios.h"
+#include "EditorTiming.h"
 #include "ProcessorTiming.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <cstdio>
@@ -51,7 +53,7 @@ int main (int argc, char** argv)
     if (argc > 2 || only == "--help" || only == "-h")
     {
         std::printf ("Usage: %s [case]\nTimes the ZEM Grumblor processor on one thread and prints a table; with a case, only the cases whose\n"
-                     "names contain it.\n", argv[0]);
+                     "names contain it; \"editor\" times the editor window alone (it needs a display).\n", argv[0]);
         return argc > 2 ? 2 : 0;
     }
 
@@ -78,6 +80,21 @@ int main (int argc, char** argv)
             std::printf ("%-28s %5.0f kHz %12.1f %12.1f %12s\n", scenario.name, rateHz / 1000.0, result.realtimeFactor, result.nsPerSample,
                          peakText (result.peak).toRawUTF8());
             std::fflush (stdout);
+        }
+    }
+    if (only.isEmpty() || only == "editor")
+    {
+        // The editor needs a display; without one the processor figures stand alone.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        {
+            const auto editor = timeEditor();
+            std::printf ("\nEditor (scale 1, fastest of 5): open %.1f ms, first paint with the shadow layer %.1f ms, full paint %.1f ms,\n"
+                         "repaint of one moved knob (its 44 x 44 bounds) %.2f ms\n",
+                         editor.openMs, editor.firstPaintMs, editor.fullPaintMs, editor.knobPaintMs);
+        }
+        else
+        {
+            std::printf ("\nEditor: no display, not timed (run under Xvfb)\n");
         }
     }
     std::printf ("\nTook %.1f s.\n", juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks));

@@ -1,8 +1,5 @@
 #include "support/GuiHarness.h"
-
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
+#include "support/WindowManagerAtoms.h"
 
 #include <map>
 #include <string>
@@ -99,33 +96,7 @@ std::map<std::string, int (*)()>& probes()
 
 void prepareDisplay()
 {
-#if JUCE_LINUX
-    // JUCE 7 looks up the window-manager atoms (WM_PROTOCOLS and the _NET_WM names) only if they
-    // exist and then sets window properties with them unchecked. A bare Xvfb without a window
-    // manager has none of them, and the first window aborts the run with BadAtom. Creating them
-    // from a connection that stays open (an Xvfb resets its atoms when its last client leaves)
-    // gives JUCE the display a desktop would. libX11 is opened at run time, as JUCE itself does.
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-
-    auto* library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return;
-    const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (library, "XOpenDisplay"));
-    const auto internAtom = reinterpret_cast<InternAtom> (dlsym (library, "XInternAtom"));
-    if (openDisplay == nullptr || internAtom == nullptr)
-        return;
-
-    static void* const keptOpen = openDisplay (nullptr);
-    if (keptOpen == nullptr)
-        return;
-
-    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                              "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE" })
-        internAtom (keptOpen, name, 0);
-#endif
+    createWindowManagerAtoms();
 }
 
 juce::File screenshotFolder()

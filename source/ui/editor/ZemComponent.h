@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/editor/MainPanelControls.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class ZemCore;
+class ZemPropertiesBase;
+class ZemScalableComponent;
+
+// The plug-in's editor window. It shows the main panel's 1192-wide canvas through one scale
+// transform, so everything grows and shrinks together; the window keeps the canvas's aspect ratio
+// while the host or the corner grip resizes it, and the scale it ends at is remembered in the user
+// settings. The keyboard button hides or shows the on-screen keyboard strip, which makes the
+// canvas 556 or 722 high.
+//
+// Message thread only; the host owns the editor, and the processor outlives it.
+class ZemComponent : public juce::AudioProcessorEditor,
+                     public juce::Button::Listener,
+                     public juce::Timer
+{
+public:
+    explicit ZemComponent (ZemCore& core);
+    ~ZemComponent() override;
+
+    // Lays the panel out for the strip shown (722) or hidden (556) and sizes window and canvas
+    // at the stored scale.
+    void setKeyboardLayout (int canvasHeight);
+
+    // Restarts the timer that stores the scale once resizing has settled.
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    // Stores the scale the window's width now implies and applies it to the canvas.
+    void timerCallback() override;
+
+    ZemScalableComponent& getMainPanel() noexcept { return *mainPanel; }
+    MainPanelControls::Button& getKeyboardButton() noexcept { return keyboardButton; }
+
+private:
+    std::unique_ptr<ZemScalableComponent> mainPanel;
+    ZemPropertiesBase* properties = nullptr;
+    MainPanelControls::Button keyboardButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemComponent)
+};

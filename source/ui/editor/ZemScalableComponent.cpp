@@ -1,0 +1,291 @@
+#include "ui/editor/ZemScalableComponent.h"
+
+#include "engine/arpseq/ArpSeqController.h"
+#include "engine/notes/VoiceController.h"
+#include "engine/synth/SynthEngine.h"
+#include "processor/ZemCore.h"
+#include "processor/settings/ZemProperties.h"
+#include "ui/controls/MelatoninShadow.h"
+#include "ui/controls/lookandfeel/ZemLookAndFeel.h"
+
+namespace
+{
+using MainPanelLayout::Binding;
+using MainPanelLayout::Kind;
+using APVTS = juce::AudioProcessorValueTreeState;
+
+constexpr int kTimerIntervalMs = 200;
+constexpr float kMpeSettingsScale = 0.8f;
+
+template <typename Inner>
+struct AttachmentHolder final : ZemScalableComponent::Attachment
+{
+    template <typename... Args>
+    explicit AttachmentHolder (Args&&... args) : inner (std::forward<Args> (args)...)
+    {
+    }
+    Inner inner;
+};
+
+MainPanelControls::SliderRole sliderRole (Kind kind)
+{
+    if (kind == Kind::horizontalKnob)
+        return MainPanelControls::SliderRole::horizontalKnob;
+    if (kind == Kind::fader)
+        return MainPanelControls::SliderRole::fader;
+    if (kind == Kind::smallSlider)
+        return MainPanelControls::SliderRole::smallSlider;
+    return MainPanelControls::SliderRole::knob;
+}
+
+// Shadows of the controls, drawn into the panel's shadow layer only.
+void drawShadow (juce::Graphics& g, const juce::Path& path, juce::uint32 argb, int radius, juce::Point<int> offset)
+{
+    MelatoninShadow shadow { ShadowParameters { juce::Colour (argb), radius, offset, 0 } };
+    shadow.render (g, path, true);
+}
+
+void drawKnobShadow (juce::Graphics& g, juce::Rectangle<int> c)
+{
+    juce::Path p;
+    p.addEllipse (c.reduced (4).toFloat());
+    drawShadow (g, p, 0x88000000, 10, { 4, 4 });
+}
+
+void drawFaderShadow (juce::Graphics& g, juce::Rectangle<int> c)
+{
+    juce::Path p;
+    p.addRectangle (juce::Rectangle<int> (c.getX() + 2, c.getY() + 5, 20, c.getHeight() - 10).toFloat());
+    drawShadow (g, p, 0x22000000, 40, {});
+}
+
+void drawBoxShadow (juce::Graphics& g, juce::Rectangle<int> c)
+{
+    juce::Path p;
+    p.addRectangle (c.toFloat());
+    drawShadow (g, p, 0x22000000, 40, {});
+}
+} // namespace
+
+ZemScalableComponent::ZemScalableComponent (ZemCore& processor, juce::Component& editorWindow)
+{
+#define ZEM_REGISTER_PART(Type, name) partsByName.set (#name, &name);
+    ZEM_MAIN_PANEL_PARTS (ZEM_REGISTER_PART)
+#undef ZEM_REGISTER_PART
+    partsByName.set ("display", &display);
+    partsByName.set ("keyboardPanel", &keyboardPanel);
+
+    addAndMakeVisible (display);
+    display.setBounds (MainPanelLayout::find ("display")->withKeyboard);
+    keyboardVisible = false;
+
+    mpeSettings = std::make_unique<juce::Component>();
+    mpeSettings->setBounds (MainPanelLayout::mpeSettingsBounds);
+    mpeSettings->setTransform (juce::AffineTransform::scale (kMpeSettingsScale));
+
+    sequencer = std::make_unique<juce::Component>();
+    partsByName.set ("sequencer", sequencer.get());
+
+    setSize (MainPanelLayout::kCanvasWidth, MainPanelLayout::kCanvasHeightWithKeyboard);
+    initialize (&processor, &editorWindow);
+}
+
+ZemScalableComponent::~ZemScalableComponent()
+{
+    // No parameter notification may reach a control that is going away.
+    attachments.clear();
+    stopTimer();
+}
+
+juce::Component* ZemScalableComponent::findPart (const juce::String& name)
+{
+    return partsByName.contains (name) ? partsByName[name] : nullptr;
+}
+
+void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*editorWindow*/)
+{
+    core = processor;
+
+    // Framework widgets without colours of their own draw with these, in every editor.
+    auto* sharedLookAndFeel = ZemLookAndFeel::getInstance();
+    const std::pair<int, juce::uint32> defaultColours[] {
+        { juce::PopupMenu::highlightedBackgroundColourId, 0x80646464 }, { juce::Label::textColourId, 0x99a0a0a0 },
+        { juce::TableHeaderComponent::highlightColourId, 0xff262323 },  { juce::TableHeaderComponent::textColourId, 0xffaaaaaa },
+        { juce::ListBox::backgroundColourId, 0xff121212 },              { juce::ListBox::textColourId, 0xffaaaaaa },
+        { juce::TextButton::textColourOnId, 0xffaaffaa },               { juce::TextButton::textColourOffId, 0xffaaaaaa },
+        { juce::TextButton::buttonColourId, 0xff888888 },               { juce::TextButton::buttonOnColourId, 0xff888888 },
+        { juce::TextEditor::backgroundColourId, 0x00000000 },           { juce::TextEditor::textColourId, 0xffaaaaaa },
+        { juce::TextEditor::highlightColourId, 0x00262323 },            { juce::TextEditor::highlightedTextColourId, 0xffaaaaaa },
+        { juce::TextEditor::focusedOutlineColourId, 0x22aaaaaa }
+    };
+    for (const auto& [colourId, argb] : defaultColours)
+        sharedLookAndFeel->setColour (colourId, juce::Colour (argb));
+    ZemLookAndFeel::makeDefault();
+
+    presetBrowser = std::make_unique<juce::Component>();
+    presetBrowser->setBounds (getLocalBounds());
+
+    for (auto* iconButton : { &browserButton, &saveButton, &undoButton, &redoButton })
+    {
+        *iconButton = std::make_unique<MainPanelControls::Button>();
+        (*iconButton)->addListener (this);
+    }
+    partsByName.set ("browserButton", browserButton.get());
+    partsByName.set ("saveButton", saveButton.get());
+    partsByName.set ("undoButton", undoButton.get());
+    partsByName.set ("redoButton", redoButton.get());
+
+    for (const auto& row : MainPanelLayout::controls())
+        if (auto* part = findPart (row.name))
+            setUpPart (row, *part);
+
+    logoPanel.setCentrePosition (MainPanelLayout::logoPanelCentre);
+
+    themeIndex = core->getProperties().getValue (SettingsKeys::backgroundColourType, "0").getIntValue();
+
+    core->getSynthEngine().getVoiceController().getArpSeq().getPattern().markChanged();
+
+    for (const auto& row : MainPanelLayout::controls())
+        if (row.binding != Binding::none)
+            if (auto* part = findPart (row.name))
+                bind (row, *part);
+
+    startTimer (kTimerIntervalMs);
+}
+
+void ZemScalableComponent::setUpPart (const MainPanelLayout::Control& row, juce::Component& part)
+{
+    part.setComponentID (row.name);
+
+    if (auto* slider = dynamic_cast<juce::Slider*> (&part))
+    {
+        MainPanelControls::style (*slider, sliderRole (row.kind), row);
+        slider->addListener (this);
+    }
+    else if (auto* box = dynamic_cast<MainPanelControls::ComboBox*> (&part))
+    {
+        const auto& items = row.name == ParameterIds::arpmode ? MainPanelLayout::arpModeItems() : MainPanelLayout::syncModeItems();
+        addComboBox (*box, 0, 0, row.withKeyboard.getWidth());
+        for (const auto& item : items)
+            box->addItem (item.text, item.id);
+    }
+    else if (auto* button = dynamic_cast<juce::Button*> (&part))
+    {
+        MainPanelControls::style (*button, row);
+        if (row.kind == Kind::toggleSwitch || row.binding == Binding::none)
+            button->addListener (this);
+    }
+    else if (auto* label = dynamic_cast<juce::Label*> (&part))
+    {
+        MainPanelControls::style (*label, row);
+    }
+
+    if (row.invisible)
+        part.setAlpha (0.0f);
+    if (row.kind == Kind::logo)
+        part.setInterceptsMouseClicks (false, false);
+
+    part.setBounds (row.bounds (keyboardVisible));
+    addAndMakeVisible (part);
+
+    if (&part == &mpePanelButton)
+        mpePanelButton.onClick = [this] { toggleMpePanel(); };
+}
+
+void ZemScalableComponent::bind (const MainPanelLayout::Control& row, juce::Component& part)
+{
+    auto& tree = *core->getParams().treeState;
+    switch (row.binding)
+    {
+        case Binding::slider:
+            attachments.push_back (std::make_unique<AttachmentHolder<APVTS::SliderAttachment>> (tree, row.name, dynamic_cast<juce::Slider&> (part)));
+            break;
+        case Binding::button:
+            attachments.push_back (std::make_unique<AttachmentHolder<APVTS::ButtonAttachment>> (tree, row.name, dynamic_cast<juce::Button&> (part)));
+            break;
+        case Binding::comboBox:
+            attachments.push_back (std::make_unique<AttachmentHolder<APVTS::ComboBoxAttachment>> (tree, row.name, dynamic_cast<juce::ComboBox&> (part)));
+            break;
+        case Binding::none: break;
+    }
+}
+
+void ZemScalableComponent::addComboBox (MainPanelControls::ComboBox& box, int x, int y, int width)
+{
+    box.setEditableText (false);
+    box.setColour (juce::ComboBox::textColourId, juce::Colour (0x00000000));
+    box.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
+    box.setWantsKeyboardFocus (false);
+    addAndMakeVisible (box);
+    box.setBounds (x, y, width, 24);
+}
+
+void ZemScalableComponent::toggleMpePanel()
+{
+    if (mpeSettings == nullptr)
+        return;
+    if (mpeSettings->getParentComponent() == this)
+        removeChildComponent (mpeSettings.get());
+    else
+        addAndMakeVisible (*mpeSettings);
+}
+
+void ZemScalableComponent::resized()
+{
+    for (const auto& row : MainPanelLayout::controls())
+        if (auto* part = findPart (row.name))
+            part->setBounds (row.bounds (keyboardVisible));
+
+    keyboardPanel.setVisible (keyboardVisible);
+    if (presetBrowser != nullptr)
+        presetBrowser->setBounds (getLocalBounds());
+
+    // Redrawn by the next paint, so that a burst of layout changes renders it once.
+    shadowImage.reset();
+}
+
+void ZemScalableComponent::renderShadowLayer()
+{
+    shadowImage = std::make_unique<juce::Image> (juce::Image::ARGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
+    juce::Graphics g (*shadowImage);
+
+    for (const auto& row : MainPanelLayout::controls())
+    {
+        const auto bounds = row.bounds (keyboardVisible);
+        if (row.kind == Kind::knob)
+            drawKnobShadow (g, bounds);
+        else if (row.kind == Kind::fader)
+            drawFaderShadow (g, bounds);
+        else if (row.kind == Kind::horizontalKnob)
+            drawBoxShadow (g, bounds);
+    }
+
+    // A faint darkening toward the top and bottom edges.
+    const auto h = (float) getHeight();
+    juce::ColourGradient shade (juce::Colour (0x11000000), 0.0f, h, juce::Colour (0x11000000), 0.0f, 0.0f, false);
+    shade.addColour (0.5, juce::Colour (0x00000000));
+    g.setGradientFill (shade);
+    g.fillAll();
+
+    if (noiseImage.isValid())
+    {
+        g.setTiledImageFill (noiseImage, 0, 0, 1.0f);
+        g.fillAll();
+    }
+    ++shadowLayerRenders;
+}
+
+void ZemScalableComponent::paint (juce::Graphics& g)
+{
+    ++paintCount;
+    g.fillAll (juce::Colour (0xff2a2a2c));
+    if (shadowImage == nullptr || shadowImage->getBounds() != getLocalBounds())
+        renderShadowLayer();
+    g.drawImageAt (*shadowImage, 0, 0);
+}
+
+void ZemScalableComponent::sliderValueChanged (juce::Slider*) {}
+
+void ZemScalableComponent::buttonClicked (juce::Button*) {}
+
+void ZemScalableComponent::timerCallback() {}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "ui/editor/MainPanelControls.h"
+#include "ui/editor/MainPanelLayout.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class ZemCore;
+
+// The parts of the main panel held by value, in the order they are built, each with the class it
+// is made of; a control bound to a parameter is named after the parameter's ID.
+#define ZEM_MAIN_PANEL_PARTS(X)                                                                                           \
+    X (MainPanelControls::Button, logoButton)                                                                           \
+    X (MainPanelControls::Button, colourButton)                                                                         \
+    X (MainPanelControls::Knob, volume)                                                                                 \
+    X (MainPanelControls::HorizontalKnob, octavetranspose)                                                              \
+    X (MainPanelControls::Knob, portamentointensity)                                                                    \
+    X (MainPanelControls::Knob, distortionamount)                                                                       \
+    X (MainPanelControls::HorizontalKnob, portamentomode)                                                               \
+    X (MainPanelControls::Button, portamentolinear)                                                                     \
+    X (MainPanelControls::Knob, masterfinetune)                                                                         \
+    X (juce::Label, fineTuneLabel)                                                                                      \
+    X (MainPanelControls::Button, midilearn)                                                                            \
+    X (MainPanelControls::Button, midilearndelete)                                                                      \
+    X (MainPanelControls::Button, midilock)                                                                             \
+    X (MainPanelControls::Button, polymode)                                                                             \
+    X (MainPanelControls::Button, panic)                                                                                \
+    X (MainPanelControls::Button, noisefloor)                                                                           \
+    X (MainPanelControls::Fader, lforate)                                                                               \
+    X (MainPanelControls::Knob, lfowaveform)                                                                            \
+    X (MainPanelControls::ToggleSwitch, lfotrigger)                                                                     \
+    X (MainPanelControls::ToggleSwitch, lfosync)                                                                        \
+    X (MainPanelControls::ToggleSwitch, lfoinverted)                                                                    \
+    X (juce::Label, lfoRateLabel)                                                                                       \
+    X (juce::Component, tempoLed)                                                                                       \
+    X (MainPanelControls::Fader, dcolfovalue)                                                                           \
+    X (MainPanelControls::Fader, dcopwmvalue)                                                                           \
+    X (MainPanelControls::Fader, dcopwmmode)                                                                            \
+    X (MainPanelControls::Knob, dcorange)                                                                               \
+    X (MainPanelControls::ToggleSwitch, dcolfovaluesnap)                                                                \
+    X (MainPanelControls::Fader, pulsevolume)                                                                           \
+    X (MainPanelControls::Fader, sawvolume)                                                                             \
+    X (MainPanelControls::Fader, suboscvolume)                                                                          \
+    X (MainPanelControls::Fader, suboscmode)                                                                            \
+    X (MainPanelControls::Fader, noisevolume)                                                                           \
+    X (MainPanelControls::ToggleSwitch, whitenoiseenabled)                                                              \
+    X (MainPanelControls::Fader, filtercutoff)                                                                          \
+    X (MainPanelControls::Fader, filterresonance)                                                                       \
+    X (MainPanelControls::Fader, filterenvelopevalue)                                                                   \
+    X (MainPanelControls::Fader, filtermodulationvalue)                                                                 \
+    X (MainPanelControls::Fader, filterkeyboardvalue)                                                                   \
+    X (MainPanelControls::ToggleSwitch, filterenvelopevaluefullrange)                                                   \
+    X (MainPanelControls::ToggleSwitch, filtervolumecorrection)                                                         \
+    X (MainPanelControls::Button, filter12db)                                                                           \
+    X (MainPanelControls::Fader, vcamode)                                                                               \
+    X (MainPanelControls::Fader, adsrmode)                                                                              \
+    X (MainPanelControls::Fader, adsrattack)                                                                            \
+    X (MainPanelControls::Fader, adsrdecay)                                                                             \
+    X (MainPanelControls::Fader, adsrsustain)                                                                           \
+    X (MainPanelControls::Fader, adsrrelease)                                                                           \
+    X (MainPanelControls::ToggleSwitch, adsrdecklick)                                                                   \
+    X (MainPanelControls::Fader, controlbenderfilter)                                                                   \
+    X (MainPanelControls::Fader, controlbenderdco)                                                                      \
+    X (MainPanelControls::Fader, controlbendermodulation)                                                               \
+    X (MainPanelControls::Fader, controlvelocityvolume)                                                                 \
+    X (MainPanelControls::Fader, controlvelocityenvelope)                                                               \
+    X (MainPanelControls::Button, arpseqlock)                                                                           \
+    X (MainPanelControls::Button, arpseqhold)                                                                           \
+    X (MainPanelControls::ToggleSwitch, arpseqsyncenabled)                                                              \
+    X (MainPanelControls::Knob, arpseqtempo)                                                                            \
+    X (juce::Label, tempoLabel)                                                                                         \
+    X (MainPanelControls::Knob, arpseqlength)                                                                           \
+    X (juce::Label, stepsLabel)                                                                                         \
+    X (MainPanelControls::Button, loadSequencerButton)                                                                  \
+    X (MainPanelControls::Button, editLengthButton)                                                                     \
+    X (MainPanelControls::SmallSlider, arpseqshuffle)                                                                   \
+    X (MainPanelControls::ToggleSwitch, arpenabled)                                                                     \
+    X (MainPanelControls::ComboBox, arpmode)                                                                            \
+    X (MainPanelControls::ToggleSwitch, seqenabled)                                                                     \
+    X (MainPanelControls::Button, resetseq)                                                                             \
+    X (MainPanelControls::Button, seqrecord)                                                                            \
+    X (MainPanelControls::Button, seqpauserecord)                                                                       \
+    X (juce::Component, midiExport)                                                                                     \
+    X (juce::Component, presetComponent)                                                                                \
+    X (MainPanelControls::ComboBox, mainsyncmode)                                                                       \
+    X (MainPanelControls::ToggleSwitch, fmpulse)                                                                        \
+    X (MainPanelControls::ToggleSwitch, fmsaw)                                                                          \
+    X (MainPanelControls::ToggleSwitch, fmsubosc)                                                                       \
+    X (MainPanelControls::ToggleSwitch, fmnoise)                                                                        \
+    X (MainPanelControls::SmallSlider, fmintensity)                                                                     \
+    X (MainPanelControls::Button, mpeEnabled)                                                                           \
+    X (MainPanelControls::Button, mpePanelButton)                                                                       \
+    X (juce::Label, tuningLabel)
+
+// The main panel: the whole front panel of the synthesizer on its fixed 1192-wide canvas. The
+// editor window owns one and scales it as a whole. It owns every control, binds each to its
+// parameter by ID, lays them out from the layout table for the keyboard strip's state, and keeps
+// the drop shadows, shading and noise of the panel as one image drawn once per size.
+//
+// Message thread only.
+class ZemScalableComponent : public juce::Component,
+                             public juce::Slider::Listener,
+                             public juce::Button::Listener,
+                             public juce::Timer,
+                             public juce::DragAndDropContainer
+{
+public:
+    ZemScalableComponent (ZemCore& core, juce::Component& editorWindow);
+    ~ZemScalableComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    // Places every part for the keyboard strip's state and drops the shadow layer, which the
+    // next paint redraws at the new size.
+    void resized() override;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void timerCallback() override;
+
+    // Bindings, captions, styles, first bounds, child panels; runs once from the constructor.
+    void initialize (ZemCore* core, juce::Component* editorWindow);
+
+    // Makes the box's text fixed, hides its own text, adds it and gives it (x, y, width, 24).
+    void addComboBox (MainPanelControls::ComboBox& box, int x, int y, int width);
+
+    // Shows or hides the MPE settings panel.
+    void toggleMpePanel();
+
+    // The part with this name (a parameter ID or a member's name), or nullptr.
+    juce::Component* findPart (const juce::String& name);
+
+    // The cached layer of shadows, shading and noise; null until the next paint after a resize.
+    const juce::Image* getShadowImage() const noexcept { return shadowImage.get(); }
+    int getShadowLayerRenderCount() const noexcept { return shadowLayerRenders; }
+    // Paint calls so far: any repaint of the panel or of a child paints the panel beneath it.
+    int getPaintCount() const noexcept { return paintCount; }
+
+    juce::ColourGradient backgroundGradient;
+    juce::Component logoPanel;
+
+#define ZEM_DECLARE_PART(Type, name) Type name;
+    ZEM_MAIN_PANEL_PARTS (ZEM_DECLARE_PART)
+#undef ZEM_DECLARE_PART
+
+    std::unique_ptr<juce::Component> sequencer;
+    std::unique_ptr<juce::Component> presetBrowser;
+    std::unique_ptr<MainPanelControls::Button> browserButton, saveButton, undoButton, redoButton;
+    std::unique_ptr<juce::Component> mpeSettings;
+
+    // One per bound control; released before any control goes.
+    struct Attachment
+    {
+        virtual ~Attachment() = default;
+    };
+    std::vector<std::unique_ptr<Attachment>> attachments;
+
+    std::unique_ptr<juce::Drawable> makerLogo, productLogo;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    int themeIndex = 0;
+    ZemCore* core = nullptr;
+    juce::Component keyboardPanel;
+    juce::Component display;
+    std::unique_ptr<juce::Image> shadowImage;
+    bool keyboardVisible = false;
+    juce::Image noiseImage;
+
+private:
+    void setUpPart (const MainPanelLayout::Control& row, juce::Component& part);
+    void bind (const MainPanelLayout::Control& row, juce::Component& part);
+    void renderShadowLayer();
+
+    juce::HashMap<juce::String, juce::Component*> partsByName;
+    int shadowLayerRenders = 0;
+    int paintCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemScalableComponent)
+};

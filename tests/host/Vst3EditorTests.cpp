@@ -1,0 +1,101 @@
+// The editor as a host opens it: through the VST3 interface, in a window of its own, while the
+// host's audio thread keeps processing blocks.
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+// Processes blocks with a held chord on its own thread until stopped, as a host's audio thread does.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& pluginToPlay) : plugin (pluginToPlay), thread ([this] { run(); }) {}
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int blocks() const noexcept { return blocksProcessed.load(); }
+    bool allFinite() const noexcept { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        int block = 0;
+        while (running)
+        {
+            juce::MidiBuffer midi;
+            if (block % 200 == 0)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+            if (block % 200 == 150)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (channel, i)))
+                        finite = false;
+            ++block;
+            blocksProcessed = block;
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::atomic<bool> finite { true };
+    std::atomic<int> blocksProcessed { 0 };
+    std::thread thread;
+};
+
+void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+} // namespace
+
+TEST (Vst3Editor, OpensResizesAndClosesWhileAudioRuns)
+{
+    auto plugin = HostedPlugin::load (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    AudioThread audio (*plugin);
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1192) << "the editor opens at its canvas width at the stored scale 1";
+        EXPECT_TRUE (editor->getHeight() == 556 || editor->getHeight() == 722) << editor->getHeight();
+
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+        editor->setVisible (true);
+        runMessageLoop (200);
+
+        for (const auto size : { juce::Point<int> (900, 420), juce::Point<int> (1600, 760), juce::Point<int> (1192, 556) })
+        {
+            editor->setSize (size.x, size.y);
+            runMessageLoop (150); // past the editor's delayed re-scale
+            EXPECT_GT (editor->getWidth(), 0);
+            EXPECT_GT (editor->getHeight(), 0);
+        }
+        editor.reset(); // the host closes the window
+        runMessageLoop (50);
+    }
+
+    const int blocksWhileEditing = audio.blocks();
+    runMessageLoop (100);
+    audio.stop();
+    EXPECT_GT (blocksWhileEditing, 100) << "audio kept running while the editor opened and closed";
+    EXPECT_TRUE (audio.allFinite());
+}
