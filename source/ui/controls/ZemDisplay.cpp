@@ -1,0 +1,122 @@
+#include "ui/controls/ZemDisplay.h"
+
+#include "processor/ZemCore.h"
+#include "ui/controls/ColourScaling.h"
+
+namespace
+{
+const juce::Colour kBackground { 0xff1c1c1e };
+const juce::Colour kText { 0xff121212 };
+
+// The LCD green, a tenth of the way to the bezel colour.
+juce::Colour lcdColour()
+{
+    return juce::Colour (0xff779966).interpolatedWith (kBackground, 0.1f);
+}
+
+juce::Font lcdFont (float height)
+{
+    return juce::Font ("Verdana", height, juce::Font::bold).withHorizontalScale (0.9f);
+}
+} // namespace
+
+ZemDisplay::ZemDisplay (ZemCore& coreToUse) : core (&coreToUse)
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+    startTimer (100);
+}
+
+ZemDisplay::~ZemDisplay()
+{
+    stopTimer();
+}
+
+void ZemDisplay::showParameter (juce::String id, float value)
+{
+    parameterId = id;
+    parameterValue = value;
+    dirty = true;
+}
+
+void ZemDisplay::setText (juce::String name, juce::String value)
+{
+    parameterId = {};
+    nameLine = name + ":";
+    valueLine = value;
+    dirty = true;
+}
+
+void ZemDisplay::parameterChanged (juce::String id, float value)
+{
+    if (parameterId.isEmpty() || id != parameterId)
+        return;
+
+    parameterValue = value;
+    dirty = true;
+}
+
+// The value is the slider's, on the parameter's own range; its text function takes it normalised.
+void ZemDisplay::timerCallback()
+{
+    if (dirty)
+    {
+        dirty = false;
+
+        if (parameterId.isNotEmpty())
+        {
+            if (juce::RangedAudioParameter* parameter = core->getParams().parametersById[parameterId])
+            {
+                nameLine = parameter->getName (50) + ":";
+                valueLine = parameter->getText (parameter->convertTo0to1 (parameterValue), 20);
+            }
+        }
+
+        repaint();
+    }
+
+    const auto currentName = core->getCurrentProgramName();
+    if (currentName != programName)
+    {
+        programName = currentName;
+        repaint();
+    }
+}
+
+void ZemDisplay::paint (juce::Graphics& g)
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const auto lcd = lcdColour();
+
+    g.fillAll (kBackground);
+    g.setColour (scaledRgb (lcd, 0.9090909f));
+    g.fillRect (0, 0, width, height);
+
+    g.setColour (kText);
+
+    if (height >= kThreeLineMinHeight)
+    {
+        g.setFont (lcdFont (24.0f));
+        g.drawText (programName, 10, 5, width - 20, 100, juce::Justification::topLeft, false);
+        g.setFont (lcdFont (18.0f));
+        g.drawText (nameLine.toUpperCase(), 10, 30, width - 20, 100, juce::Justification::topLeft, false);
+        g.setFont (lcdFont (26.0f));
+        g.drawText (valueLine, 10, 45, width - 20, 100, juce::Justification::topRight, false);
+    }
+    else
+    {
+        g.setFont (lcdFont (18.0f));
+        const auto left = nameLine.isEmpty() ? programName : nameLine.toUpperCase();
+        g.drawText (left, 10, 0, (int) (0.6f * (float) width), height, juce::Justification::centredLeft, false);
+        g.drawText (valueLine, (int) (0.66f * (float) width), 0, (int) (0.33f * (float) width - 10.0f), height,
+                    juce::Justification::centredRight, false);
+    }
+
+    // The pixel grid of an LCD, over the text.
+    g.setColour (scaledRgb (lcd, 0.9090909f).withAlpha ((juce::uint8) 0x4c));
+    for (int y = 0; y < height; y += 2)
+        g.fillRect (0, y, width, 1);
+    for (int x = 0; x < width; x += 2)
+        g.fillRect (x, 0, 1, height);
+}

@@ -1,0 +1,234 @@
+#include "ui/controls/ZemKeyboardComponent.h"
+
+#include "engine/mpe/ZemMpeProcessor.h"
+#include "processor/ProcessorTestRig.h"
+#include "ui/controls/MouseDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+TEST (KeyboardStripLayout, PlacesKeysAndWheelsForTheCanvasAndForNarrowStrips)
+{
+    struct LayoutCase
+    {
+        int width;
+        bool modulationWheel;
+        float expectedKeyWidth;
+        juce::Rectangle<int> expectedKeyboard;
+        int expectedPitchX;
+        int expectedModulationX;
+    };
+    const float canvasKey = 1192.0f / 33.0f; // 33 white keys of about 36.12 px
+    const LayoutCase cases[] {
+        { 1192, true, canvasKey, { 102, 2, 1082, 156 }, 10, 56 },
+        { 1192, false, canvasKey, { 56, 2, 1128, 156 }, 10, 56 },
+        { 932, true, 932.0f / 25.0f, { 104, 2, 820, 156 }, 10, 57 },
+        { 36, false, 36.0f, { 56, 2, 0, 156 }, 10, 56 },
+        { 20, false, 20.0f, { 40, 2, 0, 156 }, 10, 40 },
+        { 0, true, 36.0f, { 102, 2, 0, 156 }, 10, 56 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " px" << (c.modulationWheel ? " with" : " without") << " modulation wheel");
+        const auto layout = KeyboardStripLayout::compute (c.width, 158, c.modulationWheel);
+        EXPECT_FLOAT_EQ (layout.keyWidth, c.expectedKeyWidth);
+        EXPECT_EQ (layout.keyboard, c.expectedKeyboard);
+        EXPECT_EQ (layout.pitchWheel, juce::Rectangle<int> (c.expectedPitchX, 2, (int) c.expectedKeyWidth, 156));
+        EXPECT_EQ (layout.modulationWheel.getX(), c.expectedModulationX);
+        EXPECT_EQ (layout.modulationWheel.getWidth(), layout.pitchWheel.getWidth());
+    }
+}
+
+namespace
+{
+// The keyboards find the key under the mouse by hit-testing, which needs a window.
+void putOnScreen (ZemKeyboardComponent& strip)
+{
+    strip.setBounds (0, 0, 1192, 158);
+    strip.setVisible (true);
+    strip.addToDesktop (0);
+    strip.timerCallback();
+}
+
+struct StripFixture : testing::Test
+{
+    StripFixture()
+    {
+        strip.modulationWheelSlider.setVisible (true);
+        putOnScreen (strip);
+    }
+
+    void setMpe (bool on)
+    {
+        rig.setParameter ("mpeEnabled", on ? 1.0f : 0.0f);
+        rig.render (64); // the mode switch is carried out on the audio thread
+        strip.timerCallback();
+    }
+
+    juce::Point<float> whiteKeyCentre (juce::KeyboardComponentBase& keyboard, int note)
+    {
+        return keyboard.getRectangleForKey (note).getCentre().withY ((float) keyboard.getHeight() * 0.8f);
+    }
+
+    bool echoedNoteOn (int note) const
+    {
+        for (const auto& echo : rig.echoed)
+            if (echo.isOn && echo.noteNumber == note)
+                return true;
+        return false;
+    }
+
+    bool echoedNoteOff (int note) const
+    {
+        for (const auto& echo : rig.echoed)
+            if (! echo.isOn && echo.noteNumber == note)
+                return true;
+        return false;
+    }
+
+    ProcessorTestRig rig;
+    ZemKeyboardComponent strip { *rig.core, nullptr };
+};
+} // namespace
+
+TEST_F (StripFixture, BothKeyboardsShareBoundsAndKeyWidth)
+{
+    EXPECT_EQ (strip.midiKeyboard.getBounds(), juce::Rectangle<int> (102, 2, 1082, 156));
+    EXPECT_EQ (strip.mpeKeyboard.getBounds(), strip.midiKeyboard.getBounds());
+    EXPECT_FLOAT_EQ (strip.mpeKeyboard.getKeyWidth(), strip.midiKeyboard.getKeyWidth());
+    EXPECT_EQ (strip.pitchWheelSlider.getBounds(), juce::Rectangle<int> (10, 2, 36, 156));
+    EXPECT_EQ (strip.modulationWheelSlider.getBounds(), juce::Rectangle<int> (56, 2, 36, 156));
+    EXPECT_EQ (strip.midiKeyboard.getLowestVisibleKey(), 36);
+}
+
+TEST_F (StripFixture, MpeModeSwapsTheKeyboardsAndDimsTheWheels)
+{
+    EXPECT_TRUE (strip.midiKeyboard.isVisible());
+    EXPECT_FALSE (strip.mpeKeyboard.isVisible());
+
+    setMpe (true);
+    EXPECT_FALSE (strip.midiKeyboard.isVisible());
+    EXPECT_TRUE (strip.mpeKeyboard.isVisible());
+    EXPECT_TRUE (strip.pitchWheelSlider.mpeMode);
+    EXPECT_TRUE (strip.modulationWheelSlider.mpeMode);
+
+    setMpe (false);
+    EXPECT_TRUE (strip.midiKeyboard.isVisible());
+    EXPECT_FALSE (strip.mpeKeyboard.isVisible());
+    EXPECT_FALSE (strip.pitchWheelSlider.mpeMode);
+}
+
+TEST_F (StripFixture, PitchWheelSpringsBackModulationWheelStays)
+{
+    auto& tree = *rig.core->getParams().noHostTreeState;
+    for (auto* wheel : { &strip.pitchWheelSlider, &strip.modulationWheelSlider })
+    {
+        MouseDriver mouse (*wheel);
+        mouse.press ({ 18.0f, 78.0f });
+        mouse.dragTo ({ 18.0f, 40.0f });
+        mouse.release ({ 18.0f, 40.0f });
+    }
+    EXPECT_EQ (strip.pitchWheelSlider.getValue(), 0.5);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the spring-back notifies asynchronously
+    EXPECT_FLOAT_EQ (tree.getParameter ("pitchwheel")->getValue(), 0.5f);
+    EXPECT_GT (tree.getParameter ("modulationwheel")->getValue(), 0.1f);
+}
+
+TEST_F (StripFixture, ClickOnMiddleCSoundsNote60InTheNextBlockOnEitherKeyboard)
+{
+    for (const bool mpe : { false, true })
+    {
+        SCOPED_TRACE (mpe ? "MPE keyboard" : "MIDI keyboard");
+        setMpe (mpe);
+        rig.echoed.clear();
+        juce::KeyboardComponentBase& keyboard = mpe ? (juce::KeyboardComponentBase&) strip.mpeKeyboard
+                                                    : (juce::KeyboardComponentBase&) strip.midiKeyboard;
+        ASSERT_TRUE (keyboard.isVisible());
+
+        MouseDriver mouse (keyboard);
+        const auto middleC = whiteKeyCentre (keyboard, 60);
+        mouse.press (middleC);
+        rig.render (64);
+        EXPECT_TRUE (echoedNoteOn (60));
+
+        mouse.release (middleC);
+        rig.render (64);
+        EXPECT_TRUE (echoedNoteOff (60));
+    }
+}
+
+TEST_F (StripFixture, ClosingTheEditorMidPressReleasesTheNote)
+{
+    setMpe (true);
+    {
+        ZemKeyboardComponent second (*rig.core, nullptr);
+        putOnScreen (second);
+        MouseDriver (second.mpeKeyboard).press (whiteKeyCentre (second.mpeKeyboard, 64));
+        rig.render (64);
+        EXPECT_TRUE (echoedNoteOn (64));
+    }
+    rig.render (64);
+    EXPECT_TRUE (echoedNoteOff (64));
+}
+
+// Meant for the ThreadSanitizer job: the editor plays the MPE keyboard and builds and tears down
+// keyboard strips (which register with instruments) while another thread processes blocks. Only
+// the processor's queue may connect the two threads.
+TEST (ZemKeyboardComponent, MpeKeyboardPlaysWhileBlocksRunOnAnotherThread)
+{
+    ProcessorTestRig rig (48000.0, 128);
+    rig.setParameter ("mpeEnabled", 1.0f);
+    rig.render (128);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> noteOns { 0 };
+    std::atomic<int> noteOffs { 0 };
+    auto processBlock = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        rig.core->processBlock (buffer, midi);
+        for (const auto metadata : midi)
+        {
+            const auto message = metadata.getMessage();
+            noteOns += message.isNoteOn() ? 1 : 0;
+            noteOffs += message.isNoteOff() ? 1 : 0;
+        }
+    };
+
+    std::thread audio ([&]
+                       {
+                           while (running.load())
+                               processBlock();
+                       });
+
+    constexpr int kStrips = 5;
+    constexpr int kPressesPerStrip = 20;
+    for (int s = 0; s < kStrips; ++s)
+    {
+        ZemKeyboardComponent strip (*rig.core, nullptr);
+        putOnScreen (strip);
+        ASSERT_TRUE (strip.mpeKeyboard.isVisible());
+
+        for (int i = 0; i < kPressesPerStrip; ++i)
+        {
+            MouseDriver mouse (strip.mpeKeyboard);
+            const auto key = strip.mpeKeyboard.getRectangleForKey (48 + i % 24).getCentre().withY (120.0f);
+            mouse.press (key);
+            mouse.dragTo (key.translated (3.0f, -20.0f));
+            juce::Thread::sleep (1);
+            mouse.release (key.translated (3.0f, -20.0f));
+            juce::Thread::sleep (1);
+        }
+    }
+
+    running = false;
+    audio.join();
+    processBlock(); // whatever the last strip queued after the audio thread's last block
+
+    EXPECT_EQ (noteOns.load(), kStrips * kPressesPerStrip);
+    EXPECT_EQ (noteOffs.load(), kStrips * kPressesPerStrip);
+}
