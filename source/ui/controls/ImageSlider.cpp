@@ -2,13 +2,13 @@
 
 #include "ui/controls/ColourScaling.h"
 #include "ui/controls/SliderProportion.h"
+#include "ui/controls/StackShadow.h"
+#include "ui/controls/ZemColourIds.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int kPanelColourId = 105;
-
 juce::Colour handleLineColour (int colourType)
 {
     switch (colourType)
@@ -103,8 +103,12 @@ void ImageSlider::paint (juce::Graphics& g)
     // The well: a dark rim, the panel colour a little darker inside.
     g.setColour (juce::Colour (0x55000000));
     g.fillRect (4.0f, 4.0f, 15.0f, length + 38.0f);
-    g.setColour (scaledRgb (findColour (kPanelColourId), 0.8333333f));
+    g.setColour (scaledRgb (findColour (ZemColourIds::panelColourId), 0.8333333f));
     g.fillRect (5.0f, 5.0f, 13.0f, length + 36.0f);
+
+    juce::Path well;
+    well.addRectangle (4.0f, 4.0f, 15.0f, length + 38.0f);
+    StackShadow { juce::Colour (0x88000000), 2, 2, 1, 0 }.drawInnerShadow (g, well);
 
     // The slot: half the travel for a switch, the whole travel for a continuous fader.
     g.setColour (juce::Colour (0xaa000000));
@@ -112,6 +116,10 @@ void ImageSlider::paint (juce::Graphics& g)
         g.fillRect (9.5f, 0.25f * length + 24.0f, 4.0f, 0.5f * length);
     else
         g.fillRect (9.5f, 24.0f, 4.0f, length);
+
+    juce::Path handle;
+    handle.addRectangle (5.0f, y, 13.0f, 36.0f);
+    shadow.render (g, handle, true);
 
     // The handle: a black cap with two grip gradients and the coloured line between them.
     g.setColour (juce::Colours::black);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/FaderDrag.h"
+#include "ui/controls/MelatoninShadow.h"
 #include "ui/controls/ZemSetOnDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +42,7 @@ public:
 
 private:
     ZemShowOnDisplayCallback* displayCallback = nullptr;
+    MelatoninShadow shadow { { juce::Colour (0x77000000), 8, { 4, 4 }, 0 } };
     FaderDrag drag;
     int styleSteps = 0;
     int travel = kTravel;

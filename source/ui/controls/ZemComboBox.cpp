@@ -1,10 +1,7 @@
 #include "ui/controls/ZemComboBox.h"
 
-namespace
-{
-constexpr int kPanelColourId = 105;
-constexpr int kCaptionColourId = 107;
-} // namespace
+#include "ui/controls/ZemColourIds.h"
+
 
 ZemComboBox::ZemComboBox() = default;
 
@@ -14,9 +11,9 @@ void ZemComboBox::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    const auto caption = findColour (kCaptionColourId);
+    const auto caption = findColour (ZemColourIds::captionColourId);
 
-    g.setColour (findColour (kPanelColourId).interpolatedWith (caption, 0.25f));
+    g.setColour (findColour (ZemColourIds::panelColourId).interpolatedWith (caption, 0.25f));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
 
     const float arrowLeft = w - 2.0f * h / 3.0f;

@@ -2,6 +2,7 @@
 
 #include "processor/ZemCore.h"
 #include "ui/controls/ColourScaling.h"
+#include "ui/controls/StackShadow.h"
 
 namespace
 {
@@ -17,6 +18,13 @@ juce::Colour lcdColour()
 juce::Font lcdFont (float height)
 {
     return juce::Font ("Verdana", height, juce::Font::bold).withHorizontalScale (0.9f);
+}
+
+// One line of text; a line too long for its box is narrowed to fit rather than cut off (the
+// one-line layout gives a parameter name little more than half the width).
+void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification)
+{
+    g.drawFittedText (text, area, justification, 1, 0.5f);
 }
 } // namespace
 
@@ -98,19 +106,19 @@ void ZemDisplay::paint (juce::Graphics& g)
     if (height >= kThreeLineMinHeight)
     {
         g.setFont (lcdFont (24.0f));
-        g.drawText (programName, 10, 5, width - 20, 100, juce::Justification::topLeft, false);
+        drawLine (g, programName, { 10, 5, width - 20, 100 }, juce::Justification::topLeft);
         g.setFont (lcdFont (18.0f));
-        g.drawText (nameLine.toUpperCase(), 10, 30, width - 20, 100, juce::Justification::topLeft, false);
+        drawLine (g, nameLine.toUpperCase(), { 10, 30, width - 20, 100 }, juce::Justification::topLeft);
         g.setFont (lcdFont (26.0f));
-        g.drawText (valueLine, 10, 45, width - 20, 100, juce::Justification::topRight, false);
+        drawLine (g, valueLine, { 10, 45, width - 20, 100 }, juce::Justification::topRight);
     }
     else
     {
         g.setFont (lcdFont (18.0f));
         const auto left = nameLine.isEmpty() ? programName : nameLine.toUpperCase();
-        g.drawText (left, 10, 0, (int) (0.6f * (float) width), height, juce::Justification::centredLeft, false);
-        g.drawText (valueLine, (int) (0.66f * (float) width), 0, (int) (0.33f * (float) width - 10.0f), height,
-                    juce::Justification::centredRight, false);
+        drawLine (g, left, { 10, 0, (int) (0.6f * (float) width), height }, juce::Justification::centredLeft);
+        drawLine (g, valueLine, { (int) (0.66f * (float) width), 0, (int) (0.33f * (float) width - 10.0f), height },
+                  juce::Justification::centredRight);
     }
 
     // The pixel grid of an LCD, over the text.
@@ -119,4 +127,8 @@ void ZemDisplay::paint (juce::Graphics& g)
         g.fillRect (0, y, width, 1);
     for (int x = 0; x < width; x += 2)
         g.fillRect (x, 0, 1, height);
+
+    juce::Path bezel;
+    bezel.addRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 1.0f);
+    StackShadow { juce::Colour (0x33000000), 0, 0, 20, 4 }.drawInnerShadow (g, bezel);
 }

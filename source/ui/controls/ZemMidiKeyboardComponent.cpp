@@ -1,10 +1,9 @@
 #include "ui/controls/ZemMidiKeyboardComponent.h"
 
+#include "ui/controls/StackShadow.h"
+
 namespace
 {
-const juce::DropShadow kTopShadow { juce::Colour (0x66000000), 28, { 0, 8 } };
-const juce::DropShadow kEndShadow { juce::Colour (0x66000000), 17, { 0, 0 } };
-const juce::DropShadow kBlackKeyShadow { juce::Colour (0x45000000), 6, { 4, 4 } };
 constexpr int kBlackKeyShadowMargin = 10;
 
 juce::Path rectanglePath (float x, float y, float w, float h)
@@ -25,31 +24,16 @@ ZemMidiKeyboardComponent::~ZemMidiKeyboardComponent()
     juce::MidiKeyboardComponent::focusLost (focusChangedDirectly);
 }
 
-void ZemMidiKeyboardComponent::buildEdgeShadows()
-{
-    const int width = getWidth();
-    const int height = getHeight();
-
-    if (width <= 0 || height <= 0)
-    {
-        edgeShadowImage = {};
-        return;
-    }
-
-    // The shapes lie mostly outside the keyboard; what falls inside is the shaded band.
-    edgeShadowImage = juce::Image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (edgeShadowImage);
-    kTopShadow.drawForPath (g, rectanglePath (-20.0f, -30.0f, (float) width + 40.0f, 40.0f));
-    kEndShadow.drawForPath (g, rectanglePath (-6.0f, -6.0f, 12.0f, (float) height + 12.0f));
-    kEndShadow.drawForPath (g, rectanglePath ((float) width - 6.0f, -6.0f, 12.0f, (float) height + 12.0f));
-}
-
 void ZemMidiKeyboardComponent::paint (juce::Graphics& g)
 {
     juce::MidiKeyboardComponent::paint (g);
 
-    if (edgeShadowImage.isValid())
-        g.drawImageAt (edgeShadowImage, 0, 0);
+    // The shapes lie mostly outside the keyboard; what falls inside is the shaded band.
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    topShadow.render (g, rectanglePath (-20.0f, -30.0f, w + 40.0f, 40.0f));
+    leftShadow.render (g, rectanglePath (-6.0f, -6.0f, 12.0f, h + 12.0f));
+    rightShadow.render (g, rectanglePath (w - 6.0f, -6.0f, 12.0f, h + 12.0f));
 
     // Transparent with the strip's colours: the keyboard shows no scroll buttons.
     g.setColour (findColour (upDownButtonBackgroundColourId).darker (0.1f));
@@ -70,7 +54,6 @@ void ZemMidiKeyboardComponent::resized()
 {
     blackKeyShadowImage = {};
     juce::MidiKeyboardComponent::resized();
-    buildEdgeShadows();
 }
 
 void ZemMidiKeyboardComponent::visibilityChanged()
@@ -95,7 +78,7 @@ void ZemMidiKeyboardComponent::drawBlackNote (int midiNoteNumber, juce::Graphics
         juce::Graphics shadowGraphics (blackKeyShadowImage);
         juce::Path key;
         key.addRoundedRectangle ((float) kBlackKeyShadowMargin, (float) kBlackKeyShadowMargin, area.getWidth(), area.getHeight(), 2.0f);
-        kBlackKeyShadow.drawForPath (shadowGraphics, key);
+        StackShadow { juce::Colour (0x45000000), 4, 4, 6, 0 }.drawDropShadow (shadowGraphics, key);
     }
 
     juce::MidiKeyboardComponent::drawBlackNote (midiNoteNumber, g, area, isDown, isOver, noteFillColour);

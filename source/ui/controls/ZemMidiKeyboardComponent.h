@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/controls/MelatoninShadow.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 // The on-screen MIDI keyboard: the framework's keyboard with a shaded band along its top and both
-// ends, and a soft shadow under every black key that is not pressed. The band is drawn once per
-// size into an image; the black-key shadow once per key size.
+// ends, and a soft shadow under every black key that is not pressed. The band's blur is cached
+// until the size changes; the black-key shadow is drawn once per key size.
 class ZemMidiKeyboardComponent : public juce::MidiKeyboardComponent
 {
 public:
@@ -26,10 +28,10 @@ protected:
                         bool isDown, bool isOver, juce::Colour noteFillColour) override;
 
 private:
-    void buildEdgeShadows();
-
     juce::Image blackKeyShadowImage;
-    juce::Image edgeShadowImage;
+    MelatoninShadow topShadow { { juce::Colour (0x66000000), 28, { 0, 8 }, 0 } };
+    MelatoninShadow leftShadow { { juce::Colour (0x66000000), 17, { 0, 0 }, 0 } };
+    MelatoninShadow rightShadow { { juce::Colour (0x66000000), 17, { 0, 0 }, 0 } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemMidiKeyboardComponent)
 };

@@ -4,7 +4,7 @@
 #include "ui/controls/ZemSliderAttachment.h"
 
 #include "processor/ProcessorTestRig.h"
-#include "ui/controls/MouseDriver.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,24 @@ namespace
 // A display on a processor, with a fader on "filtercutoff" and one on "volume".
 struct DisplayFixture : testing::Test
 {
+    DisplayFixture()
+    {
+        panel.setBounds (0, 0, 100, 130);
+        panel.addAndMakeVisible (cutoffFader);
+        panel.addAndMakeVisible (volumeFader);
+        cutoffFader.setBounds (0, 0, 30, 119);
+        volumeFader.setBounds (40, 0, 30, 119);
+    }
+
+    // Moves the mouse from outside onto the fader.
+    void enter (ImageSlider& fader)
+    {
+        gui::mouseMove (panel, { 90.0f, 125.0f });
+        gui::mouseMove (fader, { 12.0f, 60.0f });
+    }
+
     ProcessorTestRig rig;
+    juce::Component panel;
     ZemDisplay display { *rig.core };
     ImageSlider cutoffFader;
     ImageSlider volumeFader;
@@ -21,6 +38,7 @@ struct DisplayFixture : testing::Test
     // The ID is handed over as a temporary: the attachment must keep its own copy.
     ZemSliderAttachment cutoff { tree, juce::String ("filter") + "cutoff", cutoffFader, &display };
     ZemSliderAttachment volume { tree, "volume", volumeFader, &display };
+    gui::OnScreen screen { panel };
 };
 } // namespace
 
@@ -35,7 +53,7 @@ TEST_F (DisplayFixture, ShowsTheProgramNameAndNothingElseBeforeAnythingIsTouched
 TEST_F (DisplayFixture, ShowsTheTouchedParameterAfterOneTickAndFollowsOnlyIt)
 {
     cutoffFader.setValue (0.25, juce::sendNotificationSync);
-    MouseDriver (cutoffFader).enter();
+    enter (cutoffFader);
     EXPECT_TRUE (display.getNameLine().isEmpty()); // nothing before the tick
     display.timerCallback();
     EXPECT_EQ (display.getNameLine(), "Filter Cutoff:");
@@ -50,7 +68,7 @@ TEST_F (DisplayFixture, ShowsTheTouchedParameterAfterOneTickAndFollowsOnlyIt)
     display.timerCallback();
     EXPECT_EQ (display.getValueLine(), "7.50");
 
-    MouseDriver (volumeFader).enter();
+    enter (volumeFader);
     display.timerCallback();
     EXPECT_EQ (display.getNameLine(), "Volume:");
     EXPECT_EQ (display.getValueLine(), "9.00");
@@ -58,7 +76,7 @@ TEST_F (DisplayFixture, ShowsTheTouchedParameterAfterOneTickAndFollowsOnlyIt)
 
 TEST_F (DisplayFixture, KeepsTextSetFromOutsideUntilAParameterIsEntered)
 {
-    MouseDriver (cutoffFader).enter();
+    enter (cutoffFader);
     display.timerCallback();
 
     display.setText ("EDIT NOTE LENGTH", "");
@@ -68,7 +86,7 @@ TEST_F (DisplayFixture, KeepsTextSetFromOutsideUntilAParameterIsEntered)
     EXPECT_EQ (display.getNameLine(), "EDIT NOTE LENGTH:");
     EXPECT_TRUE (display.getValueLine().isEmpty());
 
-    MouseDriver (cutoffFader).enter();
+    enter (cutoffFader);
     display.timerCallback();
     EXPECT_EQ (display.getNameLine(), "Filter Cutoff:");
 }
@@ -85,13 +103,19 @@ TEST (ZemSliderAttachment, GoingAwayUnhooksTheSlider)
 {
     ProcessorTestRig rig;
     ZemDisplay display (*rig.core);
+    juce::Component panel;
     ImageSlider fader;
+    panel.setBounds (0, 0, 60, 130);
+    panel.addAndMakeVisible (fader);
+    fader.setBounds (0, 0, 30, 119);
+    const gui::OnScreen screen (panel);
     auto attachment = std::make_unique<ZemSliderAttachment> (*rig.core->getParams().treeState, "volume", fader, &display);
     EXPECT_EQ (fader.getDisplayCallback(), attachment.get());
 
     attachment.reset();
     EXPECT_EQ (fader.getDisplayCallback(), nullptr);
-    MouseDriver (fader).enter();
+    gui::mouseMove (panel, { 50.0f, 125.0f });
+    gui::mouseMove (fader, { 12.0f, 60.0f });
     fader.setValue (0.3, juce::sendNotificationSync);
     display.timerCallback();
     EXPECT_TRUE (display.getNameLine().isEmpty());
@@ -103,11 +127,14 @@ TEST (ZemKeyboardComponent, WheelsReportToTheDisplayGivenAfterConstruction)
 {
     ProcessorTestRig rig;
     ZemKeyboardComponent strip (*rig.core, nullptr);
-    MouseDriver (strip.pitchWheelSlider).enter(); // no display yet: nothing happens
+    strip.modulationWheelSlider.setVisible (true);
+    strip.setBounds (0, 0, 1192, 158);
+    const gui::OnScreen screen (strip);
+    gui::mouseMove (strip.pitchWheelSlider, { 18.0f, 78.0f }); // no display yet: nothing happens
 
     ZemDisplay display (*rig.core);
     strip.display = &display;
-    MouseDriver (strip.modulationWheelSlider).enter();
+    gui::mouseMove (strip.modulationWheelSlider, { 18.0f, 78.0f });
     display.timerCallback();
     EXPECT_EQ (display.getNameLine(), "modulation wheel:");
 }

@@ -1,6 +1,6 @@
 #include "ui/controls/ImageSlider.h"
 
-#include "ui/controls/MouseDriver.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +63,16 @@ TEST (ImageSlider, DragDecidesBetweenFineAndNormalAndSnapsWithShift)
         fader.setValue (0.5, juce::dontSendNotification);
         parent.setEnabled (c.parentEnabled);
 
+        const gui::OnScreen screen (parent);
         const juce::ModifierKeys modifiers (c.shift ? juce::ModifierKeys::shiftModifier : 0);
         const juce::Point<float> start (12.0f, 60.0f);
-        MouseDriver mouse (fader);
-        mouse.press (start, modifiers);
+        gui::mouseDown (fader, start, modifiers);
         for (const auto& move : c.moves)
-            mouse.dragTo (start + juce::Point<float> ((float) move.dx, (float) move.dy), modifiers);
+            gui::mouseDrag (fader, start + juce::Point<float> ((float) move.dx, (float) move.dy), modifiers);
 
         EXPECT_NEAR (fader.getValue(), c.expectedValue, kTolerance);
         EXPECT_EQ (fader.getDrag().getMode(), c.expectedMode);
+        gui::mouseUp (fader, start, modifiers);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/mpe/ZemMpeProcessor.h"
 #include "processor/ProcessorTestRig.h"
-#include "ui/controls/MouseDriver.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -45,22 +45,17 @@ TEST (KeyboardStripLayout, PlacesKeysAndWheelsForTheCanvasAndForNarrowStrips)
 namespace
 {
 // The keyboards find the key under the mouse by hit-testing, which needs a window.
-void putOnScreen (ZemKeyboardComponent& strip)
+struct StripOnScreen
 {
-    strip.setBounds (0, 0, 1192, 158);
-    strip.setVisible (true);
-    strip.addToDesktop (0);
-    strip.timerCallback();
-}
+    explicit StripOnScreen (ZemKeyboardComponent& strip) : screen ((strip.setBounds (0, 0, 1192, 158), strip))
+    {
+        strip.timerCallback();
+    }
+    gui::OnScreen screen;
+};
 
 struct StripFixture : testing::Test
 {
-    StripFixture()
-    {
-        strip.modulationWheelSlider.setVisible (true);
-        putOnScreen (strip);
-    }
-
     void setMpe (bool on)
     {
         rig.setParameter ("mpeEnabled", on ? 1.0f : 0.0f);
@@ -91,6 +86,7 @@ struct StripFixture : testing::Test
 
     ProcessorTestRig rig;
     ZemKeyboardComponent strip { *rig.core, nullptr };
+    StripOnScreen screen { (strip.modulationWheelSlider.setVisible (true), strip) };
 };
 } // namespace
 
@@ -126,13 +122,10 @@ TEST_F (StripFixture, PitchWheelSpringsBackModulationWheelStays)
     auto& tree = *rig.core->getParams().noHostTreeState;
     for (auto* wheel : { &strip.pitchWheelSlider, &strip.modulationWheelSlider })
     {
-        MouseDriver mouse (*wheel);
-        mouse.press ({ 18.0f, 78.0f });
-        mouse.dragTo ({ 18.0f, 40.0f });
-        mouse.release ({ 18.0f, 40.0f });
+        gui::drag (*wheel, { 18.0f, 78.0f }, { 18.0f, 40.0f });
     }
     EXPECT_EQ (strip.pitchWheelSlider.getValue(), 0.5);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the spring-back notifies asynchronously
+    gui::runMessageLoop (20); // the spring-back notifies asynchronously
     EXPECT_FLOAT_EQ (tree.getParameter ("pitchwheel")->getValue(), 0.5f);
     EXPECT_GT (tree.getParameter ("modulationwheel")->getValue(), 0.1f);
 }
@@ -148,13 +141,12 @@ TEST_F (StripFixture, ClickOnMiddleCSoundsNote60InTheNextBlockOnEitherKeyboard)
                                                     : (juce::KeyboardComponentBase&) strip.midiKeyboard;
         ASSERT_TRUE (keyboard.isVisible());
 
-        MouseDriver mouse (keyboard);
         const auto middleC = whiteKeyCentre (keyboard, 60);
-        mouse.press (middleC);
+        gui::mouseDown (keyboard, middleC);
         rig.render (64);
         EXPECT_TRUE (echoedNoteOn (60));
 
-        mouse.release (middleC);
+        gui::mouseUp (keyboard, middleC);
         rig.render (64);
         EXPECT_TRUE (echoedNoteOff (60));
     }
@@ -165,10 +157,11 @@ TEST_F (StripFixture, ClosingTheEditorMidPressReleasesTheNote)
     setMpe (true);
     {
         ZemKeyboardComponent second (*rig.core, nullptr);
-        putOnScreen (second);
-        MouseDriver (second.mpeKeyboard).press (whiteKeyCentre (second.mpeKeyboard, 64));
+        const StripOnScreen secondScreen (second);
+        gui::mouseDown (second.mpeKeyboard, whiteKeyCentre (second.mpeKeyboard, 64));
         rig.render (64);
         EXPECT_TRUE (echoedNoteOn (64));
+        second.removeFromDesktop(); // the host closes the window: no mouse-up ever comes
     }
     rig.render (64);
     EXPECT_TRUE (echoedNoteOff (64));
@@ -210,17 +203,16 @@ TEST (ZemKeyboardComponent, MpeKeyboardPlaysWhileBlocksRunOnAnotherThread)
     for (int s = 0; s < kStrips; ++s)
     {
         ZemKeyboardComponent strip (*rig.core, nullptr);
-        putOnScreen (strip);
+        const StripOnScreen screen (strip);
         ASSERT_TRUE (strip.mpeKeyboard.isVisible());
 
         for (int i = 0; i < kPressesPerStrip; ++i)
         {
-            MouseDriver mouse (strip.mpeKeyboard);
             const auto key = strip.mpeKeyboard.getRectangleForKey (48 + i % 24).getCentre().withY (120.0f);
-            mouse.press (key);
-            mouse.dragTo (key.translated (3.0f, -20.0f));
+            gui::mouseDown (strip.mpeKeyboard, key);
+            gui::mouseDrag (strip.mpeKeyboard, key.translated (3.0f, -20.0f));
             juce::Thread::sleep (1);
-            mouse.release (key.translated (3.0f, -20.0f));
+            gui::mouseUp (strip.mpeKeyboard, key.translated (3.0f, -20.0f));
             juce::Thread::sleep (1);
         }
     }
