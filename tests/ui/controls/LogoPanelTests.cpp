@@ -1,5 +1,6 @@
 #include "ui/controls/ControlTestSupport.h"
 #include "ui/controls/LogoPanel.h"
+#include "ui/controls/ZemArtwork.h"
 
 #include <memory>
 
@@ -40,6 +41,21 @@ TEST (LogoPanel, ShowsItsImageAndLeavesItsParentWhenClicked)
 
     panel.addAndMakeVisible (logo); // shown again: the same picture
     EXPECT_TRUE (gui::pixelIs (gui::render (logo), { 23, 22 }, juce::Colour (0xffed1f24)));
+}
+
+TEST (LogoPanel, ShowsTheSplashPictureAtItsOwnSize)
+{
+    juce::Component panel;
+    panel.setBounds (0, 0, 600, 500);
+    LogoPanel logo;
+    logo.image = ZemArtwork::splashImage();
+    logo.parent = &panel;
+    logo.setSize (logo.image.getWidth(), logo.image.getHeight());
+    panel.addAndMakeVisible (logo);
+
+    ASSERT_EQ (logo.getBounds(), juce::Rectangle<int> (0, 0, 460, 445));
+    for (const auto& shot : gui::snapshots (logo, "LogoPanel_splash"))
+        EXPECT_TRUE (gui::pixelIs (shot, { 230, 222 }, logo.image.getPixelAt (230, 222), 2));
 }
 
 TEST (LogoPanel, WithoutImageOrParentDrawsNothingAndSurvivesClicks)

@@ -1,4 +1,5 @@
 #include "ui/controls/ControlTestSupport.h"
+#include "ui/controls/ZemArtwork.h"
 #include "ui/controls/ZemIconButtonComponent.h"
 
 namespace
@@ -129,4 +130,34 @@ TEST (ZemIconButtonComponent, FaceShowsOnlyWithAnOnColour)
 
     rig.button.setOnColour (juce::Colour (0xff204060));
     EXPECT_TRUE (gui::pixelIs (gui::render (rig.button), { 1, 1 }, juce::Colour (0xff204060)));
+}
+
+TEST (ZemIconButtonComponent, EveryEmbeddedIconDrawsInItsColour)
+{
+    using ZemArtwork::Icon;
+    const Icon icons[] { Icon::document, Icon::floppy, Icon::undo, Icon::redo, Icon::star, Icon::magnifier, Icon::copy, Icon::bin };
+    const juce::Colour down (0xff797979), normal (0xffaaaaaa);
+
+    juce::OwnedArray<ZemIconButtonComponent> buttons;
+    juce::Component row;
+    for (const auto icon : icons)
+    {
+        auto* button = buttons.add (new ZemIconButtonComponent (ZemArtwork::svgText (icon), down, normal, true));
+        button->setBounds (30 * (buttons.size() - 1), 0, 24, 26);
+        row.addAndMakeVisible (button);
+    }
+    Backdrop backdrop (row, { 0, 0, 30 * buttons.size() - 6, 26 });
+
+    for (const auto& shot : gui::snapshots (backdrop, "ZemIconButtonComponent_icons"))
+        for (int i = 0; i < buttons.size(); ++i)
+            EXPECT_TRUE (gui::areaHas (shot, buttons[i]->getBounds() + juce::Point<int> (10, 10), normal)) << "icon " << i;
+
+    for (auto* button : buttons)
+        button->setIconColour (juce::Colour (0xff3d3d3d));
+    const auto themed = gui::snapshot (backdrop, "ZemIconButtonComponent_icons_themed", 2.0f);
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        EXPECT_TRUE (gui::areaHas (themed, buttons[i]->getBounds() + juce::Point<int> (10, 10), juce::Colour (0xff3d3d3d))) << "icon " << i;
+        EXPECT_TRUE (gui::areaLacks (themed, buttons[i]->getBounds() + juce::Point<int> (10, 10), normal)) << "icon " << i;
+    }
 }
