@@ -80,7 +80,13 @@ void ZemDisplay::timerCallback()
             }
         }
 
-        repaint();
+        // Only a change of what is shown costs a repaint.
+        if (nameLine != paintedNameLine || valueLine != paintedValueLine)
+        {
+            paintedNameLine = nameLine;
+            paintedValueLine = valueLine;
+            repaint();
+        }
     }
 
     const auto currentName = core->getCurrentProgramName();
@@ -121,8 +127,30 @@ void ZemDisplay::paint (juce::Graphics& g)
                   juce::Justification::centredRight);
     }
 
-    // The pixel grid of an LCD, over the text.
-    g.setColour (scaledRgb (lcd, 0.9090909f).withAlpha ((juce::uint8) 0x4c));
+    g.drawImage (getOverlay (g.getInternalContext().getPhysicalPixelScaleFactor()), getLocalBounds().toFloat());
+}
+
+void ZemDisplay::resized()
+{
+    overlay = {};
+}
+
+const juce::Image& ZemDisplay::getOverlay (float pixelScale)
+{
+    if (overlay.isValid() && overlayScale == pixelScale)
+        return overlay;
+
+    const int width = getWidth();
+    const int height = getHeight();
+    overlayScale = pixelScale;
+    overlay = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * pixelScale)),
+                           juce::jmax (1, juce::roundToInt ((float) height * pixelScale)), true);
+    juce::Graphics g (overlay);
+    g.addTransform (juce::AffineTransform::scale ((float) overlay.getWidth() / (float) juce::jmax (1, width),
+                                                  (float) overlay.getHeight() / (float) juce::jmax (1, height)));
+
+    // The pixel grid of an LCD.
+    g.setColour (scaledRgb (lcdColour(), 0.9090909f).withAlpha ((juce::uint8) 0x4c));
     for (int y = 0; y < height; y += 2)
         g.fillRect (0, y, width, 1);
     for (int x = 0; x < width; x += 2)
@@ -131,4 +159,5 @@ void ZemDisplay::paint (juce::Graphics& g)
     juce::Path bezel;
     bezel.addRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 1.0f);
     StackShadow { juce::Colour (0x33000000), 0, 0, 20, 4 }.drawInnerShadow (g, bezel);
+    return overlay;
 }

@@ -24,6 +24,7 @@ public:
     void parameterChanged (juce::String parameterId, float value) override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     // The timer's work, callable directly (tests).
     void timerCallback() override;
@@ -42,6 +43,13 @@ private:
     juce::String parameterId;
     float parameterValue = 0.0f;
     ZemCore* core;
+
+    // The LCD's pixel grid and the bezel's inner shadow, which lie over the text: drawn once per
+    // size and pixel scale, since the shadow is a blur.
+    const juce::Image& getOverlay (float pixelScale);
+    juce::Image overlay;
+    float overlayScale = 0.0f;
+    juce::String paintedNameLine, paintedValueLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemDisplay)
 };
