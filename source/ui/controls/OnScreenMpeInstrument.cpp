@@ -14,8 +14,28 @@ OnScreenMpeInstrument::~OnScreenMpeInstrument()
 
 void OnScreenMpeInstrument::send (const juce::MidiMessage& message)
 {
-    if (play != nullptr)
-        play (message);
+    if (play == nullptr)
+        return;
+
+    retryHeldBackNoteOffs();
+
+    // A lost note-off would leave a voice sounding; a lost note-on after one is held back would
+    // start a note whose release is still waiting, so that note-on is dropped instead.
+    if (! heldBackNoteOffs.empty() || ! play (message))
+        if (message.isNoteOff())
+            heldBackNoteOffs.push_back (message);
+}
+
+void OnScreenMpeInstrument::retryHeldBackNoteOffs()
+{
+    if (play == nullptr)
+        return;
+
+    size_t sent = 0;
+    while (sent < heldBackNoteOffs.size() && play (heldBackNoteOffs[sent]))
+        ++sent;
+
+    heldBackNoteOffs.erase (heldBackNoteOffs.begin(), heldBackNoteOffs.begin() + (std::ptrdiff_t) sent);
 }
 
 void OnScreenMpeInstrument::noteOn (int midiChannel, int midiNoteNumber, juce::MPEValue velocity)

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
+#include <vector>
 
 // The instrument the on-screen MPE keyboard plays: a message-thread twin of the MPE processor's
 // zone (a lower zone of 15 member channels, 48 semitones of per-note bend). It keeps the notes
@@ -29,6 +30,12 @@ public:
     // Note-off for every note still held (forwarded as MIDI too).
     void releaseAllHeldNotes();
 
+    // Hands over note-offs that found the processor's queue full (no block processed for a
+    // while); the strip calls it on its timer, and every later message tries them first. Bends,
+    // pressure and timbre that do not fit are dropped: the next movement sends them anew.
+    void retryHeldBackNoteOffs();
+    int getHeldBackNoteOffCount() const noexcept { return (int) heldBackNoteOffs.size(); }
+
     static constexpr int kMemberChannels = 15;
     static constexpr int kPerNoteBendRangeSemitones = 48;
 
@@ -36,6 +43,7 @@ private:
     void send (const juce::MidiMessage& message);
 
     MidiSink play;
+    std::vector<juce::MidiMessage> heldBackNoteOffs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnScreenMpeInstrument)
 };

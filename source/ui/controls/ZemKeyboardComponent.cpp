@@ -132,6 +132,8 @@ void ZemKeyboardComponent::setKeyboardColours()
 
 void ZemKeyboardComponent::timerCallback()
 {
+    instrument.retryHeldBackNoteOffs();
+
     const bool mpe = core.getMpeProcessor().isMpeMode();
 
     for (auto* wheel : { &modulationWheelSlider, &pitchWheelSlider })

@@ -224,3 +224,34 @@ TEST (ZemKeyboardComponent, MpeKeyboardPlaysWhileBlocksRunOnAnotherThread)
     EXPECT_EQ (noteOns.load(), kStrips * kPressesPerStrip);
     EXPECT_EQ (noteOffs.load(), kStrips * kPressesPerStrip);
 }
+
+// While no block is processed the processor's queue fills up; the release of a held key must
+// still arrive once there is room again, or the voice would sound on.
+TEST (OnScreenMpeInstrument, HoldsBackANoteOffThatFindsTheQueueFull)
+{
+    bool queueFull = false;
+    std::vector<juce::MidiMessage> delivered;
+    OnScreenMpeInstrument instrument ([&] (const juce::MidiMessage& message)
+                                      {
+                                          if (queueFull)
+                                              return false;
+                                          delivered.push_back (message);
+                                          return true;
+                                      });
+
+    instrument.noteOn (2, 60, juce::MPEValue::fromUnsignedFloat (0.7f));
+    queueFull = true;
+    instrument.pressure (2, juce::MPEValue::fromUnsignedFloat (0.5f)); // dropped
+    instrument.noteOff (2, 60, juce::MPEValue::minValue());
+    instrument.noteOn (3, 62, juce::MPEValue::fromUnsignedFloat (0.7f)); // dropped behind the release
+    EXPECT_EQ (instrument.getHeldBackNoteOffCount(), 1);
+
+    queueFull = false;
+    instrument.retryHeldBackNoteOffs();
+    ASSERT_EQ (delivered.size(), 2u);
+    EXPECT_TRUE (delivered[0].isNoteOn());
+    EXPECT_TRUE (delivered[1].isNoteOff());
+    EXPECT_EQ (delivered[1].getNoteNumber(), 60);
+    EXPECT_EQ (delivered[1].getChannel(), 2);
+    EXPECT_EQ (instrument.getHeldBackNoteOffCount(), 0);
+}
