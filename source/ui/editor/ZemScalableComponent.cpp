@@ -7,6 +7,7 @@
 #include "processor/settings/ZemProperties.h"
 #include "ui/controls/MelatoninShadow.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
+#include "ui/presets/ZemPresetBrowserComponent.h"
 
 namespace
 {
@@ -16,6 +17,8 @@ using APVTS = juce::AudioProcessorValueTreeState;
 
 constexpr int kTimerIntervalMs = 200;
 constexpr float kMpeSettingsScale = 0.8f;
+// The preset browser's scale until the user zooms it (the settings keep the zoomed one).
+constexpr float kPresetBrowserScale = 0.68f;
 
 template <typename Inner>
 struct AttachmentHolder final : ZemScalableComponent::Attachment
@@ -122,7 +125,8 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*ed
         sharedLookAndFeel->setColour (colourId, juce::Colour (argb));
     ZemLookAndFeel::makeDefault();
 
-    presetBrowser = std::make_unique<juce::Component>();
+    presetBrowser = std::make_unique<ZemPresetBrowserComponent> (*this, *core, core->getProperties(), core->getPresetsDirectory(),
+                                                                 presetExtension, kPresetBrowserScale);
     presetBrowser->setBounds (getLocalBounds());
 
     for (auto* iconButton : { &browserButton, &saveButton, &undoButton, &redoButton })

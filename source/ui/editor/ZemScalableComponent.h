@@ -10,6 +10,7 @@
 #include <vector>
 
 class ZemCore;
+class ZemPresetBrowserComponent;
 
 // The parts of the main panel held by value, in the order they are built, each with the class it
 // is made of; a control bound to a parameter is named after the parameter's ID.
@@ -147,7 +148,7 @@ public:
 #undef ZEM_DECLARE_PART
 
     std::unique_ptr<juce::Component> sequencer;
-    std::unique_ptr<juce::Component> presetBrowser;
+    std::unique_ptr<ZemPresetBrowserComponent> presetBrowser;
     std::unique_ptr<MainPanelControls::Button> browserButton, saveButton, undoButton, redoButton;
     std::unique_ptr<juce::Component> mpeSettings;
 

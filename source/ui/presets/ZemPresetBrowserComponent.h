@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/controls/lookandfeel/ZemBrowserLookAndFeel.h"
+#include "ui/presets/FolderOpener.h"
+#include "ui/presets/ZemFileBrowserTextButtonComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+class IZemLoadPresetBrowser;
+class PresetInfoComponent;
+class ZemDialogComponent;
+class ZemFilterView;
+class ZemIconButtonComponent;
+class ZemPresetListBox;
+class ZemPropertiesBase;
+
+// The preset browser: one panel over the whole main panel. The left column holds the selected
+// preset's name, its info (author, sound bank, tags, description) with the save, duplicate and
+// delete icons, the search field with the favourites star, and the sound-bank and tag chips; the
+// right holds the table of presets over five flat buttons: "-", "+", "RELOAD", "OPEN FOLDER..."
+// and "CLOSE".
+//
+// Everything is sized by the browser's own scale (0.41 to 1.5), which the zoom buttons change and
+// the user settings keep under "BrowserScale", apart from the editor's scale. The main panel
+// creates and owns it, adds it when it is first shown, and lays it out again when the keyboard
+// strip comes or goes; the browser always fits itself to the main panel.
+//
+// It can be destroyed at any moment, also during a scan of the presets folder. Message thread.
+class ZemPresetBrowserComponent : public juce::Component,
+                                  public juce::Button::Listener,
+                                  public juce::ChangeListener,
+                                  public juce::TextEditor::Listener,
+                                  public juce::Timer
+{
+public:
+    ZemPresetBrowserComponent (juce::Component& parentComponent, IZemLoadPresetBrowser& presetInterface,
+                               ZemPropertiesBase& properties, const juce::String& presetsFolder,
+                               const juce::String& extension, float scale);
+    ~ZemPresetBrowserComponent() override;
+
+    // Limits the scale to 0.41..1.5, applies it to every part, stores it and lays out again.
+    void setScale (float newScale);
+
+    // Scans the presets folder again on the table's worker thread; the table is empty until the
+    // timer takes the records up. Without keepFilters the favourites-only switch goes off and the
+    // chips go. Safe during a running scan: that one is cancelled and its records are dropped.
+    void reloadList (bool keepFilters);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    // Takes up a finished scan.
+    void timerCallback() override;
+
+    static constexpr juce::uint32 kBackgroundArgb = 0xff181818;
+    static constexpr juce::uint32 kBandArgb = 0xff202020;
+    static constexpr juce::uint32 kStarArgb = 0xff0ba9e3;
+    static constexpr juce::uint32 kStarHoverArgb = 0xff3d3d3d;
+    static constexpr juce::uint32 kIconArgb = 0xffaaaaaa;
+    static constexpr juce::uint32 kIconHoverArgb = 0xff888888;
+    static constexpr juce::uint32 kSearchHintArgb = 0x80aaaaaa;
+    static constexpr int kTimerMs = 200;
+
+    ZemBrowserLookAndFeel browserLookAndFeel;
+    int margin = 0;
+    int soundbanksTop = 0;
+    int tagsTop = 0;
+    bool needsFirstLoad = false;
+    IZemLoadPresetBrowser& presetInterface;
+    juce::Component& parentComponent;
+    ZemPropertiesBase& properties;
+    std::unique_ptr<ZemPresetListBox> listBox;
+    std::unique_ptr<juce::TextEditor> searchEditor;
+    std::unique_ptr<ZemIconButtonComponent> favouritesButton;
+    ZemFileBrowserTextButtonComponent closeButton;
+    ZemFileBrowserTextButtonComponent openFolderButton;
+    ZemFileBrowserTextButtonComponent reloadButton;
+    ZemFileBrowserTextButtonComponent zoomInButton;
+    ZemFileBrowserTextButtonComponent zoomOutButton;
+    juce::String presetsFolder;
+    juce::String extension;
+    std::unique_ptr<ZemFilterView> soundbankFilterView;
+    std::unique_ptr<ZemFilterView> tagFilterView;
+    std::unique_ptr<PresetInfoComponent> infoComponent;
+    std::unique_ptr<juce::Drawable> searchIcon;
+    std::unique_ptr<ZemIconButtonComponent> duplicateButton;
+    std::unique_ptr<ZemIconButtonComponent> deleteButton;
+    std::unique_ptr<ZemIconButtonComponent> saveInfoButton;
+    std::unique_ptr<ZemDialogComponent> deleteDialog;
+    juce::TextEditor nameEditor;
+    juce::Font browserFont;
+    float scale;
+    bool favouritesOnly = false;
+    int leftColumnWidth = 0;
+    bool keepFilters = false;
+    std::atomic<bool> busy { false };
+
+private:
+    FolderOpener folderOpener;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemPresetBrowserComponent)
+};

@@ -1,0 +1,495 @@
+#include "processor/PresetSelectorInterface.h"
+#include "processor/settings/ZemProperties.h"
+#include "support/GuiHarness.h"
+#include "support/TemporaryHome.h"
+#include "ui/controls/ZemIconButtonComponent.h"
+#include "ui/presets/BrowserScale.h"
+#include "ui/presets/PresetBrowserLayout.h"
+#include "ui/presets/PresetInfoComponent.h"
+#include "ui/presets/ZemFilterView.h"
+#include "ui/presets/ZemPresetBrowserComponent.h"
+#include "ui/presets/ZemPresetListBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// The processor's preset interface as the browser sees it, recording what it is asked to load.
+class FakePresetInterface : public IZemLoadPresetBrowser
+{
+public:
+    void loadPreset (juce::String path) override { loaded.add (path); currentPath = path; }
+    juce::String getCurrentPresetPath() override { return currentPath; }
+    juce::String getCurrentProgramName() override { return programName; }
+    void setCurrentPresetPath (juce::String path) override { currentPath = path; }
+    void setCurrentProgramName (juce::String name) override { programName = name; }
+
+    juce::StringArray loaded;
+    juce::String currentPath, programName;
+};
+
+void writePreset (const juce::File& file, const juce::String& rootAttributes = {})
+{
+    writeTextFile (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zem version=\"3.0\" " + rootAttributes
+                             + "><programs><program name=\"" + file.getFileNameWithoutExtension() + "\"/></programs></zem>\r\n");
+}
+
+// A small bank: two sound banks with tag folders, a preset at the top, some stored metadata.
+void writeSmallBank (const juce::File& presets)
+{
+    writePreset (presets.getChildFile ("Init.grumblor"));
+    for (int i : { 1, 2, 10 })
+        writePreset (presets.getChildFile ("Factory/Bass/Bass " + juce::String (i) + ".grumblor"));
+    writePreset (presets.getChildFile ("Factory/Lead/Screamer.grumblor"), "author=\"Ann\" tags=\"Lead Bright\"");
+    writePreset (presets.getChildFile ("Factory/Pad/Glass Choir.grumblor"));
+    writePreset (presets.getChildFile ("User/Drafts/Keys/Rhodes-ish.grumblor"));
+    writePreset (presets.getChildFile ("User/Drafts/Keys/An extraordinarily long preset name for a small table.grumblor"));
+    writePreset (presets.getChildFile ("Moved.grumblor"), "soundbank=\"Collected Sounds\" tags=\"Pad Warm\"");
+    writeTextFile (presets.getChildFile ("favorite.txt"), "Factory Bass Bass 2\r\nFactory Lead Screamer\r\nSomewhere Else Gone");
+}
+
+// Many small presets, for scans that take a while.
+void writeLargeBank (const juce::File& presets, int count)
+{
+    for (int i = 0; i < count; ++i)
+        writePreset (presets.getChildFile ("Bank " + juce::String (i % 10)).getChildFile ("Tag " + juce::String ((i / 10) % 10))
+                         .getChildFile ("Preset " + juce::String (i) + ".grumblor"));
+}
+
+// Runs the message loop until the condition holds; gives up after a while so that a fault fails
+// the test instead of hanging it.
+bool waitFor (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 3000 && ! condition(); ++i)
+        gui::runMessageLoop (10);
+    return condition();
+}
+
+// A main panel with the browser over it, as the editor holds them.
+class BrowserRig : public testing::Test
+{
+protected:
+    BrowserRig()
+    {
+        mainPanel.setBounds (0, 0, 1192, 722);
+    }
+
+    ~BrowserRig() override
+    {
+        screen.reset();
+        browser.reset();
+        settings.reset();
+    }
+
+    void makeBrowser()
+    {
+        browser = std::make_unique<ZemPresetBrowserComponent> (mainPanel, presetInterface, *settings, presets.getFullPathName(),
+                                                               "grumblor", 0.68f);
+        browser->setBounds (mainPanel.getLocalBounds());
+    }
+
+    // What the main panel does when it first shows the browser.
+    void show()
+    {
+        if (screen == nullptr)
+            screen = std::make_unique<gui::OnScreen> (mainPanel);
+        browser->resized();
+        browser->reloadList (false);
+        browser->needsFirstLoad = false;
+        browser->setAlwaysOnTop (true);
+        mainPanel.addAndMakeVisible (*browser);
+    }
+
+    bool waitForList() { return waitFor ([this] { return ! browser->busy && ! browser->listBox->isScanning(); }); }
+
+    ScopedTemporaryHome home; // first: outlives the settings
+    std::unique_ptr<ZemProperties> settings { std::make_unique<ZemProperties>() };
+    const juce::File presets { home.scratch ("presets") };
+    FakePresetInterface presetInterface;
+    juce::Component mainPanel;
+    std::unique_ptr<ZemPresetBrowserComponent> browser;
+    std::unique_ptr<gui::OnScreen> screen; // the browser takes a scan up only while it is showing
+};
+
+class PresetTable : public testing::Test
+{
+protected:
+    ~PresetTable() override { presets.deleteRecursively(); }
+
+    ZemPresetListBox& loadedTable (float scale = 1.0f)
+    {
+        table = std::make_unique<ZemPresetListBox> (presets.getFullPathName(), scale);
+        table->setBounds (0, 0, 800, 500);
+        table->loadFolder ("grumblor");
+        EXPECT_TRUE (waitFor ([this] { return table->listLoaded; }));
+        table->table.updateContent();
+        return *table;
+    }
+
+    int rowOf (const juce::String& name) const
+    {
+        for (int i = 0; i < table->shownEntries.size(); ++i)
+            if (table->shownEntries[i].name == name)
+                return i;
+        return -1;
+    }
+
+    const juce::File presets { createUniqueTemporaryFolder ("zem-preset-table") };
+    std::unique_ptr<ZemPresetListBox> table;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (PresetTable, ScansTheFolderIntoRowsWithSoundBanksTagsAndStars)
+{
+    writeSmallBank (presets);
+    auto& t = loadedTable();
+
+    EXPECT_EQ (t.getNumRows(), 9);
+    const auto& screamer = t.shownEntries[rowOf ("Screamer")];
+    EXPECT_EQ (screamer.folder, "Factory");
+    EXPECT_EQ (screamer.tags, juce::StringArray ({ "Lead", "Bright" }));
+    EXPECT_EQ (screamer.author, "Ann");
+    EXPECT_TRUE (screamer.favourite);
+    EXPECT_TRUE (t.shownEntries[rowOf ("Bass 2")].favourite);
+    EXPECT_FALSE (t.shownEntries[rowOf ("Bass 10")].favourite);
+    EXPECT_EQ (t.shownEntries[rowOf ("Rhodes-ish")].soundbank, "User Drafts");
+    EXPECT_EQ (t.shownEntries[rowOf ("Rhodes-ish")].folder, "Drafts");
+    EXPECT_EQ (t.allEntries.size(), t.shownEntries.size());
+}
+
+TEST_F (PresetTable, ColumnsFollowTheWidthAndScale)
+{
+    auto& t = loadedTable (1.0f);
+    const auto& header = t.table.getHeader();
+    EXPECT_EQ (header.getColumnWidth (1), 40);
+    EXPECT_EQ (header.getColumnWidth (2), 360);
+    EXPECT_EQ (header.getColumnWidth (3), 200);
+    EXPECT_EQ (header.getColumnWidth (4), 400);
+    EXPECT_EQ (t.table.getRowHeight(), 32);
+    EXPECT_EQ (t.table.getHeaderHeight(), 50);
+    EXPECT_EQ (header.getColumnName (1), " ");
+    EXPECT_EQ (header.getColumnName (4), "SOUNDBANK");
+
+    t.setScale (0.5f);
+    EXPECT_EQ (t.table.getRowHeight(), 16);
+    EXPECT_EQ (t.table.getHeaderHeight(), 25);
+    EXPECT_EQ (header.getColumnWidth (1), 20);
+    EXPECT_EQ (header.getColumnWidth (2), 380);  // W = 800: 400 - 20
+    EXPECT_EQ (header.getColumnWidth (3), 200);
+    EXPECT_EQ (header.getColumnWidth (4), 400);
+}
+
+TEST_F (PresetTable, SortingKeepsTheSelectionOnTheSamePresets)
+{
+    writeSmallBank (presets);
+    auto& t = loadedTable();
+
+    // Select three presets; "Bass 10" last, so it is the one the info panel would show.
+    t.table.selectRow (rowOf ("Init"), false, true);
+    t.table.selectRow (rowOf ("Glass Choir"), false, false);
+    t.table.selectRow (rowOf ("Bass 10"), false, false);
+    const auto selectedNames = [&t]
+    {
+        juce::StringArray names;
+        const auto rows = t.table.getSelectedRows();
+        for (int i = 0; i < rows.size(); ++i)
+            names.add (t.shownEntries[rows[i]].name);
+        names.sort (true);
+        return names;
+    };
+    const auto before = selectedNames();
+
+    struct Sort { int column; bool forwards; };
+    for (const auto& sort : { Sort { 2, true }, Sort { 2, false }, Sort { 1, true }, Sort { 4, false }, Sort { 3, true } })
+    {
+        SCOPED_TRACE (juce::String (sort.column) + (sort.forwards ? " forwards" : " backwards"));
+        t.table.getHeader().setSortColumnId (sort.column, sort.forwards);
+        gui::runMessageLoop (20);
+        EXPECT_EQ (selectedNames(), before);
+        EXPECT_EQ (t.getSelectedEntry().name, "Bass 10");
+    }
+
+    // By name forwards, naturally: Bass 1, Bass 2, Bass 10.
+    t.table.getHeader().setSortColumnId (2, true);
+    gui::runMessageLoop (20);
+    EXPECT_LT (rowOf ("Bass 2"), rowOf ("Bass 10"));
+    EXPECT_LT (rowOf ("Bass 1"), rowOf ("Bass 2"));
+}
+
+TEST_F (PresetTable, AStarClickTogglesTheFavouriteEverywhereAndKeepsOtherKeys)
+{
+    writeSmallBank (presets);
+    auto& t = loadedTable();
+    gui::OnScreen screen (t);
+
+    const int row = rowOf ("Glass Choir");
+    t.table.scrollToEnsureRowIsOnscreen (row);
+    auto* rowComponent = t.table.getComponentForRowNumber (row);
+    ASSERT_NE (rowComponent, nullptr);
+    gui::click (*rowComponent, { 20.0f, 10.0f });
+
+    EXPECT_TRUE (t.shownEntries[row].favourite);
+    EXPECT_TRUE (t.allEntries[t.shownEntries[row].index].favourite);
+    // The scan's favourites in scan order, then the key of a preset it did not find.
+    EXPECT_EQ (presets.getChildFile ("favorite.txt").loadFileAsString(),
+               "Factory Bass Bass 2\r\nFactory Lead Screamer\r\nFactory Pad Glass Choir\r\nSomewhere Else Gone");
+
+    gui::click (*rowComponent, { 20.0f, 10.0f });
+    EXPECT_FALSE (t.shownEntries[row].favourite);
+    EXPECT_EQ (presets.getChildFile ("favorite.txt").loadFileAsString(), "Factory Bass Bass 2\r\nFactory Lead Screamer\r\nSomewhere Else Gone");
+}
+
+TEST_F (PresetTable, FavouritesAreNeverWrittenWithoutAFullPictureOfThem)
+{
+    writeSmallBank (presets);
+    const auto favourites = presets.getChildFile ("favorite.txt");
+    const auto original = favourites.loadFileAsString();
+
+    // Before any scan, and during one, the entries are unknown.
+    table = std::make_unique<ZemPresetListBox> (presets.getFullPathName(), 1.0f);
+    EXPECT_FALSE (table->writeFavourites().wasOk());
+    writeLargeBank (presets.getChildFile ("Large"), 300);
+    table->loadFolder ("grumblor");
+    EXPECT_FALSE (table->writeFavourites().wasOk());
+    EXPECT_EQ (favourites.loadFileAsString(), original);
+    ASSERT_TRUE (waitFor ([this] { return table->listLoaded; }));
+    EXPECT_TRUE (table->writeFavourites().wasOk());
+    EXPECT_EQ (favourites.loadFileAsString(), original);
+
+    // A favourites file that could not be read is left alone, whatever is starred.
+    favourites.deleteFile();
+    favourites.createDirectory();
+    table->loadFolder ("grumblor");
+    ASSERT_TRUE (waitFor ([this] { return table->listLoaded; }));
+    table->allEntries.getReference (0).favourite = true;
+    EXPECT_FALSE (table->writeFavourites().wasOk());
+    EXPECT_TRUE (favourites.isDirectory());
+}
+
+TEST_F (PresetTable, AReloadDuringAScanTakesUpOnlyTheLatestList)
+{
+    writeLargeBank (presets.getChildFile ("Large"), 2000);
+    writePreset (presets.getChildFile ("Small/One.grumblor"));
+    table = std::make_unique<ZemPresetListBox> (presets.getFullPathName(), 1.0f);
+
+    table->loadFolder ("grumblor");
+    table->loadList ({ presets.getChildFile ("Small/One.grumblor") });
+    ASSERT_TRUE (waitFor ([this] { return table->listLoaded; }));
+    gui::runMessageLoop (100); // a stale hand-over would arrive now
+    ASSERT_EQ (table->allEntries.size(), 1);
+    EXPECT_EQ (table->allEntries[0].name, "One");
+    EXPECT_EQ (table->shownEntries.size(), 1);
+}
+
+TEST_F (PresetTable, CanBeDestroyedInTheMiddleOfAScanOf5000Presets)
+{
+    writeLargeBank (presets, 5000);
+
+    for (const int delayMs : { 0, 5, 50 })
+    {
+        SCOPED_TRACE (delayMs);
+        table = std::make_unique<ZemPresetListBox> (presets.getFullPathName(), 1.0f);
+        table->loadFolder ("grumblor");
+        EXPECT_TRUE (table->isScanning());
+        gui::runMessageLoop (delayMs);
+        table.reset(); // cancels the job and waits for it; nothing the job uses goes first
+        gui::runMessageLoop (20);
+    }
+}
+
+TEST_F (PresetTable, PaintsRowsSelectionAndStars)
+{
+    writeSmallBank (presets);
+    auto& t = loadedTable();
+    t.table.getHeader().setSortColumnId (1, true); // favourites first
+    gui::runMessageLoop (20);
+    t.table.selectRow (2, false, true);
+
+    const auto shot = gui::snapshot (t, "PresetTable_scale1");
+    const int header = t.table.getHeaderHeight(), rowHeight = t.table.getRowHeight();
+    const auto rowPixel = [&] (int row) { return juce::Point<int> (700, header + row * rowHeight + 3); };
+    EXPECT_TRUE (gui::pixelIs (shot, rowPixel (0), juce::Colour (0xff1f1f1f)));
+    EXPECT_TRUE (gui::pixelIs (shot, rowPixel (1), juce::Colour (0xff1a1a1a)));
+    EXPECT_TRUE (gui::pixelIs (shot, rowPixel (2), juce::Colour (0xff3b3f40)));
+    EXPECT_TRUE (gui::areaHas (shot, { 5, header, 35, rowHeight }, juce::Colour (0xff0ba9e3), 16));
+    EXPECT_TRUE (gui::areaLacks (shot, { 5, header + 3 * rowHeight, 35, rowHeight }, juce::Colour (0xff0ba9e3), 16));
+}
+
+//==============================================================================
+TEST_F (BrowserRig, FirstOpeningStoresTheConstructorScaleAndEveryPartCarriesIt)
+{
+    makeBrowser();
+    EXPECT_FLOAT_EQ (browser->scale, 0.68f);
+    EXPECT_EQ (settings->getValue ("BrowserScale"), "0.68");
+    EXPECT_TRUE (browser->needsFirstLoad);
+    EXPECT_EQ (browser->getParentComponent(), nullptr);
+
+    for (auto* button : { &browser->zoomInButton, &browser->zoomOutButton, &browser->closeButton, &browser->openFolderButton,
+                          &browser->reloadButton })
+    {
+        EXPECT_FLOAT_EQ (button->scale, 0.68f);
+        EXPECT_TRUE (button->flashEnabled);
+        EXPECT_FALSE (button->getToggleState());
+    }
+    EXPECT_FLOAT_EQ (browser->listBox->scale, 0.68f);
+    EXPECT_FLOAT_EQ (browser->infoComponent->scale, 0.68f);
+    EXPECT_FLOAT_EQ (browser->soundbankFilterView->list->scale, 0.68f);
+    EXPECT_FLOAT_EQ (browser->tagFilterView->list->scale, 0.68f);
+    EXPECT_FLOAT_EQ (browser->browserFont.getHeight(), 19.0f * 0.68f);
+    EXPECT_EQ (browser->closeButton.caption, "CLOSE");
+    EXPECT_EQ (browser->openFolderButton.caption, "OPEN FOLDER...");
+    EXPECT_FALSE (browser->saveInfoButton->isVisible());
+    EXPECT_FALSE (browser->deleteButton->isVisible());
+    EXPECT_FALSE (browser->duplicateButton->isVisible());
+    EXPECT_NEAR (browser->saveInfoButton->getAlpha(), 0.5f, 0.01f);
+
+    // A stored scale wins over the constructor's at the next opening.
+    browser.reset();
+    settings->setValue ("BrowserScale", "1.2");
+    makeBrowser();
+    EXPECT_FLOAT_EQ (browser->scale, 1.2f);
+}
+
+TEST_F (BrowserRig, ZoomButtonsStepTheScaleWithinItsLimitsAndStoreEachStep)
+{
+    makeBrowser();
+    show();
+    ASSERT_TRUE (waitForList());
+
+    for (int i = 0; i < 8; ++i)
+        gui::click (browser->zoomInButton);
+    EXPECT_NEAR (browser->scale, 0.68 * std::pow (1.05, 8), 1e-5);
+    EXPECT_EQ (settings->getValue ("BrowserScale").getFloatValue(), browser->scale);
+    EXPECT_FLOAT_EQ (browser->listBox->scale, browser->scale);
+
+    browser->setScale (1.5f);
+    gui::click (browser->zoomInButton);
+    EXPECT_FLOAT_EQ (browser->scale, 1.5f);
+    browser->setScale (0.41f);
+    settings->setValue ("BrowserScale", "1");
+    gui::click (browser->zoomOutButton);
+    EXPECT_FLOAT_EQ (browser->scale, 0.41f);
+    EXPECT_EQ (settings->getValue ("BrowserScale"), "0.41");
+}
+
+TEST_F (BrowserRig, LaysItselfOutOverTheWholeMainPanelAtEverySize)
+{
+    makeBrowser();
+    show();
+
+    for (const int height : { 722, 556 })
+    {
+        SCOPED_TRACE (height);
+        mainPanel.setSize (1192, height); // the keyboard strip shown or hidden
+        browser->resized();
+        EXPECT_EQ (browser->getBounds(), mainPanel.getLocalBounds());
+
+        const auto l = PresetBrowserLayout::compute (1192, height, browser->scale, browser->listBox->table.getHeaderHeight());
+        EXPECT_EQ (browser->listBox->getBounds(), l.listBox);
+        EXPECT_EQ (browser->infoComponent->getBounds(), l.infoPanel);
+        EXPECT_EQ (browser->searchEditor->getBounds(), l.searchEditor);
+        EXPECT_EQ (browser->favouritesButton->getBounds(), l.favouritesButton);
+        EXPECT_EQ (browser->soundbankFilterView->getBounds(), l.soundbankFilterView);
+        EXPECT_EQ (browser->tagFilterView->getBounds(), l.tagFilterView);
+        EXPECT_EQ (browser->closeButton.getBounds(), l.closeButton);
+        EXPECT_EQ (browser->nameEditor.getBounds(), l.nameEditor);
+        EXPECT_EQ (browser->deleteButton->getBounds(), l.deleteButton);
+    }
+}
+
+TEST_F (BrowserRig, ListsTheWholeBankAndLooksRightAtItsSmallestAndLargestScale)
+{
+    writeSmallBank (presets);
+    makeBrowser();
+    show();
+    ASSERT_TRUE (waitForList());
+    EXPECT_EQ (browser->listBox->getNumRows(), 9);
+
+    for (const float scale : { BrowserScale::kMinimum, 0.68f, BrowserScale::kMaximum })
+    {
+        SCOPED_TRACE (scale);
+        browser->setScale (scale);
+        browser->listBox->table.selectRow (2, false, true);
+        const auto shot = gui::snapshot (mainPanel, "PresetBrowser_scale" + juce::String (scale, 2));
+
+        const auto l = PresetBrowserLayout::compute (1192, 722, scale, browser->listBox->table.getHeaderHeight());
+        EXPECT_TRUE (gui::pixelIs (shot, { l.leftColumnWidth - 3, 2 }, juce::Colour (0xff181818)));
+        EXPECT_TRUE (gui::pixelIs (shot, { 2, browser->listBox->table.getHeaderHeight() + 2 }, juce::Colour (0xff202020)));
+        EXPECT_TRUE (gui::pixelIs (shot, { 2, l.searchEditor.getCentreY() }, juce::Colour (0xff202020)));
+        // The captions of the chip rows and of the buttons are drawn in the browser's text colours.
+        EXPECT_TRUE (gui::areaHas (shot, l.soundbanksCaption.toNearestInt().withWidth (l.leftColumnWidth / 2), juce::Colour (0xffcccccc), 24));
+        EXPECT_TRUE (gui::areaHas (shot, l.closeButton.reduced (4), juce::Colour (0xffaaaaaa), 24));
+        EXPECT_TRUE (gui::pixelIs (shot, l.closeButton.getTopLeft() + juce::Point<int> (3, 3), juce::Colour (0xff303030)));
+        // The favourites' stars in the table.
+        EXPECT_TRUE (gui::areaHas (shot, l.listBox.withHeight (l.listBox.getHeight() - 30), juce::Colour (0xff0ba9e3), 16));
+    }
+}
+
+TEST_F (BrowserRig, AReloadWithoutKeptFiltersSwitchesFavouritesOnlyOff)
+{
+    writeSmallBank (presets);
+    makeBrowser();
+    show();
+    ASSERT_TRUE (waitForList());
+
+    browser->favouritesOnly = true;
+    browser->listBox->favouritesOnly = true;
+    browser->favouritesButton->setToggleState (true, juce::dontSendNotification);
+    browser->infoComponent->authorEditor.setText ("Someone", false);
+    browser->infoComponent->authorEdited = true;
+
+    browser->reloadList (false);
+    EXPECT_TRUE (browser->busy);
+    EXPECT_FALSE (browser->favouritesOnly);
+    EXPECT_FALSE (browser->listBox->favouritesOnly);
+    EXPECT_FALSE (browser->favouritesButton->getToggleState());
+    EXPECT_TRUE (browser->infoComponent->authorEditor.isEmpty());
+    EXPECT_FALSE (browser->infoComponent->authorEdited);
+    EXPECT_EQ (browser->listBox->getNumRows(), 0);
+    ASSERT_TRUE (waitForList());
+    EXPECT_EQ (browser->listBox->getNumRows(), 9);
+}
+
+TEST_F (BrowserRig, CloseTakesItOffTheMainPanelButNotDuringAScan)
+{
+    writeLargeBank (presets, 3000);
+    makeBrowser();
+    show();
+
+    // Pressed while the scan runs: lost.
+    ASSERT_TRUE (browser->busy);
+    gui::click (browser->closeButton);
+    EXPECT_EQ (browser->getParentComponent(), &mainPanel);
+
+    ASSERT_TRUE (waitForList());
+    gui::runMessageLoop (300); // the flash of the lost press ends
+    gui::click (browser->closeButton);
+    EXPECT_EQ (browser->getParentComponent(), nullptr);
+    EXPECT_NE (browser, nullptr);
+}
+
+TEST_F (BrowserRig, CanBeDestroyedAtAnyMomentOfAScan)
+{
+    writeLargeBank (presets, 5000);
+
+    for (const int delayMs : { 0, 1, 20, 200 })
+    {
+        SCOPED_TRACE (delayMs);
+        makeBrowser();
+        show();
+        gui::runMessageLoop (delayMs);
+        browser.reset();
+        EXPECT_EQ (mainPanel.getNumChildComponents(), 0);
+        gui::runMessageLoop (20);
+    }
+
+    // And with a reload replacing a running scan.
+    makeBrowser();
+    show();
+    browser->reloadList (true);
+    browser->reloadList (false);
+    browser.reset();
+}
