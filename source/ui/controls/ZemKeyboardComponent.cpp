@@ -87,6 +87,7 @@ ZemKeyboardComponent::ZemKeyboardComponent (ZemCore& coreToUse, ZemDisplayParemt
     addAndMakeVisible (pitchWheelSlider);
     addAndMakeVisible (modulationWheelSlider);
     modulationWheelSlider.setVisible (false);
+    modulationWheelSlider.addComponentListener (this);
 
     auto& noHostTree = *core.getParams().noHostTreeState;
     modulationWheelAttachment = std::make_unique<ZemSliderAttachment> (noHostTree, ParameterIds::modulationwheel, modulationWheelSlider,
@@ -103,6 +104,7 @@ ZemKeyboardComponent::ZemKeyboardComponent (ZemCore& coreToUse, ZemDisplayParemt
 ZemKeyboardComponent::~ZemKeyboardComponent()
 {
     stopTimer();
+    modulationWheelSlider.removeComponentListener (this);
     modulationWheelAttachment.reset();
     pitchWheelAttachment.reset();
 }
@@ -150,6 +152,11 @@ void ZemKeyboardComponent::timerCallback()
 
     mpeKeyboard.setVisible (mpe);
     midiKeyboard.setVisible (! mpe);
+}
+
+void ZemKeyboardComponent::componentVisibilityChanged (juce::Component&)
+{
+    resized();
 }
 
 void ZemKeyboardComponent::resized()

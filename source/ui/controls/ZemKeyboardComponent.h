@@ -35,7 +35,8 @@ struct KeyboardStripLayout
 // "modulationwheel" of the tree the host does not see, and report to `display`, read each time a
 // wheel is touched (the panel's display is built after the strip). Message thread only.
 class ZemKeyboardComponent : public juce::Component,
-                             private juce::Timer
+                             private juce::Timer,
+                             private juce::ComponentListener
 {
 public:
     ZemKeyboardComponent (ZemCore& core, ZemDisplayParemterChangedCallback* display);
@@ -60,6 +61,9 @@ public:
     static constexpr int kModeCheckIntervalMs = 500;
 
 private:
+    // Showing or hiding the modulation wheel moves the keyboards.
+    void componentVisibilityChanged (juce::Component& component) override;
+
     // Forwards to whatever `display` holds at the time of the call.
     struct DisplayForwarder final : ZemDisplayParemterChangedCallback
     {

@@ -1,5 +1,6 @@
 #include "ui/controls/ZemMidiKeyboardComponent.h"
 
+#include "ui/controls/ColourScaling.h"
 #include "ui/controls/StackShadow.h"
 
 namespace
@@ -36,7 +37,7 @@ void ZemMidiKeyboardComponent::paint (juce::Graphics& g)
     rightShadow.render (g, rectanglePath (w - 6.0f, -6.0f, 12.0f, h + 12.0f));
 
     // Transparent with the strip's colours: the keyboard shows no scroll buttons.
-    g.setColour (findColour (upDownButtonBackgroundColourId).darker (0.1f));
+    g.setColour (scaledRgb (findColour (upDownButtonBackgroundColourId), 1.0f / 1.1f));
     g.fillRect (0, 0, getWidth(), 2);
 }
 

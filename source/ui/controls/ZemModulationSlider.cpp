@@ -1,5 +1,6 @@
 #include "ui/controls/ZemModulationSlider.h"
 
+#include "ui/controls/ColourScaling.h"
 #include "ui/controls/SliderProportion.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void ZemModulationSlider::paint (juce::Graphics& g)
         return;
     }
 
-    g.setColour (backgroundColour.darker (0.1f).darker (0.02f));
+    g.setColour (scaledRgb (scaledRgb (backgroundColour, 1.0f / 1.1f), 1.0f / 1.02f));
     g.fillRoundedRectangle (body, 2.0f);
     g.setColour (foregroundColour.withAlpha ((juce::uint8) 0x80));
     g.drawRoundedRectangle (body, 2.0f, 2.0f);

@@ -100,6 +100,14 @@ TEST_F (StripFixture, BothKeyboardsShareBoundsAndKeyWidth)
     EXPECT_EQ (strip.midiKeyboard.getLowestVisibleKey(), 36);
 }
 
+TEST_F (StripFixture, HidingTheModulationWheelWidensTheKeyboards)
+{
+    strip.modulationWheelSlider.setVisible (false);
+    EXPECT_EQ (strip.midiKeyboard.getBounds(), juce::Rectangle<int> (56, 2, 1128, 156));
+    strip.modulationWheelSlider.setVisible (true);
+    EXPECT_EQ (strip.mpeKeyboard.getBounds(), juce::Rectangle<int> (102, 2, 1082, 156));
+}
+
 TEST_F (StripFixture, MpeModeSwapsTheKeyboardsAndDimsTheWheels)
 {
     EXPECT_TRUE (strip.midiKeyboard.isVisible());
