@@ -314,6 +314,14 @@ bool pressKey (juce::Component& target, const juce::KeyPress& key)
     return used;
 }
 
+bool typeText (juce::Component& target, const juce::String& text)
+{
+    bool allUsed = true;
+    for (const auto character : text)
+        allUsed = pressKey (target, juce::KeyPress ((int) character, juce::ModifierKeys(), character)) && allUsed;
+    return allUsed;
+}
+
 void runMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

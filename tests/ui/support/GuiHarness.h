@@ -99,6 +99,9 @@ void wheel (juce::Component& target, juce::Point<float> p, float deltaY, float d
 // Returns whether a component used the key.
 bool pressKey (juce::Component& target, const juce::KeyPress& key);
 
+// Types each character of the text as a key press (see pressKey). Returns whether every key was used.
+bool typeText (juce::Component& target, const juce::String& text);
+
 // Runs the message loop for a while so timers, async updates and repaints happen.
 void runMessageLoop (int milliseconds);
 

@@ -116,4 +116,11 @@ TEST (GuiHarness, FrameworkWidgetsRespondToClicksDragsAndKeys)
     EXPECT_TRUE (gui::pressKey (recorder, juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a')));
     ASSERT_EQ (recorder.keys.size(), 1);
     EXPECT_TRUE (recorder.keys[0].getModifiers().isCtrlDown());
+
+    juce::TextEditor editor;
+    editor.setBounds (100, 100, 150, 24);
+    window.addAndMakeVisible (editor);
+    EXPECT_TRUE (gui::typeText (editor, "Bass 2"));
+    EXPECT_TRUE (gui::pressKey (editor, juce::KeyPress (juce::KeyPress::backspaceKey)));
+    EXPECT_EQ (editor.getText(), "Bass ");
 }
