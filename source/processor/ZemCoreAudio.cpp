@@ -77,6 +77,8 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         }
     }
 
+    synthEngine->getVoiceController().getArpSeq().getPattern().publishSteps();
+
     midi.clear();
     if (! properties->isMidiOutputDisabled())
         midiOutputQueue->copyToHost (midi);

@@ -3,6 +3,7 @@
 #include "engine/arpseq/ArpSeqController.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/synth/SynthEngine.h"
+#include "support/PatternEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ TEST (ZemCoreState, HostStateRestoresIntoAFreshInstanceAndSavesIdentically)
         rig.setParameter (ParameterIds::filtercutoff, 0.123456f);
         rig.setParameter (ParameterIds::arpseqlength, 37.5f / 96.0f);
         rig.core->getParams().midiMap[21].store ((int) ParameterIndex::filterresonance);
-        patternOf (*rig.core).step (3).slide = true;
-        patternOf (*rig.core).step (3).noteOffset = -5;
+        editPatternStep (patternOf (*rig.core), 3, [] (SeqStep& s) { s.slide = true; s.noteOffset = -5; });
         saved = stateOf (*rig.core);
         for (auto* parameter : rig.core->getParameters())
             values.push_back (parameter->getValue());
@@ -44,8 +44,8 @@ TEST (ZemCoreState, HostStateRestoresIntoAFreshInstanceAndSavesIdentically)
         EXPECT_FLOAT_EQ (parameters[i]->getValue(), values[(size_t) i]) << parameters[i]->getName (100);
     EXPECT_EQ (restored.core->getParams().midiMap[21].load(), (int) ParameterIndex::filterresonance);
     EXPECT_EQ (patternOf (*restored.core).getNumberOfSteps(), 37);
-    EXPECT_TRUE (patternOf (*restored.core).step (3).slide);
-    EXPECT_EQ (patternOf (*restored.core).step (3).noteOffset, -5);
+    EXPECT_TRUE (viewedStep (patternOf (*restored.core), 3).slide);
+    EXPECT_EQ (viewedStep (patternOf (*restored.core), 3).noteOffset, -5);
 
     EXPECT_TRUE (stateOf (*restored.core) == saved);
 }

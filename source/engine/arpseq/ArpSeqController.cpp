@@ -44,6 +44,7 @@ void ArpSeqController::requestRelease() noexcept
 
 void ArpSeqController::serveRequests() noexcept
 {
+    pattern.serveHandOver();
     if (requests.takeRecordRestart())
         recordRestart();
     if (requests.takeResetSteps())
@@ -162,6 +163,7 @@ void ArpSeqController::recordNote (int note, float velocityNorm, int heldCount) 
     step.velocity = SeqStep::clampNorm (velocityNorm, SeqStep::kDefaultVelocityNorm);
     step.pause = false;
     step.slide = heldCount == kSlideHeldCount;
+    pattern.noteStepsRecorded();
     pattern.markChanged();
 }
 
@@ -173,6 +175,7 @@ void ArpSeqController::recordPause() noexcept
     step.velocity = 1.0f;
     step.pause = true;
     step.slide = false;
+    pattern.noteStepsRecorded();
     pattern.markChanged();
 }
 

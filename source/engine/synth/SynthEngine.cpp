@@ -238,10 +238,9 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
             break;
         case ParameterIndex::portamentolinear: state.portamentoLinear = on; break;
         case ParameterIndex::resetseq:
-            // Reset at once, like a pattern load: left for the audio thread, a reset that a preset
-            // load's parameters ask for would be served after the load has filled the pattern.
-            arpSeq.getPattern().resetSteps();
-            arpSeq.getPattern().markChanged();
+            // Handed over in order with pattern loads, so that a reset a preset load's parameters
+            // ask for comes before the pattern the load hands over.
+            arpSeq.getPattern().requestReset();
             break;
         case ParameterIndex::mainsyncmode:
         {

@@ -5,8 +5,6 @@
 #include "processor/state/StateXmlNames.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 
 namespace SequencerDocument
 {
@@ -16,14 +14,14 @@ constexpr int kDefaultNumberOfSteps = 16;
 constexpr double kVersionWithSlidesOnOwnStep = 3.0;
 } // namespace
 
-void appendTo (juce::XmlElement& program, const SeqPattern& pattern)
+void appendTo (juce::XmlElement& program, SeqPattern& pattern)
 {
     auto* sequencer = program.createNewChildElement (StateXmlNames::sequencer);
     sequencer->setAttribute (StateXmlNames::numberOfSteps, pattern.getNumberOfSteps());
 
-    for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
+    const auto& steps = pattern.getSteps();
+    for (const auto& s : steps)
     {
-        const auto& s = pattern.step (i);
         auto* step = sequencer->createNewChildElement (StateXmlNames::step);
         step->setAttribute (StateXmlNames::noteOffset, s.noteOffset);
         step->setAttribute (StateXmlNames::pause, s.pause ? 1 : 0);
@@ -43,12 +41,9 @@ void apply (const juce::XmlElement& sequencer, SeqPattern& pattern, float docume
                                           SeqPattern::kMaxSteps);
     const bool slidesOnOwnStep = (double) documentVersion >= kVersionWithSlidesOnOwnStep;
 
-    // The whole pattern is worked out on a copy and then written step by step, so the audio thread
-    // never plays a half-read document, only steps that are wholly old or wholly new.
-    std::array<SeqStep, SeqPattern::kMaxSteps> steps;
-    for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-        steps[(size_t) i] = pattern.step (i);
-    std::bitset<SeqPattern::kMaxSteps> touched;
+    // The whole pattern is worked out on a copy and handed over at once, so the audio thread never
+    // plays a half-read document. Steps the document leaves out keep what they hold.
+    auto steps = pattern.getSteps();
 
     bool firstSlide = false, firstSlideAdsr = false, hasFirstChild = false;
     int j = 0;
@@ -62,7 +57,6 @@ void apply (const juce::XmlElement& sequencer, SeqPattern& pattern, float docume
         s.pause = child->getBoolAttribute (StateXmlNames::pause, false);
         s.velocity = DocumentNumbers::readFloat (*child, StateXmlNames::velocity, SeqStep::kDefaultVelocityNorm);
         s.length = DocumentNumbers::readFloat (*child, StateXmlNames::length, SeqStep::kDefaultLengthNorm);
-        touched.set ((size_t) j);
 
         const bool slide = child->getBoolAttribute (StateXmlNames::slide, false);
         const bool slideAdsr = child->getBoolAttribute (StateXmlNames::slideAdsr, false);
@@ -81,7 +75,6 @@ void apply (const juce::XmlElement& sequencer, SeqPattern& pattern, float docume
         {
             steps[(size_t) (j - 1)].slide = slide;
             steps[(size_t) (j - 1)].slideAdsr = slideAdsr;
-            touched.set ((size_t) (j - 1));
         }
         ++j;
     }
@@ -93,16 +86,9 @@ void apply (const juce::XmlElement& sequencer, SeqPattern& pattern, float docume
         auto& last = steps[(size_t) (numberOfSteps - 1)];
         last.slide = firstSlide;
         last.slideAdsr = firstSlideAdsr;
-        touched.set ((size_t) (numberOfSteps - 1));
     }
 
-    for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-    {
-        if (! touched.test ((size_t) i))
-            continue;
-        const auto& s = steps[(size_t) i];
-        pattern.step (i).assignFromOutside (s.slide, s.slideAdsr, s.pause, s.noteOffset, s.velocity, s.length);
-    }
+    pattern.replaceSteps (steps);
     pattern.setNumberOfSteps (numberOfSteps);
 }
 } // namespace SequencerDocument

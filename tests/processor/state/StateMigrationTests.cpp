@@ -1,4 +1,5 @@
 #include "StateTestRig.h"
+#include "support/PatternEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST (StateMigrations, OlderDocumentsAreBroughtToTheCurrentMeaningOfEveryValue)
                     EXPECT_EQ (rig.normalised (ParameterIds::arpseqtempo), defaultTempo);
                     EXPECT_EQ (rig.pattern().getNumberOfSteps(), 8);
                     for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-                        EXPECT_FALSE (rig.pattern().step (i).slide) << "step " << i;
+                        EXPECT_FALSE (viewedStep (rig.pattern(), i).slide) << "step " << i;
                     continue;
                 }
 
@@ -86,8 +87,8 @@ TEST (StateMigrations, OlderDocumentsAreBroughtToTheCurrentMeaningOfEveryValue)
                 const int wrapStep = c.slidesShifted ? 15 : 0;
                 for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
                 {
-                    EXPECT_EQ (rig.pattern().step (i).slide, i == slideStep || i == wrapStep) << "step " << i;
-                    EXPECT_EQ (rig.pattern().step (i).slideAdsr, i == slideStep) << "step " << i;
+                    EXPECT_EQ (viewedStep (rig.pattern(), i).slide, i == slideStep || i == wrapStep) << "step " << i;
+                    EXPECT_EQ (viewedStep (rig.pattern(), i).slideAdsr, i == slideStep) << "step " << i;
                 }
             }
         }

@@ -1,4 +1,5 @@
 #include "StateTestRig.h"
+#include "support/PatternEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -238,15 +239,17 @@ TEST (StateReader, SequencerCountsAndChildrenAreHeldToThePattern)
     {
         SCOPED_TRACE (testing::Message() << "numberofsteps " << c.numberOfSteps << ", " << c.children << " children");
         StateTestRig rig;
-        for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-            rig.pattern().step (i).noteOffset = 99;
+        auto prepared = rig.pattern().getSteps();
+        for (auto& s : prepared)
+            s.noteOffset = 99;
+        rig.pattern().replaceSteps (prepared);
 
         const auto steps = stepsXml (c.children, [] (int i) { return "noteoffset=\"" + juce::String (i % 12) + "\""; });
         rig.load (documentWith ("", "<sequencer numberofsteps=\"" + juce::String (c.numberOfSteps) + "\">" + steps + "</sequencer>"));
 
         EXPECT_EQ (rig.pattern().getNumberOfSteps(), c.expectedSteps);
         for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-            EXPECT_EQ (rig.pattern().step (i).noteOffset, i < c.children ? i % 12 : 99) << "step " << i;
+            EXPECT_EQ (viewedStep (rig.pattern(), i).noteOffset, i < c.children ? i % 12 : 99) << "step " << i;
     }
 }
 
@@ -259,17 +262,17 @@ TEST (StateReader, StepFieldsOutOfRangeOrNotFiniteTakeSafeValues)
                                 "<step velocity=\"0.25\" pause=\"true\"/>"
                                 "<step/>"
                                 "</sequencer>"));
-    const auto& p = rig.pattern();
-    EXPECT_EQ (p.step (0).velocity, 0.5f);
-    EXPECT_EQ (p.step (0).length, 1.0f);
-    EXPECT_EQ (p.step (0).noteOffset, SeqStep::kMaxNoteOffsetSemitones);
-    EXPECT_EQ (p.step (1).velocity, 0.0f);
-    EXPECT_EQ (p.step (1).length, 1.0f);
-    EXPECT_EQ (p.step (1).noteOffset, SeqStep::kMinNoteOffsetSemitones);
-    EXPECT_EQ (p.step (2).velocity, 0.25f);
-    EXPECT_TRUE (p.step (2).pause);
-    EXPECT_EQ (p.step (3).velocity, 0.5f);
-    EXPECT_EQ (p.step (3).length, 1.0f);
+    const auto& p = rig.pattern().getSteps();
+    EXPECT_EQ (p[0].velocity, 0.5f);
+    EXPECT_EQ (p[0].length, 1.0f);
+    EXPECT_EQ (p[0].noteOffset, SeqStep::kMaxNoteOffsetSemitones);
+    EXPECT_EQ (p[1].velocity, 0.0f);
+    EXPECT_EQ (p[1].length, 1.0f);
+    EXPECT_EQ (p[1].noteOffset, SeqStep::kMinNoteOffsetSemitones);
+    EXPECT_EQ (p[2].velocity, 0.25f);
+    EXPECT_TRUE (p[2].pause);
+    EXPECT_EQ (p[3].velocity, 0.5f);
+    EXPECT_EQ (p[3].length, 1.0f);
 }
 
 TEST (StateReader, OlderDocumentsMoveSlidesOneStepBackWrappingToTheLastPlayedStep)
@@ -295,8 +298,8 @@ TEST (StateReader, OlderDocumentsMoveSlidesOneStepBackWrappingToTheLastPlayedSte
 
         for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
         {
-            EXPECT_EQ (rig.pattern().step (i).slide, i == c.slideStep || i == c.wrapStep) << "step " << i;
-            EXPECT_EQ (rig.pattern().step (i).slideAdsr, i == c.adsrStep) << "step " << i;
+            EXPECT_EQ (viewedStep (rig.pattern(), i).slide, i == c.slideStep || i == c.wrapStep) << "step " << i;
+            EXPECT_EQ (viewedStep (rig.pattern(), i).slideAdsr, i == c.adsrStep) << "step " << i;
         }
     }
 }
@@ -376,13 +379,13 @@ TEST (StateReader, SequencerOnlyLoadsLeaveParametersNameAndMapAlone)
     EXPECT_EQ (rig.params.midiMap[74].load(), 26);
     // The pattern is replaced whatever the lock.
     EXPECT_EQ (rig.pattern().getNumberOfSteps(), 5);
-    EXPECT_EQ (rig.pattern().step (0).noteOffset, 7);
+    EXPECT_EQ (viewedStep (rig.pattern(), 0).noteOffset, 7);
     EXPECT_EQ (rig.tuning().name, "T");
 
     // A full load under the lock keeps the pattern but marks it changed.
     rig.pattern().clearChanged();
     rig.load (documentWith ("", "<sequencer numberofsteps=\"9\"><step noteoffset=\"3\"/></sequencer>"));
     EXPECT_EQ (rig.pattern().getNumberOfSteps(), 5);
-    EXPECT_EQ (rig.pattern().step (0).noteOffset, 7);
+    EXPECT_EQ (viewedStep (rig.pattern(), 0).noteOffset, 7);
     EXPECT_TRUE (rig.pattern().isChanged());
 }

@@ -110,8 +110,10 @@ struct RobustnessRig : StateTestRig
         setPlain (ParameterIds::arpmode, 4.0f);
         params.midiMap[20] = 26;
         pattern().setNumberOfSteps (37);
+        auto steps = pattern().getSteps();
         for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-            pattern().step (i).assignFromOutside (i % 4 == 0, i % 9 == 0, i % 11 == 0, i % 13 - 6, 0.8f, 0.6f);
+            steps[(size_t) i].assignFromOutside (i % 4 == 0, i % 9 == 0, i % 11 == 0, i % 13 - 6, 0.8f, 0.6f);
+        pattern().replaceSteps (steps);
         for (int n = 0; n < TuningTable::kNumNotes; ++n)
             tuning().setEntry (n, (float) n * 1.01f);
         tuning().name = "stretch";
@@ -238,8 +240,10 @@ TEST (StateRobustness, LoadingWhileTheEngineRendersKeepsTheOutputFinite)
     for (int d = 0; d < 8; ++d)
     {
         rig.pattern().setNumberOfSteps (1 + d * 13);
+        auto steps = rig.pattern().getSteps();
         for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-            rig.pattern().step (i).assignFromOutside ((i + d) % 3 == 0, (i + d) % 5 == 0, (i + d) % 7 == 0, (i * d) % 25 - 12, 0.9f, 0.5f);
+            steps[(size_t) i].assignFromOutside ((i + d) % 3 == 0, (i + d) % 5 == 0, (i + d) % 7 == 0, (i * d) % 25 - 12, 0.9f, 0.5f);
+        rig.pattern().replaceSteps (steps);
         for (int n = 0; n < TuningTable::kNumNotes; ++n)
             rig.tuning().setEntry (n, (float) n * (1.0f + 0.01f * (float) d));
         documents.push_back (rig.save().toString());

@@ -1,4 +1,5 @@
 #include "StateTestRig.h"
+#include "support/PatternEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,10 @@ void setVariedState (StateTestRig& rig, const RoundTripCase& c)
     rig.params.midiMap[200] = (int) ParameterIndex::modulationwheel;
 
     auto& pattern = rig.pattern();
+    auto steps = pattern.getSteps();
     for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
-        pattern.step (i).assignFromOutside (i % 3 == 0, i % 7 == 1, i % 5 == 4, (i * 7) % 25 - 12, (float) i / 97.0f, 1.0f - (float) i / 191.0f);
+        steps[(size_t) i].assignFromOutside (i % 3 == 0, i % 7 == 1, i % 5 == 4, (i * 7) % 25 - 12, (float) i / 97.0f, 1.0f - (float) i / 191.0f);
+    pattern.replaceSteps (steps);
     pattern.setNumberOfSteps (c.numberOfSteps);
 
     for (int note = 0; note < TuningTable::kNumNotes; ++note)
@@ -99,8 +102,8 @@ TEST (StateRoundTrip, RestoresEveryPartIntoFreshObjectsAndSavesTheSameBytesAgain
         EXPECT_EQ (restored.pattern().getNumberOfSteps(), c.numberOfSteps);
         for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
         {
-            const auto& a = original.pattern().step (i);
-            const auto& b = restored.pattern().step (i);
+            const auto& a = viewedStep (original.pattern(), i);
+            const auto& b = viewedStep (restored.pattern(), i);
             EXPECT_TRUE (a.slide == b.slide && a.slideAdsr == b.slideAdsr && a.pause == b.pause && a.noteOffset == b.noteOffset
                          && a.velocity == b.velocity && a.length == b.length)
                 << "step " << i;

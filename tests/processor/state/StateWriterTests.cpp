@@ -1,4 +1,5 @@
 #include "StateTestRig.h"
+#include "support/PatternEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST (StateWriter, WritesRealsInTheFrameworksDecimalFormsAndIntegersAsIntegers)
         rig.setNormalised (ParameterIds::filterresonance, c.value);
         rig.mpe.settings.rise = c.value;
         rig.tuning().setEntry (1, c.value);
-        rig.pattern().step (0).velocity = c.value;
+        editPatternStep (rig.pattern(), 0, [&] (SeqStep& s) { s.velocity = c.value; });
 
         const auto document = rig.save();
         const auto& program = programOf (document);
@@ -78,7 +79,7 @@ TEST (StateWriter, WritesRealsInTheFrameworksDecimalFormsAndIntegersAsIntegers)
 
     StateTestRig rig;
     rig.pattern().setNumberOfSteps (37);
-    rig.pattern().step (3).assignFromOutside (true, false, true, -12, 0.5f, 1.0f);
+    editPatternStep (rig.pattern(), 3, [] (SeqStep& s) { s.assignFromOutside (true, false, true, -12, 0.5f, 1.0f); });
     rig.mpe.settings.bipolarTimbre = false;
     rig.params.midiMap[74] = 26;
     const auto document = rig.save();
