@@ -144,6 +144,13 @@ bool ZemCore::isExternalStepNote (int channel) const noexcept
 
 void ZemCore::queueParameter (const juce::String& parameterId, float normalisedValue)
 {
+    // The wheels sound at the event's sample; their parameters follow later.
+    auto& state = synthEngine->getEngineState();
+    if (parameterId == ParameterIds::pitchwheel)
+        state.pitchBend = 2.0f * juce::jlimit (0.0f, 1.0f, normalisedValue) - 1.0f;
+    else if (parameterId == ParameterIds::modulationwheel)
+        state.modulationWheel = juce::jlimit (0.0f, 1.0f, normalisedValue);
+
     midiProcessor->queueParameterChange (parameterId, normalisedValue, ! isNonRealtime());
 }
 

@@ -1,5 +1,7 @@
 #include "ZemMidiProcessorBase.h"
 
+#include "engine/state/MidiEcho.h"
+
 ZemMidiProcessorBase::ZemMidiProcessorBase (ITreeStateWrapper& source) : parameterSource (source)
 {
     startTimer (20);
@@ -53,6 +55,7 @@ void ZemMidiProcessorBase::queueParameterChange (const juce::String& parameterId
 
     if (! queue)
     {
+        const MidiEcho::Scope echo;
         parameter->setValueNotifyingHost (normalisedValue);
         return;
     }
@@ -68,6 +71,7 @@ void ZemMidiProcessorBase::queueParameterChange (const juce::String& parameterId
 
 void ZemMidiProcessorBase::applyQueuedChanges()
 {
+    const MidiEcho::Scope echo;
     const auto scope = fifo.read (fifo.getNumReady());
     scope.forEach ([this] (int index)
                    {

@@ -2,6 +2,7 @@
 
 #include "engine/arpseq/ArpSeqController.h"
 #include "engine/notes/VoiceController.h"
+#include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
 #include "processor/ZemMidiProcessorBase.h"
 #include "processor/settings/ZemProperties.h"
@@ -126,6 +127,79 @@ TEST (ZemCore, WheelsReachTheirParametersThroughTheQueueOrAtOnceOffline)
     rig.core->setNonRealtime (true);
     rig.render (512, midiOf ({ { 10, juce::MidiMessage::pitchWheel (1, 0) } }));
     EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::pitchwheel), 0.0f);
+}
+
+// A bend is heard from its own sample on, in real time as offline, without waiting for the
+// parameter's delivery on the message thread.
+TEST (ZemCore, APitchBendSoundsFromItsSample)
+{
+    constexpr int kBendAt = 700;
+    for (const bool offline : { false, true })
+    {
+        SCOPED_TRACE (offline ? "offline" : "real time");
+        std::vector<juce::AudioBuffer<float>> takes;
+        for (const bool bend : { false, true })
+        {
+            ProcessorTestRig rig;
+            rig.core->setNonRealtime (offline);
+            auto midi = midiOf ({ { 0, noteOn (57) } });
+            if (bend)
+                midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), kBendAt);
+            takes.push_back (rig.render (2048, midi));
+        }
+        int firstDifference = -1;
+        for (int i = 0; i < 2048 && firstDifference < 0; ++i)
+            if (takes[0].getSample (0, i) != takes[1].getSample (0, i))
+                firstDifference = i;
+        EXPECT_GE (firstDifference, kBendAt);
+        EXPECT_LT (firstDifference, kBendAt + 16) << "the bend sounds late";
+    }
+}
+
+// The parameters hear of the wheels later; by then the wheel may have moved on, and delivering the
+// older value must not take the sound back to it, not even for a moment.
+TEST (ZemCore, LateWheelParameterDeliveriesNeverTakeTheSoundBack)
+{
+    struct Watcher final : juce::AudioProcessorValueTreeState::Listener
+    {
+        EngineState& state;
+        std::vector<float> bendsHeard, wheelsHeard;
+        explicit Watcher (EngineState& s) : state (s) {}
+        void parameterChanged (const juce::String&, float) override
+        {
+            bendsHeard.push_back (state.pitchBend.load());
+            wheelsHeard.push_back (state.modulationWheel.load());
+        }
+    };
+
+    ProcessorTestRig rig;
+    auto& state = rig.core->getSynthEngine().getEngineState();
+    Watcher watcher (state);
+    auto& tree = *rig.core->getParams().noHostTreeState;
+    tree.addParameterListener (ParameterIds::pitchwheel, &watcher);
+    tree.addParameterListener (ParameterIds::modulationwheel, &watcher);
+
+    rig.render (512, midiOf ({ { 10, juce::MidiMessage::pitchWheel (1, 16383) }, { 10, controller (1, 127) } }));
+    EXPECT_FLOAT_EQ (state.pitchBend.load(), 1.0f);
+    EXPECT_FLOAT_EQ (state.modulationWheel.load(), 1.0f);
+    rig.render (512, midiOf ({ { 10, juce::MidiMessage::pitchWheel (1, 0) }, { 10, controller (1, 0) } }));
+
+    rig.core->getMidiProcessor().applyQueuedChanges();
+    tree.removeParameterListener (ParameterIds::pitchwheel, &watcher);
+    tree.removeParameterListener (ParameterIds::modulationwheel, &watcher);
+
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::pitchwheel), 0.0f);
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::modulationwheel), 0.0f);
+    ASSERT_FALSE (watcher.bendsHeard.empty());
+    for (size_t i = 0; i < watcher.bendsHeard.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ (watcher.bendsHeard[i], -1.0f) << "delivery " << i;
+        EXPECT_FLOAT_EQ (watcher.wheelsHeard[i], 0.0f) << "delivery " << i;
+    }
+
+    // A move that MIDI did not cause (the editor's wheel) still moves the sound.
+    rig.core->getParams().getParameter (ParameterIds::pitchwheel)->setValueNotifyingHost (0.75f);
+    EXPECT_FLOAT_EQ (state.pitchBend.load(), 0.5f);
 }
 
 TEST (ZemCore, MidiLearnMapsTheLastTouchedParameterAndRelearningMovesIt)

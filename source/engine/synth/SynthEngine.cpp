@@ -5,6 +5,7 @@
 #include "engine/notes/ManualVoiceController.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
+#include "engine/state/MidiEcho.h"
 #include "engine/synth/ParameterCurves.h"
 #include "engine/tuning/MtsClient.h"
 #include "processor/PresetSelectorInterface.h"
@@ -282,8 +283,15 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
         case ParameterIndex::mtsEnabled: state.tuning.mtsEnabled = onFromHalf; break;
         case ParameterIndex::distortionamount: state.distortion = v; break;
         case ParameterIndex::filter12db: state.filter12db = onFromHalf; break;
-        case ParameterIndex::pitchwheel: state.pitchBend = 2.0f * v - 1.0f; break;
-        case ParameterIndex::modulationwheel: state.modulationWheel = v; break;
+        // MIDI moved the sound already, at its sample; only other sources (the editor) move it here.
+        case ParameterIndex::pitchwheel:
+            if (! MidiEcho::isBeingDelivered())
+                state.pitchBend = 2.0f * v - 1.0f;
+            break;
+        case ParameterIndex::modulationwheel:
+            if (! MidiEcho::isBeingDelivered())
+                state.modulationWheel = v;
+            break;
     }
 }
 
