@@ -282,6 +282,8 @@ void ZemScalableComponent::renderShadowLayer()
 void ZemScalableComponent::paint (juce::Graphics& g)
 {
     ++paintCount;
+    if (g.getClipBounds() != getLocalBounds())
+        ++partialPaintCount;
     g.fillAll (juce::Colour (0xff2a2a2c));
     if (shadowImage == nullptr || shadowImage->getBounds() != getLocalBounds())
         renderShadowLayer();

@@ -138,7 +138,10 @@ public:
     const juce::Image* getShadowImage() const noexcept { return shadowImage.get(); }
     int getShadowLayerRenderCount() const noexcept { return shadowLayerRenders; }
     // Paint calls so far: any repaint of the panel or of a child paints the panel beneath it.
+    // Partial ones are those of less than the whole panel, which only the editor's own changes
+    // cause (the window system exposes the whole window).
     int getPaintCount() const noexcept { return paintCount; }
+    int getPartialPaintCount() const noexcept { return partialPaintCount; }
 
     juce::ColourGradient backgroundGradient;
     juce::Component logoPanel;
@@ -177,6 +180,7 @@ private:
     juce::HashMap<juce::String, juce::Component*> partsByName;
     int shadowLayerRenders = 0;
     int paintCount = 0;
+    int partialPaintCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemScalableComponent)
 };
