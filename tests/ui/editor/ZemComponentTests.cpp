@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
-constexpr int kScaleStoreWaitMs = 250; // the editor stores its scale 100 ms after the last resize
-
 double storedScale (EditorTestRig& rig) { return rig.settings().getValue ("scale", "none").getDoubleValue(); }
+
+// The editor stores its scale 100 ms after the last resize; on a loaded machine the timer may come
+// later, so this waits up to two seconds for the expected value and returns what is stored then.
+double storedScaleOnceSettled (EditorTestRig& rig, double expected)
+{
+    for (int waitedMs = 0; std::abs (storedScale (rig) - expected) > 1.0e-5 && waitedMs < 2000; waitedMs += 50)
+        EditorTestRig::runMessageLoop (50);
+    return storedScale (rig);
+}
 } // namespace
 
 TEST (ZemComponent, OpensAtTheCanvasSizeOfTheStoredKeyboardState)
@@ -36,8 +45,7 @@ TEST (ZemComponent, OpensAtTheCanvasSizeOfTheStoredKeyboardState)
         EXPECT_EQ (editor.getKeyboardButton().getParentComponent(), &rig.panel());
         EXPECT_EQ (editor.getKeyboardButton().getBounds(), juce::Rectangle<int> (1068, 526, 100, 24));
 
-        EditorTestRig::runMessageLoop (kScaleStoreWaitMs);
-        EXPECT_DOUBLE_EQ (storedScale (rig), 1.0) << "the scale is stored once the window has settled";
+        EXPECT_NEAR (storedScaleOnceSettled (rig, 1.0), 1.0, 1.0e-5) << "the scale is stored once the window has settled";
     }
 }
 
@@ -66,8 +74,7 @@ TEST (ZemComponent, RestoresTheStoredScaleWithinTheWindowLimits)
         EXPECT_LE (juce::jmax (w, h), 2000);
         EXPECT_NEAR ((double) w / h, 1192.0 / 556.0, 0.02) << w << " x " << h;
 
-        EditorTestRig::runMessageLoop (kScaleStoreWaitMs);
-        EXPECT_NEAR (storedScale (rig), w / 1192.0, 1.0e-5) << "the scale the window ended at is stored";
+        EXPECT_NEAR (storedScaleOnceSettled (rig, w / 1192.0), w / 1192.0, 1.0e-5) << "the scale the window ended at is stored";
         EXPECT_NEAR (rig.panel().getTransform().mat00, w / 1192.0, 1.0e-5) << "the canvas fills the window";
     }
 }
@@ -89,8 +96,7 @@ TEST (ZemComponent, KeyboardButtonSwitchesSizeLayoutAndSettingAtTheSameScale)
     EXPECT_EQ (editor.getKeyboardButton().getButtonText(), "HIDE KEYB");
     EXPECT_EQ (display->getBounds(), juce::Rectangle<int> (33, 324, 192, 80));
     EXPECT_EQ (rig.settings().getValue ("keyboardvisible"), "1");
-    EditorTestRig::runMessageLoop (kScaleStoreWaitMs);
-    EXPECT_NEAR (storedScale (rig), 1.5, 1.0e-5);
+    EXPECT_NEAR (storedScaleOnceSettled (rig, 1.5), 1.5, 1.0e-5);
 
     editor.getKeyboardButton().setToggleState (true, juce::sendNotificationSync); // "HIDE KEYB" clicked
     EXPECT_EQ (editor.getHeight(), 834);
@@ -114,7 +120,6 @@ TEST (ZemComponent, ResizingKeepsTheAspectRatioAndStoresTheScale)
             EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), aspect, 0.02) << editor.getWidth() << " x " << editor.getHeight();
             EXPECT_LE (juce::jmax (editor.getWidth(), editor.getHeight()), 2000);
         }
-        EditorTestRig::runMessageLoop (kScaleStoreWaitMs);
-        EXPECT_NEAR (storedScale (rig), editor.getWidth() / 1192.0, 1.0e-5);
+        EXPECT_NEAR (storedScaleOnceSettled (rig, editor.getWidth() / 1192.0), editor.getWidth() / 1192.0, 1.0e-5);
     }
 }
