@@ -1,57 +1,77 @@
 #include "ui/editor/MainPanelControls.h"
 
+#include "ui/controls/lookandfeel/ZemLookAndFeel.h"
+
 namespace MainPanelControls
 {
-void style (juce::Slider& slider, SliderRole role, const MainPanelLayout::Control& row)
+namespace
+{
+constexpr int kFourPositionDragPixels = 100;
+constexpr int kSmallSliderDragPixels = 100;
+constexpr juce::uint32 kSmallSliderBarArgb = 0xff787878;
+} // namespace
+
+void style (juce::Slider& slider, const MainPanelLayout::Control& row)
 {
     slider.setWantsKeyboardFocus (false);
-    switch (role)
+    if (auto* knob = dynamic_cast<Knob*> (&slider))
     {
-        case SliderRole::knob:
-            slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-            slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-            if (row.frameCount == 4)
-                slider.setMouseDragSensitivity (100);
-            break;
-        case SliderRole::horizontalKnob:
-            slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-            slider.setSliderStyle (juce::Slider::LinearHorizontal);
-            break;
-        case SliderRole::fader:
-            slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-            slider.setSliderStyle (juce::Slider::LinearVertical);
-            slider.setMouseDragSensitivity (row.steps > 0 ? 30 : 90);
-            slider.setSliderSnapsToMousePosition (false);
-            break;
-        case SliderRole::smallSlider:
-            slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-            slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-            slider.setMouseDragSensitivity (100);
-            slider.setSliderSnapsToMousePosition (false);
-            break;
+        knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        knob->frameCount = row.frameCount;
+        if (row.frameCount == 4)
+            knob->setMouseDragSensitivity (kFourPositionDragPixels);
+    }
+    else if (auto* horizontal = dynamic_cast<HorizontalKnob*> (&slider))
+    {
+        horizontal->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        horizontal->setSliderStyle (juce::Slider::LinearHorizontal);
+        horizontal->frameCount = row.frameCount;
+    }
+    else if (auto* fader = dynamic_cast<Fader*> (&slider))
+    {
+        fader->setStyle (row.steps, row.colourType);
+        fader->snapDivisions = row.snapDivisions;
+    }
+    else if (auto* bar = dynamic_cast<SmallSlider*> (&slider))
+    {
+        bar->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        bar->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        bar->setMouseDragSensitivity (kSmallSliderDragPixels);
+        bar->setSliderSnapsToMousePosition (false);
+        bar->barColour = juce::Colour (kSmallSliderBarArgb);
     }
 }
 
 void style (juce::Button& button, const MainPanelLayout::Control& row)
 {
     button.setWantsKeyboardFocus (false);
-    if (row.kind == MainPanelLayout::Kind::toggleSwitch)
+    if (auto* toggleSwitch = dynamic_cast<ToggleSwitch*> (&button))
     {
-        button.setClickingTogglesState (true);
-        return;
+        toggleSwitch->setClickingTogglesState (true);
+        toggleSwitch->smallStyle = row.small;
+        toggleSwitch->flashOnClick = false;
+        toggleSwitch->greenWhenOff = false;
     }
-    button.setButtonText (row.caption);
-    button.setClickingTogglesState (! row.momentary);
-    button.setToggleState (false, juce::dontSendNotification);
+    else if (auto* captionButton = dynamic_cast<Button*> (&button))
+    {
+        captionButton->setText (row.caption, row.momentary);
+        captionButton->invisible = row.invisible;
+        captionButton->setToggleState (false, juce::dontSendNotification);
+    }
 }
 
 void style (juce::Label& label, const MainPanelLayout::Control& row)
 {
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::outlineColourId, juce::Colour (row.outlineArgb));
-    label.setFont (juce::Font (11.0f, juce::Font::bold));
+    label.setFont (makeFont (11.0f, "default").boldened());
     label.setText (row.text, juce::dontSendNotification);
 }
 
-void setCaption (Button& button, const juce::String& caption) { button.setButtonText (caption); }
+void setCaption (Button& button, const juce::String& caption)
+{
+    button.caption = caption;
+    button.repaint();
+}
 } // namespace MainPanelControls

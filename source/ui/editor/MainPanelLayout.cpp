@@ -16,7 +16,7 @@ constexpr std::uint32_t kStepsOutline = 0x00b4b4b4;
 
 Control make (const juce::String& name, Kind kind, Binding binding, R withKeyboard, R withoutKeyboard)
 {
-    Control c { name, kind, binding, "", 0, 0, 0, false, false, false, 0, "", withKeyboard, withoutKeyboard };
+    Control c { name, kind, binding, "", 0, 0, 0, 0, false, false, false, 0, "", withKeyboard, withoutKeyboard };
     return c;
 }
 
@@ -155,7 +155,10 @@ std::vector<Control> buildTable()
     t.push_back (smallSwitch (P::adsrdecklick, { 1028, 251, 31, 26 }));
 
     // Bender and velocity.
-    t.push_back (fader (P::controlbenderdco, 0, 1, { 247, 368, 40, 127 }));
+    // Shift-dragging the bend range snaps it to whole semitones of its 12.
+    auto benderDco = fader (P::controlbenderdco, 0, 1, { 247, 368, 40, 127 });
+    benderDco.snapDivisions = 12;
+    t.push_back (benderDco);
     t.push_back (fader (P::controlbenderfilter, 0, 1, { 279, 368, 40, 127 }));
     t.push_back (fader (P::controlbendermodulation, 0, 1, { 311, 368, 40, 127 }));
     t.push_back (fader (P::controlvelocityenvelope, 0, 2, { 367, 368, 40, 127 }));

@@ -48,6 +48,7 @@ struct Control
     int frameCount;             // knobs
     int steps;                  // faders: 0 continuous
     int colourType;             // faders: 0, 1, 2
+    int snapDivisions;          // faders: shift-drag snaps to this many steps (0: none)
     bool small;                 // switches
     bool momentary;             // buttons
     bool invisible;             // buttons that take clicks but draw nothing

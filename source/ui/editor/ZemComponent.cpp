@@ -27,9 +27,7 @@ ZemComponent::ZemComponent (ZemCore& core)
     setResizable (true, true);
     addAndMakeVisible (*mainPanel);
 
-    MainPanelControls::setCaption (keyboardButton, hideKeyboardCaption);
-    keyboardButton.setClickingTogglesState (true);
-    keyboardButton.setWantsKeyboardFocus (false);
+    keyboardButton.setText (hideKeyboardCaption, false);
     keyboardButton.setComponentID ("keyboardButton");
     keyboardButton.setToggleState (! properties->getBoolValue (SettingsKeys::keyboardVisible, false), juce::dontSendNotification);
     keyboardButton.setBounds (MainPanelLayout::keyboardButtonBounds);

@@ -6,6 +6,8 @@
 #include "processor/ZemCore.h"
 #include "processor/settings/ZemProperties.h"
 #include "ui/controls/MelatoninShadow.h"
+#include "ui/controls/ZemArtwork.h"
+#include "ui/controls/ZemSliderAttachment.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/presets/ZemPresetBrowserComponent.h"
 
@@ -19,6 +21,22 @@ constexpr int kTimerIntervalMs = 200;
 constexpr float kMpeSettingsScale = 0.8f;
 // The preset browser's scale until the user zooms it (the settings keep the zoomed one).
 constexpr float kPresetBrowserScale = 0.68f;
+constexpr int kTempoLedIntervalMs = 50;
+constexpr juce::uint32 kIconArgb = 0xff797979;
+constexpr juce::uint32 kIconHoverArgb = 0xffaaaaaa;
+constexpr juce::uint32 kLogoArgb = 0xaa000000;
+
+// A logo drawable in the panel's logo colour, fitted into its area; it takes no clicks, so the
+// invisible button below it gets them.
+std::unique_ptr<juce::Drawable> makeLogo (ZemArtwork::Logo logo, juce::Rectangle<float> fitArea)
+{
+    auto drawable = ZemArtwork::createDrawable (logo);
+    if (drawable == nullptr)
+        return nullptr;
+    drawable->replaceColour (juce::Colour (ZemArtwork::kLogoArgb), juce::Colour (kLogoArgb));
+    drawable->setTransformToFit (fitArea, juce::RectanglePlacement::centred);
+    return drawable;
+}
 
 template <typename Inner>
 struct AttachmentHolder final : ZemScalableComponent::Attachment
@@ -29,17 +47,6 @@ struct AttachmentHolder final : ZemScalableComponent::Attachment
     }
     Inner inner;
 };
-
-MainPanelControls::SliderRole sliderRole (Kind kind)
-{
-    if (kind == Kind::horizontalKnob)
-        return MainPanelControls::SliderRole::horizontalKnob;
-    if (kind == Kind::fader)
-        return MainPanelControls::SliderRole::fader;
-    if (kind == Kind::smallSlider)
-        return MainPanelControls::SliderRole::smallSlider;
-    return MainPanelControls::SliderRole::knob;
-}
 
 // Shadows of the controls, drawn into the panel's shadow layer only.
 void drawShadow (juce::Graphics& g, const juce::Path& path, juce::uint32 argb, int radius, juce::Point<int> offset)
@@ -71,6 +78,8 @@ void drawBoxShadow (juce::Graphics& g, juce::Rectangle<int> c)
 } // namespace
 
 ZemScalableComponent::ZemScalableComponent (ZemCore& processor, juce::Component& editorWindow)
+    : keyboardPanel (processor, &display),
+      display (processor)
 {
 #define ZEM_REGISTER_PART(Type, name) partsByName.set (#name, &name);
     ZEM_MAIN_PANEL_PARTS (ZEM_REGISTER_PART)
@@ -108,6 +117,7 @@ juce::Component* ZemScalableComponent::findPart (const juce::String& name)
 void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*editorWindow*/)
 {
     core = processor;
+    noiseImage = ZemArtwork::noiseTile();
 
     // Framework widgets without colours of their own draw with these, in every editor.
     auto* sharedLookAndFeel = ZemLookAndFeel::getInstance();
@@ -129,9 +139,13 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*ed
                                                                  presetExtension, kPresetBrowserScale);
     presetBrowser->setBounds (getLocalBounds());
 
-    for (auto* iconButton : { &browserButton, &saveButton, &undoButton, &redoButton })
+    const std::pair<std::unique_ptr<ZemIconButtonComponent>*, ZemArtwork::Icon> iconButtons[] {
+        { &browserButton, ZemArtwork::Icon::document }, { &saveButton, ZemArtwork::Icon::floppy },
+        { &undoButton, ZemArtwork::Icon::undo }, { &redoButton, ZemArtwork::Icon::redo }
+    };
+    for (const auto& [iconButton, icon] : iconButtons)
     {
-        *iconButton = std::make_unique<MainPanelControls::Button>();
+        *iconButton = std::make_unique<ZemIconButtonComponent> (ZemArtwork::svgText (icon), juce::Colour (kIconArgb), juce::Colour (kIconHoverArgb), true);
         (*iconButton)->addListener (this);
     }
     partsByName.set ("browserButton", browserButton.get());
@@ -139,11 +153,25 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*ed
     partsByName.set ("undoButton", undoButton.get());
     partsByName.set ("redoButton", redoButton.get());
 
+    makerLogo = makeLogo (ZemArtwork::Logo::maker, { 0.0f, 0.0f, 100.0f, 32.0f });
+    productLogo = makeLogo (ZemArtwork::Logo::product, { 0.0f, 0.0f, 280.0f, 32.0f });
+    if (makerLogo != nullptr)
+        partsByName.set ("makerLogo", makerLogo.get());
+    if (productLogo != nullptr)
+        partsByName.set ("productLogo", productLogo.get());
+
     for (const auto& row : MainPanelLayout::controls())
         if (auto* part = findPart (row.name))
             setUpPart (row, *part);
 
+    logoPanel.image = ZemArtwork::splashImage();
+    logoPanel.parent = this;
+    logoPanel.setSize (logoPanel.image.getWidth(), logoPanel.image.getHeight());
     logoPanel.setCentrePosition (MainPanelLayout::logoPanelCentre);
+
+    tempoLed.core = core;
+    tempoLed.ledOn = false;
+    tempoLed.startTimer (kTempoLedIntervalMs);
 
     themeIndex = core->getProperties().getValue (SettingsKeys::backgroundColourType, "0").getIntValue();
 
@@ -154,6 +182,9 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*ed
             if (auto* part = findPart (row.name))
                 bind (row, *part);
 
+    keyboardPanel.modulationWheelSlider.setVisible (true);
+    keyboardPanel.resized();
+
     startTimer (kTimerIntervalMs);
 }
 
@@ -163,7 +194,7 @@ void ZemScalableComponent::setUpPart (const MainPanelLayout::Control& row, juce:
 
     if (auto* slider = dynamic_cast<juce::Slider*> (&part))
     {
-        MainPanelControls::style (*slider, sliderRole (row.kind), row);
+        MainPanelControls::style (*slider, row);
         slider->addListener (this);
     }
     else if (auto* box = dynamic_cast<MainPanelControls::ComboBox*> (&part))
@@ -202,7 +233,7 @@ void ZemScalableComponent::bind (const MainPanelLayout::Control& row, juce::Comp
     switch (row.binding)
     {
         case Binding::slider:
-            attachments.push_back (std::make_unique<AttachmentHolder<APVTS::SliderAttachment>> (tree, row.name, dynamic_cast<juce::Slider&> (part)));
+            attachments.push_back (std::make_unique<AttachmentHolder<ZemSliderAttachment>> (tree, row.name, dynamic_cast<juce::Slider&> (part), &display));
             break;
         case Binding::button:
             attachments.push_back (std::make_unique<AttachmentHolder<APVTS::ButtonAttachment>> (tree, row.name, dynamic_cast<juce::Button&> (part)));

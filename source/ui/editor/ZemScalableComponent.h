@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/controls/LogoPanel.h"
+#include "ui/controls/ZemDisplay.h"
+#include "ui/controls/ZemIconButtonComponent.h"
+#include "ui/controls/ZemKeyboardComponent.h"
+#include "ui/controls/ZemTempoLed.h"
 #include "ui/editor/MainPanelControls.h"
 #include "ui/editor/MainPanelLayout.h"
 
@@ -37,7 +42,7 @@ class ZemPresetBrowserComponent;
     X (MainPanelControls::ToggleSwitch, lfosync)                                                                        \
     X (MainPanelControls::ToggleSwitch, lfoinverted)                                                                    \
     X (juce::Label, lfoRateLabel)                                                                                       \
-    X (juce::Component, tempoLed)                                                                                       \
+    X (ZemTempoLed, tempoLed)                                                                                           \
     X (MainPanelControls::Fader, dcolfovalue)                                                                           \
     X (MainPanelControls::Fader, dcopwmvalue)                                                                           \
     X (MainPanelControls::Fader, dcopwmmode)                                                                            \
@@ -144,7 +149,7 @@ public:
     int getPartialPaintCount() const noexcept { return partialPaintCount; }
 
     juce::ColourGradient backgroundGradient;
-    juce::Component logoPanel;
+    LogoPanel logoPanel;
 
 #define ZEM_DECLARE_PART(Type, name) Type name;
     ZEM_MAIN_PANEL_PARTS (ZEM_DECLARE_PART)
@@ -152,7 +157,7 @@ public:
 
     std::unique_ptr<juce::Component> sequencer;
     std::unique_ptr<ZemPresetBrowserComponent> presetBrowser;
-    std::unique_ptr<MainPanelControls::Button> browserButton, saveButton, undoButton, redoButton;
+    std::unique_ptr<ZemIconButtonComponent> browserButton, saveButton, undoButton, redoButton;
     std::unique_ptr<juce::Component> mpeSettings;
 
     // One per bound control; released before any control goes.
@@ -166,8 +171,9 @@ public:
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     int themeIndex = 0;
     ZemCore* core = nullptr;
-    juce::Component keyboardPanel;
-    juce::Component display;
+    // Built before the display, which it only knows by address until a wheel is touched.
+    ZemKeyboardComponent keyboardPanel;
+    ZemDisplay display;
     std::unique_ptr<juce::Image> shadowImage;
     bool keyboardVisible = false;
     juce::Image noiseImage;

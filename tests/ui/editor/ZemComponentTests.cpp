@@ -39,7 +39,7 @@ TEST (ZemComponent, OpensAtTheCanvasSizeOfTheStoredKeyboardState)
         EXPECT_EQ (editor.getWidth(), 1192);
         EXPECT_EQ (editor.getHeight(), c.height);
         EXPECT_EQ (rig.panel().getBounds(), juce::Rectangle<int> (0, 0, 1192, c.height));
-        EXPECT_EQ (editor.getKeyboardButton().getButtonText(), c.caption);
+        EXPECT_EQ (editor.getKeyboardButton().caption, c.caption);
         EXPECT_EQ (editor.getKeyboardButton().getToggleState(), ! c.keyboardShown);
         EXPECT_EQ (rig.panel().keyboardPanel.isVisible(), c.keyboardShown);
         EXPECT_EQ (editor.getKeyboardButton().getParentComponent(), &rig.panel());
@@ -93,7 +93,7 @@ TEST (ZemComponent, KeyboardButtonSwitchesSizeLayoutAndSettingAtTheSameScale)
     EXPECT_EQ (editor.getHeight(), 1083);
     EXPECT_EQ (rig.panel().getHeight(), 722);
     EXPECT_TRUE (rig.panel().keyboardPanel.isVisible());
-    EXPECT_EQ (editor.getKeyboardButton().getButtonText(), "HIDE KEYB");
+    EXPECT_EQ (editor.getKeyboardButton().caption, "HIDE KEYB");
     EXPECT_EQ (display->getBounds(), juce::Rectangle<int> (33, 324, 192, 80));
     EXPECT_EQ (rig.settings().getValue ("keyboardvisible"), "1");
     EXPECT_NEAR (storedScaleOnceSettled (rig, 1.5), 1.5, 1.0e-5);
