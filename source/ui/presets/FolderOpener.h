@@ -22,6 +22,9 @@ public:
     explicit FolderOpener (juce::String launcherToUse = {});
     ~FolderOpener();
 
+    // Tests put a recording program in place of the desktop's opener.
+    void setLauncher (const juce::String& program) { launcher = program; }
+
     // The argument list handed to the launcher: the launcher itself, then the path unchanged.
     juce::StringArray argumentsFor (const juce::File& folder) const;
 

@@ -14,18 +14,23 @@ juce::String presetWildcard (ZemCore& core) { return "*." + core.getProperties()
 
 PresetBrowser::PresetBrowser()
     : reportProblem ([] (const juce::String& message)
-                     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ZEM Grumblor", message); })
+                     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ZEM Grumblor", message); }),
+      launchChooser ([] (juce::FileChooser& chooser, int flags, Completion completion)
+                     {
+                         // The chooser dies with its PresetBrowser (or the next action), and with
+                         // it any pending callback.
+                         chooser.launchAsync (flags, [completion = std::move (completion)] (const juce::FileChooser& done)
+                                              { completion (done.getResult()); });
+                     })
 {
 }
 
 PresetBrowser::~PresetBrowser() = default;
 
-void PresetBrowser::launch (std::unique_ptr<juce::FileChooser> chooser, int flags, std::function<void (const juce::File&)> completion)
+void PresetBrowser::launch (std::unique_ptr<juce::FileChooser> chooser, int flags, Completion completion)
 {
     fileChooser = std::move (chooser);
-    // The chooser dies with this object (or the next action), and with it any pending callback.
-    fileChooser->launchAsync (flags, [completion = std::move (completion)] (const juce::FileChooser& done)
-                              { completion (done.getResult()); });
+    launchChooser (*fileChooser, flags, std::move (completion));
 }
 
 // --- Saving --------------------------------------------------------------------------------------

@@ -57,11 +57,16 @@ public:
     // Tells the user about a failed action; shows a message box unless replaced (tests do).
     std::function<void (const juce::String& message)> reportProblem;
 
+    // Shows a chooser asynchronously and hands the chosen file (File() on cancel) to the
+    // completion. Shows the system's dialog unless replaced: tests stand in for the user here.
+    using Completion = std::function<void (const juce::File& chosen)>;
+    std::function<void (juce::FileChooser& chooser, int flags, Completion completion)> launchChooser;
+
     // The chooser of the latest action; replacing it closes and deletes the previous one.
     std::unique_ptr<juce::FileChooser> fileChooser;
 
 private:
-    void launch (std::unique_ptr<juce::FileChooser> chooser, int flags, std::function<void (const juce::File&)> completion);
+    void launch (std::unique_ptr<juce::FileChooser> chooser, int flags, Completion completion);
 
     JUCE_DECLARE_NON_COPYABLE (PresetBrowser)
 };
