@@ -114,7 +114,7 @@ juce::Component* ZemScalableComponent::findPart (const juce::String& name)
     return partsByName.contains (name) ? partsByName[name] : nullptr;
 }
 
-void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*editorWindow*/)
+void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* editorWindow)
 {
     core = processor;
     noiseImage = ZemArtwork::noiseTile();
@@ -172,6 +172,8 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* /*ed
     tempoLed.core = core;
     tempoLed.ledOn = false;
     tempoLed.startTimer (kTempoLedIntervalMs);
+
+    presetComponent.connect (*core, editorWindow);
 
     themeIndex = core->getProperties().getValue (SettingsKeys::backgroundColourType, "0").getIntValue();
 
@@ -325,4 +327,7 @@ void ZemScalableComponent::sliderValueChanged (juce::Slider*) {}
 
 void ZemScalableComponent::buttonClicked (juce::Button*) {}
 
-void ZemScalableComponent::timerCallback() {}
+void ZemScalableComponent::timerCallback()
+{
+    presetComponent.chooser.refreshPresetName();
+}

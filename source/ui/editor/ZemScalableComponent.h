@@ -7,6 +7,7 @@
 #include "ui/controls/ZemTempoLed.h"
 #include "ui/editor/MainPanelControls.h"
 #include "ui/editor/MainPanelLayout.h"
+#include "ui/presets/PresetComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -91,7 +92,7 @@ class ZemPresetBrowserComponent;
     X (MainPanelControls::Button, seqrecord)                                                                            \
     X (MainPanelControls::Button, seqpauserecord)                                                                       \
     X (juce::Component, midiExport)                                                                                     \
-    X (juce::Component, presetComponent)                                                                                \
+    X (PresetComponent, presetComponent)                                                                                 \
     X (MainPanelControls::ComboBox, mainsyncmode)                                                                       \
     X (MainPanelControls::ToggleSwitch, fmpulse)                                                                        \
     X (MainPanelControls::ToggleSwitch, fmsaw)                                                                          \

@@ -5,6 +5,7 @@
 #include "processor/settings/ZemProperties.h"
 #include "support/GuiHarness.h"
 #include "support/TemporaryHome.h"
+#include "editor/EditorTestRig.h"
 #include "ui/controls/ZemColourIds.h"
 #include "ui/presets/PresetComponent.h"
 
@@ -92,5 +93,35 @@ TEST_F (PresetStrip, HeldArrowsDriveTheStepParameters)
         EXPECT_EQ (parameter (id), 1.0f);
         gui::mouseUp (*arrow, { 14.0f, 14.0f });
         EXPECT_EQ (parameter (id), 0.0f);
+    }
+}
+
+TEST (PresetStripInPanel, StandsAtTheTopCentreAndFollowsTheProgramName)
+{
+    EditorTestRig rig;
+    rig.open();
+    auto& panel = rig.panel();
+    auto& strip = panel.presetComponent;
+
+    EXPECT_EQ (strip.getBounds(), juce::Rectangle<int> (panel.getWidth() / 2 - 130, 13, 300, 28));
+    EXPECT_EQ (strip.chooser.core, rig.core.get());
+    EXPECT_EQ (strip.chooser.getPresetName(), rig.core->getCurrentProgramName());
+
+    // The panel's 200 ms timer brings a new name in.
+    rig.core->setCurrentProgramName ("Night Drive");
+    EditorTestRig::runMessageLoop (450);
+    EXPECT_EQ (strip.chooser.getPresetName(), "Night Drive");
+
+    // What the musician sees at the top of the panel, at both scales.
+    const auto area = strip.getBounds().expanded (60, 12);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto shot = gui::render (panel, scale);
+        const auto crop = shot.image.getClippedImage ((area.toFloat() * scale).toNearestInt());
+        const auto file = gui::screenshotFolder().getChildFile ("PresetStrip_inPanel@" + juce::String ((int) scale) + "x.png");
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        juce::PNGImageFormat().writeImageToStream (crop, stream);
     }
 }
