@@ -1,5 +1,6 @@
 #include "processor/midi/MidiOutputQueue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -22,7 +23,10 @@ std::uint8_t MidiOutputQueue::velocityByte (float velocityNorm) noexcept
 
 void MidiOutputQueue::addNoteOnEcho (int note, float velocityNorm) noexcept
 {
-    addMessage (kNoteOnChannel1, (std::uint8_t) (note & 0x7F), velocityByte (velocityNorm));
+    // A note-on with velocity 0 is a note-off to every receiver: the note would never start there,
+    // and its own note-off would arrive for a note that is not on. The quietest note-on is 1.
+    const auto velocity = std::max<std::uint8_t> (1, velocityByte (velocityNorm));
+    addMessage (kNoteOnChannel1, (std::uint8_t) (note & 0x7F), velocity);
 }
 
 void MidiOutputQueue::addNoteOffEcho (int note) noexcept

@@ -409,7 +409,8 @@ TEST (VoiceRouting, NoteOffReachesTheDirectVoicesWhateverTheRouting)
 TEST (VoiceRouting, OutOfRangeVelocitiesAreClampedBeforeTheyReachAVoice)
 {
     struct Case { float velocity; int expectedByte; };
-    const Case cases[] { { 2.0f, 127 }, { -1.0f, 0 }, { std::nanf (""), 0 } };
+    // A note-on echo never carries velocity 0, which receivers take for a note-off.
+    const Case cases[] { { 2.0f, 127 }, { -1.0f, 1 }, { std::nanf (""), 1 } };
 
     for (const auto& c : cases)
     {

@@ -46,11 +46,11 @@ TEST (SynthVoiceMidiEcho, NoteStartsRetriggersAndReleasesEchoAtTheirSamples)
     rig.voice.releaseWithEcho();                     // sample 10
     rig.voice.releaseWithEcho();                     // not gated any more: nothing
     rig.render (1);
-    rig.voice.noteOn (200, 200, false, 0.0f, false); // sample 11: masked note, velocity byte 0
+    rig.voice.noteOn (200, 200, false, 0.0f, false); // sample 11: masked note, the quietest note-on
     rig.render (1);
 
     const std::vector<Echo> expected {
-        { 3, 0x90, 60, 127 }, { 8, 0x80, 60, 127 }, { 8, 0x90, 64, 63 }, { 10, 0x80, 64, 127 }, { 11, 0x90, 200 & 0x7F, 0 },
+        { 3, 0x90, 60, 127 }, { 8, 0x80, 60, 127 }, { 8, 0x90, 64, 63 }, { 10, 0x80, 64, 127 }, { 11, 0x90, 200 & 0x7F, 1 },
     };
     EXPECT_EQ (takeEchoes (rig.midi), expected);
 }

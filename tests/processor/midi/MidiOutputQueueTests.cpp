@@ -32,9 +32,11 @@ TEST (MidiOutputQueue, EchoesCarryChannelOneStatusMaskedNoteAndVelocityByte)
 {
     struct Case { int note; float velocity; int expectedNote; int expectedVelocity; };
     const Case cases[] {
-        { 60, 1.0f, 60, 127 }, { 61, 0.5f, 61, 63 }, { 62, 0.0f, 62, 0 },    { 63, 0.999f, 63, 126 },
+        { 60, 1.0f, 60, 127 }, { 61, 0.5f, 61, 63 }, { 63, 0.999f, 63, 126 },
         { 200, 1.0f, 200 & 0x7F, 127 },          { -1, 0.25f, 0x7F, 31 }, // out-of-range notes are masked
-        { 64, 1.5f, 64, 127 },  { 65, -0.2f, 65, 0 }, { 66, std::nanf (""), 66, 0 }, // never outside 0..127
+        { 64, 1.5f, 64, 127 },  // never above 127
+        // A note-on never carries velocity 0, which receivers take for a note-off.
+        { 62, 0.0f, 62, 1 }, { 67, 1.0f / 127.0f, 67, 1 }, { 65, -0.2f, 65, 1 }, { 66, std::nanf (""), 66, 1 },
     };
 
     for (const auto& c : cases)
