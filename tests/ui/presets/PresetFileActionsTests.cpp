@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -156,6 +158,36 @@ TEST_F (PresetFileActions, FailedSaveKeepsTheOldFileAndNameAndTellsTheUser)
 
     EXPECT_EQ (core->getCurrentProgramName(), "Before");
     EXPECT_TRUE (problems[0].contains ("not saved")) << problems[0];
+}
+
+TEST_F (PresetFileActions, DiskFillingUpDuringASaveLeavesTheOldPresetWhole)
+{
+    const auto folder = home.scratch ("full disk");
+    const auto old = folder.getChildFile ("Lead.grumblor");
+    ASSERT_TRUE (browser.savePresetTo (core.get(), old));
+    juce::MemoryBlock before;
+    old.loadFileAsData (before);
+    ASSERT_GT (before.getSize(), 4096u);
+
+    // A file size limit makes every write past 4 kB fail, as a full disk does, even for root.
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previousLimit {};
+    getrlimit (RLIMIT_FSIZE, &previousLimit);
+    rlimit smallLimit = previousLimit;
+    smallLimit.rlim_cur = 4096;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &smallLimit), 0);
+
+    const bool saved = browser.savePresetTo (core.get(), old);
+
+    setrlimit (RLIMIT_FSIZE, &previousLimit);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (saved);
+    juce::MemoryBlock after;
+    old.loadFileAsData (after);
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (filesIn (folder), juce::StringArray ({ "Lead.grumblor" }));
+    EXPECT_EQ (problems.size(), 1);
 }
 
 TEST_F (PresetFileActions, CancelledDialogsChangeNothing)
