@@ -1,3 +1,4 @@
+#include "editor/EditorTestRig.h"
 #include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
 #include "params/SharedConstants.h"
@@ -5,7 +6,6 @@
 #include "processor/settings/ZemProperties.h"
 #include "support/GuiHarness.h"
 #include "support/TemporaryHome.h"
-#include "editor/EditorTestRig.h"
 #include "ui/controls/ZemColourIds.h"
 #include "ui/presets/PresetComponent.h"
 
@@ -111,6 +111,18 @@ TEST (PresetStripInPanel, StandsAtTheTopCentreAndFollowsTheProgramName)
     rig.core->setCurrentProgramName ("Night Drive");
     EditorTestRig::runMessageLoop (450);
     EXPECT_EQ (strip.chooser.getPresetName(), "Night Drive");
+
+    // "Restore original plug-in size" brings a doubled editor back to the design size, and the
+    // editor then scales the panel back to 1.
+    auto& editor = *rig.editor;
+    editor.setSize (2384, 1112);
+    EditorTestRig::runMessageLoop (300);
+    strip.chooser.handleMenuResult (PresetChooser::restoreEditorSizeId);
+    EditorTestRig::runMessageLoop (300);
+    EXPECT_EQ (editor.getWidth(), 1192);
+    EXPECT_EQ (editor.getHeight(), rig.settings().getBoolValue (SettingsKeys::keyboardVisible, false) ? 722 : 556);
+    EXPECT_EQ (panel.getTransform().mat00, 1.0f);
+    EXPECT_EQ (rig.settings().getEditorScale(), 1.0f);
 
     // What the musician sees at the top of the panel, at both scales.
     const auto area = strip.getBounds().expanded (60, 12);
