@@ -3,3 +3,14 @@ if(ZEM_SANITIZERS)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Switchable ThreadSanitizer build, for the tests that run the audio thread beside the message
+# thread (tools/run-thread-sanitizer-tests.sh). It cannot be combined with the build above.
+option(ZEM_THREAD_SANITIZER "Build with ThreadSanitizer" OFF)
+if(ZEM_THREAD_SANITIZER)
+    if(ZEM_SANITIZERS)
+        message(FATAL_ERROR "ZEM_THREAD_SANITIZER and ZEM_SANITIZERS cannot be combined")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()

@@ -181,11 +181,22 @@ TEST_F (EngineFixture, SampleRatesThatAreNotPositiveRunAt44100)
 
 TEST_F (EngineFixture, DetachesFromBothTreesBeforeItGoes)
 {
+    // Attached, the engine answers "MIDI learn delete" by clearing the map, which outlives it.
+    params.midiMap[20] = (int) ParameterIndex::volume;
+    setParameter (ParameterIds::midilearndelete, 1.0f);
+    ASSERT_EQ (params.midiMap[20].load(), 0);
+    setParameter (ParameterIds::midilearndelete, 0.0f);
+
     engine.reset();
-    // Both would reach a destroyed listener if the engine had not detached.
+    params.midiMap[20] = (int) ParameterIndex::volume;
+    setParameter (ParameterIds::midilearndelete, 1.0f);
+    EXPECT_EQ (params.midiMap[20].load(), (int) ParameterIndex::volume) << "the host tree still calls the destroyed engine";
+
+    // The wheels' tree has nothing that outlives the engine to show it; a call would reach freed
+    // memory, which the sanitizer builds of these tests report.
     setParameter (ParameterIds::volume, 0.9f);
     setParameter (ParameterIds::pitchwheel, 0.9f);
-    SUCCEED();
+    setParameter (ParameterIds::modulationwheel, 0.9f);
 }
 
 TEST_F (EngineFixture, PresetStepsFollowTheNaturalOrderWithoutWrapping)

@@ -1,0 +1,127 @@
+// What a host's message thread does to a plug-in while its audio thread plays: parameters moved,
+// states saved and restored, programs changed, controllers learned and deleted, the editor opened
+// and closed. The output must stay finite; under ThreadSanitizer
+// (tools/run-thread-sanitizer-tests.sh) no data race may be reported outside JUCE.
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    ADD_FAILURE() << "no parameter " << name;
+    return nullptr;
+}
+
+// The host's audio thread: chords, a sequence of controller moves (for learning) and bends, block
+// after block, until stopped.
+class PlayingThread
+{
+public:
+    explicit PlayingThread (juce::AudioPluginInstance& pluginToPlay) : plugin (pluginToPlay), thread ([this] { run(); }) {}
+    ~PlayingThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int blocks() const noexcept { return blocksProcessed.load(); }
+    bool allFinite() const noexcept { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        for (int block = 0; running; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block % 40 == 0)
+                for (const int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 3);
+            if (block % 40 == 30)
+                for (const int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 5);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 8, block % 128), 17);
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 40);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (block * 5) % 128), 60);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (channel, i)))
+                        finite = false;
+            blocksProcessed = block + 1;
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::atomic<bool> finite { true };
+    std::atomic<int> blocksProcessed { 0 };
+    std::thread thread;
+};
+} // namespace
+
+TEST (Vst3Threads, TheMessageThreadChangesEverythingWhileAudioPlays)
+{
+    auto plugin = HostedPlugin::load (48000.0, 128);
+    ASSERT_NE (plugin, nullptr);
+    auto* learn = parameterNamed (*plugin, "Midi Learn");
+    auto* learnDelete = parameterNamed (*plugin, "Midi Learn Delete");
+    ASSERT_TRUE (learn != nullptr && learnDelete != nullptr);
+
+    juce::Array<juce::AudioProcessorParameter*> automatable;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->isAutomatable() && parameter != plugin->getBypassParameter())
+            automatable.add (parameter);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+
+    PlayingThread audio (*plugin);
+    juce::Random random (83);
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int i = 0; i < 20; ++i)
+            automatable[random.nextInt (automatable.size())]->setValueNotifyingHost (random.nextFloat());
+
+        learn->setValueNotifyingHost (1.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        learn->setValueNotifyingHost (0.0f);
+        if (round % 5 == 4)
+        {
+            learnDelete->setValueNotifyingHost (1.0f);
+            learnDelete->setValueNotifyingHost (0.0f);
+        }
+
+        if (plugin->getNumPrograms() > 1)
+            plugin->setCurrentProgram (random.nextInt (plugin->getNumPrograms()));
+
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        plugin->setStateInformation ((round % 2) == 0 ? saved.getData() : state.getData(), (int) ((round % 2) == 0 ? saved.getSize() : state.getSize()));
+
+        if (round % 10 == 0)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    audio.stop();
+    EXPECT_GT (audio.blocks(), 40);
+    EXPECT_TRUE (audio.allFinite());
+}
