@@ -6,6 +6,7 @@
 #include "ui/controls/ZemKeyboardComponent.h"
 #include "ui/controls/ZemTempoLed.h"
 #include "ui/editor/MainPanelControls.h"
+#include "ui/presets/PresetBrowser.h"
 #include "ui/editor/MainPanelLayout.h"
 #include "ui/presets/PresetComponent.h"
 
@@ -177,6 +178,7 @@ public:
     ZemDisplay display;
     std::unique_ptr<juce::Image> shadowImage;
     bool keyboardVisible = false;
+    PresetBrowser fileActions; // the save button's file dialog
     juce::Image noiseImage;
 
 private:
