@@ -158,3 +158,24 @@ TEST (Vst2Plugin, SoundsTheSameAsTheVst3)
         ++firstDifference;
     EXPECT_EQ (firstDifference, fromVst2.size()) << "the formats part at sample " << firstDifference;
 }
+
+// A host opens the plug-in's window through the VST2 API's editor calls and keeps its message loop
+// running while it shows.
+TEST (Vst2Plugin, OpensItsEditorInAHostWindow)
+{
+    auto plugin = loadVst2 (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    if (! plugin->hasEditor())
+        GTEST_SKIP() << "the plug-in offers no editor";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_GT (editor->getWidth(), 0);
+    EXPECT_GT (editor->getHeight(), 0);
+    EXPECT_TRUE (editor->isOnDesktop());
+    editor.reset();
+    renderThrough (*plugin, {}, 512, 512); // the plug-in plays on once its window has closed
+}

@@ -4,8 +4,28 @@
 
 namespace HostedStateBlob
 {
+namespace
+{
+// A bank file holding one chunk: the magic numbers 'CcnK' and 'FBCh', then at byte 156 the
+// chunk's size, all big-endian.
+juce::int64 chunkSizeInBank (const juce::MemoryBlock& hostState)
+{
+    constexpr size_t chunkSizeOffset = 156;
+    if (hostState.getSize() < chunkSizeOffset + 4)
+        return -1;
+    const auto* bytes = static_cast<const char*> (hostState.getData());
+    if (std::memcmp (bytes, "CcnK", 4) != 0 || std::memcmp (bytes + 8, "FBCh", 4) != 0)
+        return -1;
+    const auto chunkSize = (juce::int64) juce::ByteOrder::bigEndianInt (bytes + chunkSizeOffset);
+    return chunkSize <= (juce::int64) (hostState.getSize() - chunkSizeOffset - 4) ? chunkSize : -1;
+}
+} // namespace
+
 juce::int64 processorStateSize (const juce::MemoryBlock& hostState)
 {
+    if (const auto inBank = chunkSizeInBank (hostState); inBank >= 0)
+        return inBank;
+
     const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     if (xml == nullptr || ! xml->hasTagName ("VST3PluginState"))
         return -1;

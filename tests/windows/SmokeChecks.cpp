@@ -49,7 +49,7 @@ juce::AudioProcessorParameter* firstContinuousParameter (juce::AudioPluginInstan
 }
 } // namespace
 
-std::unique_ptr<juce::PluginDescription> checkIdentity (juce::VST3PluginFormat& format, const juce::File& pluginFile, SmokeReport& report)
+std::unique_ptr<juce::PluginDescription> checkIdentity (juce::AudioPluginFormat& format, const juce::File& pluginFile, SmokeReport& report)
 {
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, pluginFile.getFullPathName());
@@ -57,14 +57,16 @@ std::unique_ptr<juce::PluginDescription> checkIdentity (juce::VST3PluginFormat& 
         return nullptr;
 
     const auto& description = *found.getFirst();
-    report.check (description.name == "ZEM Grumblor", "name is \"ZEM Grumblor\" (got \"" + description.name + "\")");
+    const auto& name = dynamic_cast<juce::VSTPluginFormat*> (&format) != nullptr ? description.descriptiveName : description.name;
+    report.check (name == "ZEM Grumblor", "name is \"ZEM Grumblor\" (got \"" + name + "\")");
     report.check (description.manufacturerName == "ZEM-Brasko", "vendor is \"ZEM-Brasko\" (got \"" + description.manufacturerName + "\")");
-    report.check (description.version == "4.0.1", "version is 4.0.1 (got \"" + description.version + "\")");
+    // The VST2 API carries the version as one number, which JUCE's host shows with four parts.
+    report.check (description.version == "4.0.1" || description.version == "4.0.1.0", "version is 4.0.1 (got \"" + description.version + "\")");
     report.check (description.isInstrument, "it is an instrument (category \"" + description.category + "\")");
     return std::make_unique<juce::PluginDescription> (description);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format, const juce::PluginDescription& description, SmokeReport& report)
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::PluginDescription& description, SmokeReport& report)
 {
     juce::String error;
     auto instance = format.createInstanceFromDescription (description, sampleRateHz, blockSizeSamples, error);
@@ -76,7 +78,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format,
     return instance;
 }
 
-int checkParameters (juce::AudioPluginInstance& plugin, SmokeReport& report)
+int checkParameters (juce::AudioPluginInstance& plugin, bool vst2, SmokeReport& report)
 {
     const auto& parameters = plugin.getParameters();
 
@@ -99,18 +101,23 @@ int checkParameters (juce::AudioPluginInstance& plugin, SmokeReport& report)
     report.check (ownParameters == ownParameterCount,
                   juce::String (ownParameterCount) + " parameters of its own (got " + juce::String (ownParameters) + " of "
                       + juce::String (parameters.size()) + ")");
-    report.check (addedAfterwards == parameters.size() - ownParameters && bypassCount == 1,
-                  "after them only the VST3 client's \"Bypass\" and \"MIDI CC c|n\" parameters ("
-                      + juce::String (addedAfterwards) + ", of which \"Bypass\" " + juce::String (bypassCount) + ")");
+    if (vst2)
+        report.check (parameters.size() == ownParameters, "no parameters after them (got " + juce::String (parameters.size() - ownParameters) + ")");
+    else
+        report.check (addedAfterwards == parameters.size() - ownParameters && bypassCount == 1,
+                      "after them only the VST3 client's \"Bypass\" and \"MIDI CC c|n\" parameters ("
+                          + juce::String (addedAfterwards) + ", of which \"Bypass\" " + juce::String (bypassCount) + ")");
     report.check (ownNames.size() == ownParameters, "its own parameters have distinct, non-empty names");
     return ownParameters;
 }
 
 void checkBuses (juce::AudioPluginInstance& plugin, SmokeReport& report)
 {
-    report.check (plugin.getTotalNumInputChannels() == 0 && plugin.getTotalNumOutputChannels() == 2,
-                  "no input and a stereo output (inputs " + juce::String (plugin.getTotalNumInputChannels())
-                      + ", outputs " + juce::String (plugin.getTotalNumOutputChannels()) + ")");
+    const auto outputLayout = plugin.getBusCount (false) == 1 ? plugin.getBus (false, 0)->getCurrentLayout() : juce::AudioChannelSet();
+    report.check (plugin.getTotalNumInputChannels() == 0 && outputLayout == juce::AudioChannelSet::stereo(),
+                  "no input and one stereo output bus (inputs " + juce::String (plugin.getTotalNumInputChannels())
+                      + ", output buses " + juce::String (plugin.getBusCount (false)) + ", the first \""
+                      + outputLayout.getDescription() + "\")");
 }
 
 void checkRendering (juce::AudioPluginInstance& plugin, bool expectSound, SmokeReport& report)
@@ -150,7 +157,7 @@ void checkEditor (juce::AudioPluginInstance& plugin, SmokeReport& report)
     editor.reset();
 }
 
-void checkAutomationAndState (juce::AudioPluginInstance& plugin, juce::VST3PluginFormat& format, const juce::PluginDescription& description,
+void checkAutomationAndState (juce::AudioPluginInstance& plugin, juce::AudioPluginFormat& format, const juce::PluginDescription& description,
                               int ownParameters, bool expectState, SmokeReport& report)
 {
     auto* automated = firstContinuousParameter (plugin, ownParameters);

@@ -13,7 +13,8 @@ namespace SmokeChecks
 {
 struct Options
 {
-    juce::File pluginFile;    // the DLL inside the bundle: JUCE's Windows VST3 host wants that path
+    juce::File pluginFile;    // the VST3 DLL inside the bundle (JUCE's Windows VST3 host wants that path) or the VST2-API DLL
+    bool vst2 = false;        // pluginFile is the VST2-API plug-in (built on FST), hosted through JUCE's VST2 hosting
     bool expectSound = false; // also require that the notes are heard, not only finite output
     bool expectState = false; // also require that the plug-in saves state that carries parameters
 };
@@ -23,13 +24,14 @@ constexpr int blockSizeSamples = 256;
 constexpr int ownParameterCount = 75;
 
 // Finds the plug-in in the file and checks its name, vendor and version; null when not found.
-std::unique_ptr<juce::PluginDescription> checkIdentity (juce::VST3PluginFormat&, const juce::File& pluginFile, SmokeReport&);
+// The VST2 format names the description after the file and reads the plug-in's name separately.
+std::unique_ptr<juce::PluginDescription> checkIdentity (juce::AudioPluginFormat&, const juce::File& pluginFile, SmokeReport&);
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat&, const juce::PluginDescription&, SmokeReport&);
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat&, const juce::PluginDescription&, SmokeReport&);
 
-// The plug-in's own parameters come first, then the ones JUCE's VST3 client adds ("Bypass" and the
-// "MIDI CC c|n" parameters). Returns how many of the plug-in's own there are.
-int checkParameters (juce::AudioPluginInstance&, SmokeReport&);
+// The plug-in's own parameters come first, then, in the VST3 only, the ones JUCE's VST3 client adds
+// ("Bypass" and the "MIDI CC c|n" parameters). Returns how many of the plug-in's own there are.
+int checkParameters (juce::AudioPluginInstance&, bool vst2, SmokeReport&);
 
 void checkBuses (juce::AudioPluginInstance&, SmokeReport&);
 
@@ -41,6 +43,6 @@ void checkEditor (juce::AudioPluginInstance&, SmokeReport&);
 // Automates one continuous parameter, then saves the state and restores it into a second
 // instance. With expectState every parameter value, the automated one included, must come across;
 // without it differences are only reported, as the state document is not complete yet.
-void checkAutomationAndState (juce::AudioPluginInstance&, juce::VST3PluginFormat&, const juce::PluginDescription&,
+void checkAutomationAndState (juce::AudioPluginInstance&, juce::AudioPluginFormat&, const juce::PluginDescription&,
                               int ownParameters, bool expectState, SmokeReport&);
 } // namespace SmokeChecks

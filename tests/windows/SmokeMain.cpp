@@ -1,7 +1,8 @@
-// A small VST3 host for Windows that loads the built plug-in the way a DAW would and checks that
-// it works there. Cross-built with MinGW and run under Wine by tools/windows/smoke-test.sh.
+// A small Windows host that loads the built plug-in the way a DAW would and checks that it works
+// there: the VST3, or the VST2-API plug-in (built on FST) when given a .dll. Cross-built with MinGW
+// and run under Wine by tools/windows/smoke-test.sh.
 //
-//   zem_windows_smoke <plug-in .vst3 bundle or the DLL inside it> [--expect-sound] [--expect-state]
+//   zem_windows_smoke <.vst3 bundle, the DLL inside it, or ZEM-Grumblor.dll> [--expect-sound] [--expect-state]
 //
 // Prints one line per check and exits non-zero when any fails.
 
@@ -23,13 +24,15 @@ juce::File pluginDllIn (const juce::File& given)
 int runChecks (const SmokeChecks::Options& options)
 {
     SmokeReport report;
-    juce::VST3PluginFormat format;
+    juce::VST3PluginFormat vst3Format;
+    juce::VSTPluginFormat vst2Format;
+    juce::AudioPluginFormat& format = options.vst2 ? static_cast<juce::AudioPluginFormat&> (vst2Format) : vst3Format;
 
     if (auto description = SmokeChecks::checkIdentity (format, options.pluginFile, report))
     {
         if (auto plugin = SmokeChecks::load (format, *description, report))
         {
-            const auto ownParameters = SmokeChecks::checkParameters (*plugin, report);
+            const auto ownParameters = SmokeChecks::checkParameters (*plugin, options.vst2, report);
             SmokeChecks::checkBuses (*plugin, report);
             SmokeChecks::checkRendering (*plugin, options.expectSound, report);
             SmokeChecks::checkEditor (*plugin, report);
@@ -64,11 +67,12 @@ int main (int argc, char* argv[])
 
     if (pluginPath.isEmpty())
     {
-        std::cerr << "usage: zem_windows_smoke <ZEM-Grumblor.vst3> [--expect-sound] [--expect-state]" << std::endl;
+        std::cerr << "usage: zem_windows_smoke <ZEM-Grumblor.vst3 | ZEM-Grumblor.dll> [--expect-sound] [--expect-state]" << std::endl;
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
     options.pluginFile = pluginDllIn (juce::File::getCurrentWorkingDirectory().getChildFile (pluginPath));
+    options.vst2 = options.pluginFile.hasFileExtension ("dll");
     return runChecks (options);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows x64 VST3 and runs its smoke test under Wine: the one command for CI.
+# Builds the Windows x64 VST3 and VST2-API plug-in and runs their smoke tests under Wine: the one
+# command for CI.
 #
 #   tools/windows/build-and-test.sh [--expect-sound] [--expect-state]
 #

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build pkg-config dpkg-dev
     juce-modules-source                         # JUCE's modules and the native juceaide
+    fst-dev                                     # FST: the VST2 API headers the VST2-API plug-in is built on
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev
     libz-mingw-w64-dev                          # zlib for the Windows build; libpng and libjpeg are built

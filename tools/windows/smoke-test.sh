@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the cross-built Windows VST3: first its DLL's exports and imports, then, under Wine, loads
-# it in the Windows smoke-test host (tests/windows), which checks identity and parameters, renders
-# notes, automates a parameter and round-trips the state. Needs tools/windows/build.sh first.
+# Checks the cross-built Windows VST3 and VST2-API plug-in (built on FST): first their DLLs' exports
+# and imports, then, under Wine, loads each in the Windows smoke-test host (tests/windows), which
+# checks identity and parameters, renders notes, automates a parameter and round-trips the state.
+# Needs tools/windows/build.sh first.
 #
 #   tools/windows/smoke-test.sh [--expect-sound] [--expect-state]
 #
@@ -21,9 +22,10 @@ in_checkout() {  # <folder>: the folder as an absolute path, a relative one take
 build_dir=$(in_checkout "${ZEM_WINDOWS_BUILD_DIR:-build/windows}")
 bundle=$build_dir/targets/ZEM-Grumblor_artefacts/Release/VST3/ZEM-Grumblor.vst3
 dll=$bundle/Contents/x86_64-win/ZEM-Grumblor.vst3
+vst2_dll=$build_dir/targets/ZEM-Grumblor_artefacts/Release/VST/ZEM-Grumblor.dll
 host=$build_dir/tests/windows/zem_windows_smoke.exe
 
-for file in "$dll" "$host"; do
+for file in "$dll" "$vst2_dll" "$host"; do
     [ -f "$file" ] || { echo "missing $file: run tools/windows/build.sh first" >&2; exit 1; }
 done
 
@@ -37,15 +39,21 @@ report() {  # <0 if passed> <what>
     fi
 }
 
-# What a host on a clean Windows machine needs: the VST3 entry points, and no MinGW runtime DLL
-# (libstdc++, libgcc, winpthread) nor zlib, libpng or libjpeg DLLs, which such a machine lacks.
-headers=$(x86_64-w64-mingw32-objdump -p "$dll")
-for symbol in GetPluginFactory InitDll ExitDll; do
-    exported=1
-    if grep -Eq "\] +$symbol\$" <<<"$headers"; then exported=0; fi
-    report "$exported" "the DLL exports $symbol"
-done
-for binary in "$dll" "$host"; do
+# What a host on a clean Windows machine needs: the entry points (VST3's, and VSTPluginMain for the
+# VST2 API), and no MinGW runtime DLL (libstdc++, libgcc, winpthread) nor zlib, libpng or libjpeg
+# DLLs, which such a machine lacks.
+check_exports() {  # <dll> <symbol>...
+    local headers symbol exported
+    headers=$(x86_64-w64-mingw32-objdump -p "$1")
+    for symbol in "${@:2}"; do
+        exported=1
+        if grep -Eq "\] +$symbol\$" <<<"$headers"; then exported=0; fi
+        report "$exported" "$(basename "$1") exports $symbol"
+    done
+}
+check_exports "$dll" GetPluginFactory InitDll ExitDll
+check_exports "$vst2_dll" VSTPluginMain
+for binary in "$dll" "$vst2_dll" "$host"; do
     imports=$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' | sort -u)
     foreign=$(grep -Eiv '^(kernel32|user32|gdi32|winspool|shell32|ole32|oleaut32|uuid|comdlg32|advapi32|wsock32|wininet|version|ws2_32|imm32|shlwapi|rpcrt4|winmm|dxgi|comctl32|msvcrt|ucrtbase|api-ms-win-.*|ntdll|bcrypt|crypt32|setupapi|usp10|dwmapi|uxtheme|msimg32|opengl32|userenv|secur32)\.dll$' <<<"$imports" || true)
     report "$([ -z "$foreign" ] && echo 0 || echo 1)" \
@@ -82,30 +90,36 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 300 wineserver -w || wineserver -k
 fi
 
-echo "== loading $(winepath -w "$bundle") under $(wine --version)"
-host_log=$(mktemp)
-set +e
-timeout 600 wine "$host" "$(winepath -w "$bundle")" "$@" | tee "$host_log"
-host_status=${PIPESTATUS[0]}
-set -e
-# Wait for Wine to wind down; after a timeout the Windows process may hang on, so end what is
-# left of this prefix's processes rather than wait for ever.
-timeout 60 wineserver -w || wineserver -k
+run_host() {  # <plug-in path as the host takes it> <what> <host options>...
+    local host_log host_status host_summary host_failed host_finished
+    echo "== loading $2 $1 under $(wine --version)"
+    host_log=$(mktemp)
+    set +e
+    timeout 600 wine "$host" "$1" "${@:3}" | tee "$host_log"
+    host_status=${PIPESTATUS[0]}
+    set -e
+    # Wait for Wine to wind down; after a timeout the Windows process may hang on, so end what is
+    # left of this prefix's processes rather than wait for ever.
+    timeout 60 wineserver -w || wineserver -k
 
-# The host's own counts join ours; a host that died early has no summary, which counts as failed.
-# Its exit status must agree with its count of failures (a crash on shutdown would not).
-host_summary=$(tr -d '\r' <"$host_log" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1 || true)
-rm -f "$host_log"
-host_failed=-1
-if [ -n "$host_summary" ]; then
-    host_failed=$(cut -d' ' -f3 <<<"$host_summary")
-    passed_count=$((passed_count + $(cut -d' ' -f1 <<<"$host_summary")))
-    failed_count=$((failed_count + host_failed))
-fi
-host_finished=1
-if [ "$host_failed" = 0 ] && [ "$host_status" = 0 ]; then host_finished=0; fi
-if [ "$host_failed" -gt 0 ] && [ "$host_status" = 1 ]; then host_finished=0; fi
-report "$host_finished" "the Windows host finished its checks (exit status $host_status)"
+    # The host's own counts join ours; a host that died early has no summary, which counts as
+    # failed. Its exit status must agree with its count of failures (a crash on shutdown would not).
+    host_summary=$(tr -d '\r' <"$host_log" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n 1 || true)
+    rm -f "$host_log"
+    host_failed=-1
+    if [ -n "$host_summary" ]; then
+        host_failed=$(cut -d' ' -f3 <<<"$host_summary")
+        passed_count=$((passed_count + $(cut -d' ' -f1 <<<"$host_summary")))
+        failed_count=$((failed_count + host_failed))
+    fi
+    host_finished=1
+    if [ "$host_failed" = 0 ] && [ "$host_status" = 0 ]; then host_finished=0; fi
+    if [ "$host_failed" -gt 0 ] && [ "$host_status" = 1 ]; then host_finished=0; fi
+    report "$host_finished" "the Windows host finished its checks of $2 (exit status $host_status)"
+}
+
+run_host "$(winepath -w "$bundle")" "the VST3" "$@"
+run_host "$(winepath -w "$vst2_dll")" "the VST2-API plug-in" "$@"
 
 echo "windows: $passed_count passed, $failed_count failed"
 [ "$failed_count" = 0 ]
