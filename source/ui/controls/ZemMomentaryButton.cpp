@@ -7,12 +7,10 @@ ZemMomentaryButton::ZemMomentaryButton()
 {
 }
 
-ZemMomentaryButton::~ZemMomentaryButton()
-{
-    // Listeners still registered (an attachment destroyed after its button would be a bug of the
-    // owner, but a plain listener is not) hear the release.
-    releaseMomentaryPress();
-}
+// No release is sent from here: the listeners are usually the owner being torn down, and an
+// attachment is gone before its button. Owners release held buttons while they are still whole by
+// hiding themselves first (see the class comment).
+ZemMomentaryButton::~ZemMomentaryButton() = default;
 
 void ZemMomentaryButton::mouseDown (const juce::MouseEvent& e)
 {
