@@ -8,8 +8,8 @@ ZemMomentaryButton::ZemMomentaryButton()
 }
 
 // No release is sent from here: the listeners are usually the owner being torn down, and an
-// attachment is gone before its button. Owners release held buttons while they are still whole by
-// hiding themselves first (see the class comment).
+// attachment is gone before its button. Owners release held buttons while they are still whole
+// (releaseAllWithin).
 ZemMomentaryButton::~ZemMomentaryButton() = default;
 
 void ZemMomentaryButton::mouseDown (const juce::MouseEvent& e)
@@ -54,6 +54,15 @@ void ZemMomentaryButton::releaseMomentaryPress()
     heldPressCheck.stopTimer();
     setToggleState (false, juce::sendNotification);
     repaint();
+}
+
+void ZemMomentaryButton::releaseAllWithin (juce::Component& root)
+{
+    if (auto* button = dynamic_cast<ZemMomentaryButton*> (&root))
+        button->releaseMomentaryPress();
+
+    for (auto* child : root.getChildren())
+        releaseAllWithin (*child);
 }
 
 void ZemMomentaryButton::visibilityChanged()

@@ -13,7 +13,7 @@
 // such as "presetup" never stays at 1: at once when it or an ancestor is hidden or taken out of its
 // parent, and within 100 ms when its window closes or the mouse button is found up (the release
 // went to a modal dialog or another window). An owner that destroys its attachments before its
-// buttons hides itself (or calls releaseMomentaryPress) first, so the release still reaches them.
+// buttons calls releaseAllWithin on itself first, so the release still reaches them.
 class ZemMomentaryButton : public juce::Button
 {
 public:
@@ -24,6 +24,10 @@ public:
 
     // Turns a held momentary button off (with notification) as its mouse-up would.
     void releaseMomentaryPress();
+
+    // Releases every held momentary button in root and below it: for an owner about to destroy
+    // its attachments, whatever state its window is in.
+    static void releaseAllWithin (juce::Component& root);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

@@ -7,6 +7,7 @@
 #include "processor/settings/ZemProperties.h"
 #include "ui/controls/MelatoninShadow.h"
 #include "ui/controls/ZemArtwork.h"
+#include "ui/controls/ZemMomentaryButton.h"
 #include "ui/controls/ZemSliderAttachment.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/presets/ZemPresetBrowserComponent.h"
@@ -104,6 +105,10 @@ ZemScalableComponent::ZemScalableComponent (ZemCore& processor, juce::Component&
 
 ZemScalableComponent::~ZemScalableComponent()
 {
+    // A button held while the editor closes never gets its mouse-up: let it go while its
+    // attachment can still carry the release, so "presetup", "panic" and the like go back to 0.
+    ZemMomentaryButton::releaseAllWithin (*this);
+
     // No parameter notification may reach a control that is going away.
     attachments.clear();
     stopTimer();
