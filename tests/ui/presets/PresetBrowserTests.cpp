@@ -413,18 +413,19 @@ TEST_F (BrowserRig, ListsTheWholeBankAndLooksRightAtItsSmallestAndLargestScale)
         SCOPED_TRACE (scale);
         browser->setScale (scale);
         browser->listBox->table.selectRow (2, false, true);
-        const auto shot = gui::snapshot (mainPanel, "PresetBrowser_scale" + juce::String (scale, 2));
-
         const auto l = PresetBrowserLayout::compute (1192, 722, scale, browser->listBox->table.getHeaderHeight());
-        EXPECT_TRUE (gui::pixelIs (shot, { l.leftColumnWidth - 3, 2 }, juce::Colour (0xff181818)));
-        EXPECT_TRUE (gui::pixelIs (shot, { 2, browser->listBox->table.getHeaderHeight() + 2 }, juce::Colour (0xff202020)));
-        EXPECT_TRUE (gui::pixelIs (shot, { 2, l.searchEditor.getCentreY() }, juce::Colour (0xff202020)));
-        // The captions of the chip rows and of the buttons are drawn in the browser's text colours.
-        EXPECT_TRUE (gui::areaHas (shot, l.soundbanksCaption.toNearestInt().withWidth (l.leftColumnWidth / 2), juce::Colour (0xffcccccc), 24));
-        EXPECT_TRUE (gui::areaHas (shot, l.closeButton.reduced (4), juce::Colour (0xffaaaaaa), 24));
-        EXPECT_TRUE (gui::pixelIs (shot, l.closeButton.getTopLeft() + juce::Point<int> (3, 3), juce::Colour (0xff303030)));
-        // The favourites' stars in the table.
-        EXPECT_TRUE (gui::areaHas (shot, l.listBox.withHeight (l.listBox.getHeight() - 30), juce::Colour (0xff0ba9e3), 16));
+        for (const auto& shot : gui::snapshots (mainPanel, "PresetBrowser_scale" + juce::String (scale, 2)))
+        {
+            EXPECT_TRUE (gui::pixelIs (shot, { l.leftColumnWidth - 3, 2 }, juce::Colour (0xff181818)));
+            EXPECT_TRUE (gui::pixelIs (shot, { 2, browser->listBox->table.getHeaderHeight() + 2 }, juce::Colour (0xff202020)));
+            EXPECT_TRUE (gui::pixelIs (shot, { 2, l.searchEditor.getCentreY() }, juce::Colour (0xff202020)));
+            // The captions of the chip rows and of the buttons are drawn in the browser's text colours.
+            EXPECT_TRUE (gui::areaHas (shot, l.soundbanksCaption.toNearestInt().withWidth (l.leftColumnWidth / 2), juce::Colour (0xffcccccc), 24));
+            EXPECT_TRUE (gui::areaHas (shot, l.closeButton.reduced (4), juce::Colour (0xffaaaaaa), 24));
+            EXPECT_TRUE (gui::pixelIs (shot, l.closeButton.getTopLeft() + juce::Point<int> (3, 3), juce::Colour (0xff303030)));
+            // The favourites' stars in the table.
+            EXPECT_TRUE (gui::areaHas (shot, l.listBox.withHeight (l.listBox.getHeight() - 30), juce::Colour (0xff0ba9e3), 16));
+        }
     }
 }
 
