@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestRig.h"
+#include "support/GuiHarness.h"
 #include "ui/editor/MainPanelLayout.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +267,23 @@ TEST (MainPanel, AnEditorLeftAloneRepaintsNothing)
     EditorTestRig::runMessageLoop (200);
     EXPECT_GT (rig.panel().getPartialPaintCount(), before);
     editor.removeFromDesktop();
+}
+
+TEST (MainPanel, PointingAtAControlShowsItsParameterOnTheDisplay)
+{
+    EditorTestRig rig;
+    rig.open();
+    gui::OnScreen screen (*rig.editor);
+    for (const char* id : { "filtercutoff", "volume", "arpseqshuffle" })
+    {
+        SCOPED_TRACE (id);
+        auto* control = rig.panel().findPart (id);
+        gui::mouseMove (*control, control->getLocalBounds().getCentre().toFloat());
+        const auto expected = rig.parameter (id).getName (50) + ":";
+        // The display takes it up at its next 100 ms tick, later on a loaded machine.
+        for (int waitedMs = 0; rig.panel().display.getNameLine() != expected && waitedMs < 3000; waitedMs += 50)
+            gui::runMessageLoop (50);
+        EXPECT_EQ (rig.panel().display.getNameLine(), expected);
+        gui::mouseMove (rig.panel(), { 600.0f, 300.0f }); // away, so the next one is entered anew
+    }
 }
