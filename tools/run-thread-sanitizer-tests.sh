@@ -26,7 +26,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/thread-sanitizer-suppressions.txt"
-threaded='^(SeqPatternHandOver[.]ThePlayerNeverSeesAPatternMixedFromTwoLoads|StateRobustness[.]LoadingWhileTheEngineRendersKeepsTheOutputFinite|Vst3StrictHost[.]ParametersChangedFromTwoThreadsWhileProcessing|Vst3Threads[.].*)$'
+threaded='^(SequencerEditorThreads[.].*|SeqPatternHandOver[.]ThePlayerNeverSeesAPatternMixedFromTwoLoads|StateRobustness[.]LoadingWhileTheEngineRendersKeepsTheOutputFinite|Vst3StrictHost[.]ParametersChangedFromTwoThreadsWhileProcessing|Vst3Threads[.].*)$'
 if [ $# -eq 0 ]; then
     set -- -R "$threaded"
 fi

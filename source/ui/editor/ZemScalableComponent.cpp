@@ -96,7 +96,7 @@ ZemScalableComponent::ZemScalableComponent (ZemCore& processor, juce::Component&
     mpeSettings->setBounds (MainPanelLayout::mpeSettingsBounds);
     mpeSettings->setTransform (juce::AffineTransform::scale (kMpeSettingsScale));
 
-    sequencer = std::make_unique<juce::Component>();
+    sequencer = std::make_unique<ZemSequencer> (processor.getSynthEngine().getVoiceController().getArpSeq().getPattern(), processor);
     partsByName.set ("sequencer", sequencer.get());
 
     setSize (MainPanelLayout::kCanvasWidth, MainPanelLayout::kCanvasHeightWithKeyboard);
@@ -179,6 +179,7 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* edit
     tempoLed.startTimer (kTempoLedIntervalMs);
 
     presetComponent.connect (*core, editorWindow);
+    loadSequencerButton.core = core;
 
     themeIndex = core->getProperties().getValue (SettingsKeys::backgroundColourType, "0").getIntValue();
 
@@ -330,7 +331,11 @@ void ZemScalableComponent::paint (juce::Graphics& g)
 
 void ZemScalableComponent::sliderValueChanged (juce::Slider*) {}
 
-void ZemScalableComponent::buttonClicked (juce::Button*) {}
+void ZemScalableComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &editLengthButton && sequencer != nullptr)
+        sequencer->stepsView->setEditLength (editLengthButton.getToggleState());
+}
 
 void ZemScalableComponent::timerCallback()
 {

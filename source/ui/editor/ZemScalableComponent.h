@@ -8,6 +8,7 @@
 #include "ui/editor/MainPanelControls.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/editor/MainPanelLayout.h"
+#include "ui/editor/ZemSequencer.h"
 #include "ui/presets/PresetComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -83,7 +84,7 @@ class ZemPresetBrowserComponent;
     X (juce::Label, tempoLabel)                                                                                         \
     X (MainPanelControls::Knob, arpseqlength)                                                                           \
     X (juce::Label, stepsLabel)                                                                                         \
-    X (MainPanelControls::Button, loadSequencerButton)                                                                  \
+    X (ZemLoadSequencerPreset, loadSequencerButton)                                                                      \
     X (MainPanelControls::Button, editLengthButton)                                                                     \
     X (MainPanelControls::SmallSlider, arpseqshuffle)                                                                   \
     X (MainPanelControls::ToggleSwitch, arpenabled)                                                                     \
@@ -157,7 +158,7 @@ public:
     ZEM_MAIN_PANEL_PARTS (ZEM_DECLARE_PART)
 #undef ZEM_DECLARE_PART
 
-    std::unique_ptr<juce::Component> sequencer;
+    std::unique_ptr<ZemSequencer> sequencer;
     std::unique_ptr<ZemPresetBrowserComponent> presetBrowser;
     std::unique_ptr<ZemIconButtonComponent> browserButton, saveButton, undoButton, redoButton;
     std::unique_ptr<juce::Component> mpeSettings;
