@@ -180,6 +180,7 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* edit
 
     presetComponent.connect (*core, editorWindow);
     loadSequencerButton.core = core;
+    midiExport.core = core;
 
     themeIndex = core->getProperties().getValue (SettingsKeys::backgroundColourType, "0").getIntValue();
 

@@ -8,6 +8,7 @@
 #include "ui/editor/MainPanelControls.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/editor/MainPanelLayout.h"
+#include "ui/editor/ZemMidiExportUi.h"
 #include "ui/editor/ZemSequencer.h"
 #include "ui/presets/PresetComponent.h"
 
@@ -93,7 +94,7 @@ class ZemPresetBrowserComponent;
     X (MainPanelControls::Button, resetseq)                                                                             \
     X (MainPanelControls::Button, seqrecord)                                                                            \
     X (MainPanelControls::Button, seqpauserecord)                                                                       \
-    X (juce::Component, midiExport)                                                                                     \
+    X (ZemMidiExportUi, midiExport)                                                                                      \
     X (PresetComponent, presetComponent)                                                                                 \
     X (MainPanelControls::ComboBox, mainsyncmode)                                                                       \
     X (MainPanelControls::ToggleSwitch, fmpulse)                                                                        \
