@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 // The voice's output is pinned to renderings stored when its sound was last judged right. Speed
 // work may reorder single-precision arithmetic, so samples may move by rounding, but never by more
@@ -35,6 +38,35 @@ Summary summarise (const std::vector<float>& samples)
     }
     s.rms = (float) std::sqrt (energy / (double) samples.size());
     return s;
+}
+
+// A 64-bit FNV-1a fingerprint of every sample's bits: the smallest change of any sample shows.
+std::uint64_t fingerprint (const std::vector<float>& samples)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const float x : samples)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        for (int byte = 0; byte < 4; ++byte, bits >>= 8)
+            hash = (hash ^ (bits & 0xffu)) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// Fingerprints of the renderings as they are now, one "name hex" line each; written on purpose with
+//   ZEM_VOICE_FINGERPRINTS_OUT=tests/engine/voice/VoiceReferenceFingerprints.txt zem_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='VoiceReferenceRender.DISABLED_*'
+std::string fingerprintTable()
+{
+    std::string table;
+    for (const auto& scenario : voice_reference::scenarios())
+    {
+        char line[128];
+        std::snprintf (line, sizeof line, "%s %016llx\n", scenario.name, (unsigned long long) fingerprint (renderScenario (scenario)));
+        table += line;
+    }
+    return table;
 }
 } // namespace
 
@@ -68,6 +100,25 @@ TEST (VoiceReferenceRender, EveryScenarioMatchesItsStoredRendering)
         }
         EXPECT_LE (worst, kTolerance) << "largest difference at sample " << worstIndex;
     }
+}
+
+// The tolerance above allows for arithmetic reordered on purpose; work that only makes the engine
+// faster must not even do that, and this comparison holds it to the bit.
+TEST (VoiceReferenceRender, EveryScenarioMatchesItsStoredFingerprintBitForBit)
+{
+    std::ifstream file (ZEM_VOICE_FINGERPRINTS_PATH);
+    ASSERT_TRUE (file.good()) << ZEM_VOICE_FINGERPRINTS_PATH;
+    const std::string stored ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ (fingerprintTable(), stored);
+}
+
+TEST (VoiceReferenceRender, DISABLED_WriteStoredFingerprints)
+{
+    const char* path = std::getenv ("ZEM_VOICE_FINGERPRINTS_OUT");
+    ASSERT_NE (path, nullptr);
+    std::ofstream file (path);
+    file << fingerprintTable();
+    ASSERT_TRUE (file.good());
 }
 
 TEST (VoiceReferenceRender, RenderingIsRepeatable)
