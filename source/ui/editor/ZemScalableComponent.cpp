@@ -336,6 +336,8 @@ void ZemScalableComponent::buttonClicked (juce::Button* button)
 {
     if (button == &editLengthButton && sequencer != nullptr)
         sequencer->stepsView->setEditLength (editLengthButton.getToggleState());
+    else if (button == browserButton.get() && browserButton->getToggleState() && presetBrowser != nullptr)
+        presetBrowser->showInParent();
 }
 
 void ZemScalableComponent::timerCallback()

@@ -20,3 +20,19 @@ juce::String FilterComponent::shortenedLabel (const juce::String& text)
         return text;
     return ("..." + text.getLastCharacters (kLongestLabel)).trim();
 }
+
+void FilterComponent::mouseUp (const juce::MouseEvent&)
+{
+    selected = ! selected;
+    repaint();
+    sendChangeMessage();
+}
+
+void FilterComponent::paint (juce::Graphics& g)
+{
+    const auto labelColour = findColour (juce::Label::textColourId);
+    g.fillAll (selected ? labelColour : juce::Colour (kUnselectedArgb));
+    g.setColour (selected ? juce::Colour (kSelectedTextArgb) : labelColour);
+    g.setFont (font);
+    g.drawText (label, getLocalBounds(), juce::Justification::centred, true);
+}

@@ -19,6 +19,14 @@ public:
     static constexpr int kLongestLabel = 28;
     static juce::String shortenedLabel (const juce::String& label);
 
+    // Any click selects or deselects the chip and tells the browser (asynchronously).
+    void mouseUp (const juce::MouseEvent&) override;
+    // A selected chip is filled in the label colour with dark text, the others faintly.
+    void paint (juce::Graphics& g) override;
+
+    static constexpr juce::uint32 kUnselectedArgb = 0x33aaaaaa;
+    static constexpr juce::uint32 kSelectedTextArgb = 0xff121212;
+
     juce::String key;   // the sound-bank key or the tag
     juce::String label; // the text shown
     bool selected = false;

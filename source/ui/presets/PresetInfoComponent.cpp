@@ -1,6 +1,7 @@
 #include "ui/presets/PresetInfoComponent.h"
 
 #include "ui/presets/PresetBrowserLayout.h"
+#include "ui/presets/ZemPresetListBox.h"
 
 PresetInfoComponent::PresetInfoComponent (ZemPresetListBox& listBoxToShow, const juce::Font& fontToUse, float scaleToUse,
                                           juce::Button& saveButton, juce::Component& owningBrowser)
@@ -77,7 +78,61 @@ void PresetInfoComponent::clear()
 {
     for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
         editor->setText ({}, false);
-    authorEdited = soundbankEdited = tagsEdited = descriptionEdited = false;
+    clearEditFlags();
+    editTargets.clear();
+}
+
+void PresetInfoComponent::showSelectedPreset()
+{
+    if (saveInfoButton.getAlpha() != kDimmedAlpha)
+        saveInfoButton.setAlpha (kDimmedAlpha);
+    clearEditFlags();
+
+    const auto entry = listBox.getSelectedEntry();
+    authorEditor.setText (entry.author, false);
+    soundbankEditor.setText (entry.soundbank, false);
+    tagsEditor.setText (entry.tags.joinIntoString (" "), false);
+    descriptionEditor.setText (entry.description, false);
+
+    editTargets.clear();
+    const auto rows = listBox.table.getSelectedRows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (juce::isPositiveAndBelow (rows[i], listBox.shownEntries.size()))
+            editTargets.add (listBox.shownEntries.getReference (rows[i]).path);
+}
+
+void PresetInfoComponent::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (! PresetBrowserActions::isPresetFile (listBox.getSelectedEntry().path))
+        return;
+
+    if (&editor == &authorEditor)
+        authorEdited = true;
+    else if (&editor == &soundbankEditor)
+        soundbankEdited = true;
+    else if (&editor == &tagsEditor)
+        tagsEdited = true;
+    else if (&editor == &descriptionEditor)
+        descriptionEdited = true;
+    else
+        return;
+
+    if (saveInfoButton.getAlpha() != 1.0f)
+        saveInfoButton.setAlpha (1.0f);
+}
+
+PresetBrowserActions::MetadataEdit PresetInfoComponent::getEdit() const
+{
+    PresetBrowserActions::MetadataEdit edit;
+    edit.setAuthor = authorEdited;
+    edit.setSoundbank = soundbankEdited;
+    edit.setTags = tagsEdited;
+    edit.setDescription = descriptionEdited;
+    edit.author = authorEditor.getText();
+    edit.soundbank = soundbankEditor.getText();
+    edit.tags = tagsEditor.getText();
+    edit.description = descriptionEditor.getText();
+    return edit;
 }
 
 void PresetInfoComponent::resized()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/presets/PresetBrowserActions.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ZemPresetListBox;
@@ -24,6 +26,19 @@ public:
     // the presets does.
     void clear();
 
+    // Fills the editors from the selected preset without flagging anything, dims the save button
+    // and notes the presets of the selected rows as the ones later edits are for.
+    void showSelectedPreset();
+
+    // The user's change of an editor: flagged, and the save button lit, while a preset file is
+    // selected.
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+
+    // The flagged fields with the editors' texts.
+    PresetBrowserActions::MetadataEdit getEdit() const;
+    bool anyEdited() const noexcept { return authorEdited || soundbankEdited || tagsEdited || descriptionEdited; }
+    void clearEditFlags() noexcept { authorEdited = soundbankEdited = tagsEdited = descriptionEdited = false; }
+
     void resized() override;
 
     static constexpr juce::uint32 kEditorBackgroundArgb = 0x66121212;
@@ -37,6 +52,9 @@ public:
     juce::Button& saveInfoButton;
     juce::Component& browser;
     bool authorEdited = false, soundbankEdited = false, tagsEdited = false, descriptionEdited = false;
+    // The presets (paths, in row order) shown when the editors were last filled: the edits belong
+    // to them, whatever sorting or filtering happens before the save.
+    juce::StringArray editTargets;
 
 private:
     void applyFont();

@@ -6,7 +6,10 @@
 #include "ui/controls/ZemIconButtonComponent.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/presets/BrowserScale.h"
+#include "ui/presets/PresetBrowserActions.h"
 #include "ui/presets/PresetBrowserLayout.h"
+#include "ui/presets/PresetFilter.h"
+#include "ui/presets/PresetListScan.h"
 #include "ui/presets/PresetInfoComponent.h"
 #include "ui/presets/ZemDialogComponent.h"
 #include "ui/presets/ZemFilterView.h"
@@ -106,6 +109,7 @@ ZemPresetBrowserComponent::~ZemPresetBrowserComponent()
     listBox->removeAllChangeListeners();
 
     // The members go in reverse order; the table cancels a running scan and waits for its job.
+    noticeDialog.reset();
     deleteDialog.reset();
     infoComponent.reset();
     listBox.reset();
@@ -241,9 +245,91 @@ void ZemPresetBrowserComponent::timerCallback()
         return;
 
     listBox->listLoaded = false;
+
+    if (keepFilters)
+    {
+        applyFilters();
+        listBox->table.updateContent();
+        listBox->table.repaint();
+        busy = false;
+        return;
+    }
+
+    const auto soundbanks = PresetFilter::soundbankChips (listBox->allEntries);
+    soundbankFilterView->list->rebuildFilterChips (soundbanks.keys, soundbanks.labels);
+    const auto tags = PresetFilter::tagChips (listBox->allEntries);
+    tagFilterView->list->rebuildFilterChips (tags.keys, tags.labels);
+
     listBox->table.updateContent();
     listBox->table.repaint();
+    selectCurrentPreset();
     busy = false;
+}
+
+void ZemPresetBrowserComponent::showInParent()
+{
+    if (needsFirstLoad)
+    {
+        resized();
+        reloadList (false);
+        needsFirstLoad = false;
+    }
+
+    const auto current = presetInterface.getCurrentPresetPath();
+    if (current.isNotEmpty())
+        for (int row = 0; row < listBox->shownEntries.size(); ++row)
+            if (listBox->shownEntries.getReference (row).path == current)
+            {
+                listBox->table.selectRow (row);
+                break;
+            }
+
+    setAlwaysOnTop (true);
+    setVisible (true);
+    parentComponent.addAndMakeVisible (this);
+    resized();
+}
+
+void ZemPresetBrowserComponent::applyFilters()
+{
+    listBox->favouritesOnly = favouritesOnly;
+    listBox->soundbankFilter = soundbankFilterView->list->getSelectedFilters();
+    listBox->tagFilter = tagFilterView->list->getSelectedFilters();
+    listBox->filterEntries (searchEditor->getText());
+    selectCurrentPreset();
+}
+
+void ZemPresetBrowserComponent::selectCurrentPreset()
+{
+    const auto current = presetInterface.getCurrentPresetPath();
+    if (current.isEmpty())
+        return;
+
+    for (int row = 0; row < listBox->shownEntries.size(); ++row)
+        if (listBox->shownEntries.getReference (row).path == current)
+        {
+            listBox->table.selectRow (row);
+            return;
+        }
+}
+
+void ZemPresetBrowserComponent::closeBrowser()
+{
+    if (parentComponent.getIndexOfChildComponent (this) >= 0)
+        parentComponent.removeChildComponent (this);
+}
+
+void ZemPresetBrowserComponent::showFailure (const juce::String& message)
+{
+    lastFailure = message;
+    noticeDialog = std::make_unique<ZemDialogComponent> (this, message, juce::StringArray { "OK" }, scale, browserFont.getHeight());
+}
+
+void ZemPresetBrowserComponent::showNameOf (const PresetMetadata& entry)
+{
+    nameEditor.setText (entry.name, false);
+    nameTarget = entry.path;
+    nameEdited = false;
 }
 
 void ZemPresetBrowserComponent::buttonClicked (juce::Button* button)
@@ -253,17 +339,202 @@ void ZemPresetBrowserComponent::buttonClicked (juce::Button* button)
         return;
 
     if (button == &closeButton && closeButton.getToggleState())
-        parentComponent.removeChildComponent (this);
+        closeBrowser();
     else if (button == &reloadButton && reloadButton.getToggleState())
         reloadList (false);
+    else if (button == saveInfoButton.get() && saveInfoButton->getToggleState())
+        saveSelected();
+    else if (button == deleteButton.get() && deleteButton->getToggleState())
+        confirmDelete();
+    else if (button == duplicateButton.get() && duplicateButton->getToggleState())
+        duplicateSelected();
     else if (button == &openFolderButton && openFolderButton.getToggleState())
         folderOpener.open (juce::File (presetsFolder));
+    else if (button == favouritesButton.get())
+    {
+        favouritesOnly = favouritesButton->getToggleState();
+        applyFilters();
+    }
 }
 
-void ZemPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+void ZemPresetBrowserComponent::saveSelected()
 {
+    auto targets = infoComponent->editTargets;
+
+    // 1. A new name, only when the user typed one for the preset the field shows.
+    const auto newName = nameEditor.getText().trim();
+    if (nameEdited && PresetBrowserActions::isPresetFile (nameTarget)
+        && newName != juce::File (nameTarget).getFileNameWithoutExtension().trim())
+    {
+        const juce::File oldFile (nameTarget);
+        juce::File renamed;
+        const auto result = PresetBrowserActions::renamePreset (oldFile, newName, renamed);
+        if (result.failed())
+        {
+            showFailure (result.getErrorMessage());
+            return;
+        }
+
+        const auto oldPath = oldFile.getFullPathName();
+        const auto newPath = renamed.getFullPathName();
+        const auto relative = PresetListScan::getRelativeFolder (juce::File (listBox->rootFolder), renamed);
+        for (auto* entries : { &listBox->allEntries, &listBox->shownEntries })
+            for (auto& e : *entries)
+                if (e.path == oldPath)
+                {
+                    e.path = newPath;
+                    e.relativePath = relative;
+                    e.name = renamed.getFileNameWithoutExtension();
+                    break;
+                }
+        for (auto& t : targets)
+            if (t == oldPath)
+                t = newPath;
+        infoComponent->editTargets = targets;
+
+        listBox->writeFavourites();
+        listBox->repaint();
+        if (presetInterface.getCurrentPresetPath() == oldPath)
+        {
+            presetInterface.setCurrentPresetPath (newPath);
+            presetInterface.setCurrentProgramName (renamed.getFileNameWithoutExtension());
+        }
+        nameTarget = newPath;
+        nameEdited = false;
+    }
+
+    // 2. The edited fields, into the presets they were edited for.
+    if (infoComponent->anyEdited())
+    {
+        const auto edit = infoComponent->getEdit();
+        juce::StringArray failures;
+        for (const auto& path : targets)
+        {
+            const auto result = PresetBrowserActions::writeMetadata (juce::File (path), edit);
+            if (result.failed())
+            {
+                failures.add (result.getErrorMessage());
+                continue;
+            }
+            for (auto* entries : { &listBox->allEntries, &listBox->shownEntries })
+                for (auto& e : *entries)
+                    if (e.path == path)
+                        PresetListScan::readPresetFileMetadata (e);
+        }
+
+        if (! failures.isEmpty())
+        {
+            listBox->repaint();
+            showFailure (failures.joinIntoString ("\n"));
+            return; // the flags stay, so a further save tries again
+        }
+
+        listBox->writeFavourites();
+        infoComponent->clearEditFlags();
+        infoComponent->showSelectedPreset();
+        listBox->repaint();
+    }
+
+    // 3. The selected preset is loaded again with what it now holds.
+    const auto selected = listBox->getSelectedEntry().path;
+    if (PresetBrowserActions::isPresetFile (selected))
+        presetInterface.loadPreset (selected);
 }
 
-void ZemPresetBrowserComponent::textEditorTextChanged (juce::TextEditor&)
+void ZemPresetBrowserComponent::duplicateSelected()
 {
+    const auto entry = listBox->getSelectedEntry();
+    if (! PresetBrowserActions::isPresetFile (entry.path))
+        return;
+
+    juce::File copy;
+    const auto result = PresetBrowserActions::duplicatePreset (juce::File (entry.path), copy);
+    if (result.failed())
+    {
+        showFailure (result.getErrorMessage());
+        return;
+    }
+
+    reloadList (true);
+    presetInterface.loadPreset (copy.getFullPathName());
+}
+
+void ZemPresetBrowserComponent::confirmDelete()
+{
+    const auto entry = listBox->getSelectedEntry();
+    deleteDialog = std::make_unique<ZemDialogComponent> (this, "Delete the Preset \"" + entry.name + "\" ?",
+                                                         juce::StringArray { "CANCEL", "YES" }, scale, browserFont.getHeight());
+    deleteDialog->onResult = [this] (int index)
+    {
+        if (index >= 1)
+            deleteSelected();
+    };
+}
+
+void ZemPresetBrowserComponent::deleteSelected()
+{
+    const auto entry = listBox->getSelectedEntry();
+    if (! PresetBrowserActions::isPresetFile (entry.path))
+        return;
+
+    juce::File movedTo;
+    const auto result = PresetBrowserActions::moveAside (juce::File (entry.path), movedTo);
+    if (result.failed())
+    {
+        showFailure (result.getErrorMessage());
+        return;
+    }
+
+    const int rows = listBox->shownEntries.size();
+    const int selected = listBox->table.getLastRowSelected();
+    if (rows >= 2)
+        listBox->table.selectRow (selected < 0 ? 0 : (selected == 0 ? 1 : selected - 1));
+
+    const auto next = listBox->getSelectedEntry().path;
+    if (PresetBrowserActions::isPresetFile (next))
+        presetInterface.loadPreset (next);
+
+    reloadList (true);
+}
+
+void ZemPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (! listBox->isVisible())
+        return;
+
+    if (source != listBox.get())
+    {
+        applyFilters();
+        return;
+    }
+
+    const auto entry = listBox->getSelectedEntry();
+    if (PresetBrowserActions::isPresetFile (entry.path))
+    {
+        if (entry.path != presetInterface.getCurrentPresetPath())
+            presetInterface.loadPreset (entry.path);
+        infoComponent->showSelectedPreset();
+        showNameOf (entry);
+        saveInfoButton->setVisible (true);
+        deleteButton->setVisible (true);
+        duplicateButton->setVisible (true);
+    }
+
+    if (listBox->closeAfterSelect)
+    {
+        listBox->closeAfterSelect = false;
+        closeBrowser();
+    }
+}
+
+void ZemPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor == searchEditor.get())
+        listBox->filterEntries (searchEditor->getText());
+    else if (&editor == &nameEditor)
+    {
+        nameEdited = true;
+        if (saveInfoButton->getAlpha() != 1.0f)
+            saveInfoButton->setAlpha (1.0f);
+    }
 }

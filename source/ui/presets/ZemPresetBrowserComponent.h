@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/PresetMetadata.h"
 #include "ui/controls/lookandfeel/ZemBrowserLookAndFeel.h"
 #include "ui/presets/FolderOpener.h"
 #include "ui/presets/ZemFileBrowserTextButtonComponent.h"
@@ -48,6 +49,22 @@ public:
     // timer takes the records up. Without keepFilters the favourites-only switch goes off and the
     // chips go. Safe during a running scan: that one is cancelled and its records are dropped.
     void reloadList (bool keepFilters);
+
+    // Shows the browser over the main panel: the first time it scans the presets folder, every time
+    // it selects the current preset's row.
+    void showInParent();
+
+    // Copies the chips, the favourites switch and the search text into the table and selects the
+    // current preset's row again.
+    void applyFilters();
+    void selectCurrentPreset();
+
+    // The actions of the save, duplicate and delete icons. A failure changes nothing in the files,
+    // the table, the favourites or the current preset, and is shown in a message box.
+    void saveSelected();
+    void duplicateSelected();
+    void confirmDelete();
+    void deleteSelected();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -100,8 +117,18 @@ public:
     int leftColumnWidth = 0;
     bool keepFilters = false;
     std::atomic<bool> busy { false };
+    // The name field was changed by the user since it last showed a preset, which is nameTarget.
+    bool nameEdited = false;
+    juce::String nameTarget;
+    // The last failure shown to the user, and its message box.
+    juce::String lastFailure;
+    std::unique_ptr<ZemDialogComponent> noticeDialog;
 
 private:
+    void showFailure (const juce::String& message);
+    void showNameOf (const PresetMetadata& entry);
+    void closeBrowser();
+
     FolderOpener folderOpener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemPresetBrowserComponent)

@@ -4,6 +4,7 @@
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/controls/ZemArtwork.h"
 #include "ui/presets/FavouritesFile.h"
+#include "ui/presets/PresetFilter.h"
 #include "ui/presets/PresetSortComparator.h"
 
 #include <algorithm>
@@ -172,6 +173,21 @@ PresetMetadata ZemPresetListBox::getSelectedEntry() const
     if (row < 0 || row >= shownEntries.size())
         return {};
     return shownEntries.getReference (row);
+}
+
+void ZemPresetListBox::filterEntries (const juce::String& searchText)
+{
+    table.deselectAllRows();
+    shownEntries.clearQuick();
+
+    const PresetFilter::Criteria criteria { favouritesOnly, soundbankFilter, tagFilter, searchText };
+    for (const auto& entry : allEntries)
+        if (PresetFilter::matches (entry, criteria))
+            shownEntries.add (entry);
+
+    resized();
+    table.updateContent();
+    repaint();
 }
 
 //==============================================================================

@@ -45,6 +45,10 @@ public:
     // A copy of the shown entry at the last selected row, or an empty record.
     PresetMetadata getSelectedEntry() const;
 
+    // Rebuilds the rows from allEntries, in scan order, with the chips' keys, the favourites-only
+    // switch and the search text; the selection goes.
+    void filterEntries (const juce::String& searchText);
+
     // Row height, columns, scroll-bar thickness and header height for `scale`.
     void updateHeader();
     // The browser scale: the cell font, the header and the layout follow it.

@@ -4,8 +4,11 @@
 #include "support/TemporaryHome.h"
 #include "ui/controls/ZemIconButtonComponent.h"
 #include "ui/presets/BrowserScale.h"
+#include "ui/presets/PresetBrowserActions.h"
 #include "ui/presets/PresetBrowserLayout.h"
 #include "ui/presets/PresetInfoComponent.h"
+#include "ui/presets/PresetSortComparator.h"
+#include "ui/presets/ZemDialogComponent.h"
 #include "ui/presets/ZemFilterView.h"
 #include "ui/presets/ZemPresetBrowserComponent.h"
 #include "ui/presets/ZemPresetListBox.h"
@@ -493,4 +496,220 @@ TEST_F (BrowserRig, CanBeDestroyedAtAnyMomentOfAScan)
     browser->reloadList (true);
     browser->reloadList (false);
     browser.reset();
+}
+
+//==============================================================================
+// The browser's actions on a small bank, with the processor's preset interface recorded.
+class BrowserActions : public BrowserRig
+{
+protected:
+    void SetUp() override
+    {
+        writeSmallBank (presets);
+        makeBrowser();
+        show();
+        ASSERT_TRUE (waitForList());
+    }
+
+    int rowOf (const juce::String& name) const
+    {
+        for (int i = 0; i < browser->listBox->shownEntries.size(); ++i)
+            if (browser->listBox->shownEntries.getReference (i).name == name)
+                return i;
+        return -1;
+    }
+
+    // Selects the rows as a click does and lets the browser take the selection up.
+    void select (std::initializer_list<const char*> names)
+    {
+        bool first = true;
+        for (const auto* name : names)
+        {
+            browser->listBox->table.selectRow (rowOf (name), false, first);
+            first = false;
+        }
+        gui::runMessageLoop (50);
+    }
+
+    // Types into an editor as the user does.
+    void edit (juce::TextEditor& editor, const juce::String& text)
+    {
+        editor.setText (text, true);
+        gui::runMessageLoop (50);
+    }
+
+    juce::File file (const juce::String& relative) const { return presets.getChildFile (relative); }
+
+    juce::StringArray allPresetFiles() const
+    {
+        juce::StringArray paths;
+        for (const auto& f : presets.findChildFiles (juce::File::findFiles, true, "*.grumblor"))
+            paths.add (f.getRelativePathFrom (presets));
+        paths.sort (false);
+        return paths;
+    }
+};
+
+TEST_F (BrowserActions, ARowSelectionLoadsThatPresetOnceAndADoubleClickCloses)
+{
+    select ({ "Screamer" });
+    const auto screamer = file ("Factory/Lead/Screamer.grumblor").getFullPathName();
+    EXPECT_EQ (presetInterface.loaded, juce::StringArray (screamer));
+    EXPECT_EQ (browser->nameEditor.getText(), "Screamer");
+    EXPECT_EQ (browser->infoComponent->authorEditor.getText(), "Ann");
+    EXPECT_EQ (browser->infoComponent->tagsEditor.getText(), "Lead Bright");
+    EXPECT_TRUE (browser->saveInfoButton->isVisible());
+    EXPECT_LT (browser->saveInfoButton->getAlpha(), 0.6f);
+    EXPECT_FALSE (browser->infoComponent->anyEdited());
+
+    // The same preset again loads nothing; a double click closes the browser.
+    browser->listBox->closeAfterSelect = true;
+    browser->listBox->sendChangeMessage();
+    gui::runMessageLoop (50);
+    EXPECT_EQ (presetInterface.loaded.size(), 1);
+    EXPECT_EQ (browser->getParentComponent(), nullptr);
+
+    // The main panel's browser button shows it again on the current preset, without a new scan.
+    browser->showInParent();
+    EXPECT_EQ (browser->getParentComponent(), &mainPanel);
+    EXPECT_FALSE (browser->busy);
+    EXPECT_EQ (browser->listBox->getSelectedEntry().path, screamer);
+}
+
+TEST_F (BrowserActions, RenameHappensOnlyForAnEditedNameAndNeverOverAnotherPreset)
+{
+    select ({ "Bass 2" });
+    const auto bass2 = file ("Factory/Bass/Bass 2.grumblor");
+    const auto filesBefore = allPresetFiles();
+    const auto favouritesBefore = file ("favorite.txt").loadFileAsString();
+
+    // Nothing typed: a save renames nothing, even though another preset is current.
+    presetInterface.currentPath = file ("Init.grumblor").getFullPathName();
+    browser->saveSelected();
+    EXPECT_EQ (allPresetFiles(), filesBefore);
+
+    select ({ "Bass 2" });
+    for (const auto* bad : { "Bass 1", "../Bass 2", "a/b", ".hidden", "   " })
+    {
+        SCOPED_TRACE (bad);
+        browser->lastFailure.clear();
+        edit (browser->nameEditor, bad);
+        browser->saveSelected();
+        EXPECT_TRUE (browser->lastFailure.isNotEmpty());
+        EXPECT_EQ (allPresetFiles(), filesBefore);
+        EXPECT_EQ (file ("favorite.txt").loadFileAsString(), favouritesBefore);
+        EXPECT_EQ (browser->listBox->shownEntries.getReference (rowOf ("Bass 2")).path, bass2.getFullPathName());
+        EXPECT_EQ (presetInterface.currentPath, bass2.getFullPathName());
+        ASSERT_NE (browser->noticeDialog, nullptr);
+        EXPECT_EQ (browser->noticeDialog->getParentComponent(), browser.get());
+    }
+
+    edit (browser->nameEditor, "Sub Bass");
+    browser->saveSelected();
+    const auto renamed = file ("Factory/Bass/Sub Bass.grumblor");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_FALSE (bass2.exists());
+    EXPECT_EQ (presetInterface.currentPath, renamed.getFullPathName());
+    EXPECT_EQ (presetInterface.programName, "Sub Bass");
+    EXPECT_GE (rowOf ("Sub Bass"), 0);
+    // The star moves with the name.
+    EXPECT_TRUE (file ("favorite.txt").loadFileAsString().contains ("Factory Bass Sub Bass"));
+    EXPECT_EQ (allPresetFiles().size(), filesBefore.size());
+}
+
+TEST_F (BrowserActions, MetadataGoesToThePresetsItWasEditedForWhateverSortingOrFilteringCameSince)
+{
+    select ({ "Bass 1", "Bass 10" });
+    edit (browser->infoComponent->tagsEditor, "Sub; Deep");
+    EXPECT_EQ (browser->saveInfoButton->getAlpha(), 1.0f);
+
+    // Sorting by name and then filtering by a search move other presets under the rows.
+    browser->listBox->sortOrderChanged (comparePresetMetadata::kNameColumn, false);
+    edit (*browser->searchEditor, "i");
+    browser->saveSelected();
+
+    for (const auto* path : { "Factory/Bass/Bass 1.grumblor", "Factory/Bass/Bass 10.grumblor" })
+        EXPECT_EQ (juce::parseXML (file (path))->getStringAttribute ("tags"), "Sub Deep") << path;
+    for (const auto* path : { "Factory/Bass/Bass 2.grumblor", "Init.grumblor", "User/Drafts/Keys/Rhodes-ish.grumblor" })
+        EXPECT_FALSE (juce::parseXML (file (path))->hasAttribute ("tags")) << path;
+    EXPECT_FALSE (browser->infoComponent->anyEdited());
+    EXPECT_TRUE (browser->lastFailure.isEmpty());
+}
+
+TEST_F (BrowserActions, AFailedMetadataSaveKeepsTheEditsAndSaysSo)
+{
+    select ({ "Screamer" });
+    edit (browser->infoComponent->authorEditor, "Bob");
+    file ("Factory/Lead/Screamer.grumblor").replaceWithText ("not a preset");
+    browser->saveSelected();
+    EXPECT_TRUE (browser->lastFailure.contains ("Screamer"));
+    EXPECT_TRUE (browser->infoComponent->authorEdited);
+    EXPECT_EQ (file ("Factory/Lead/Screamer.grumblor").loadFileAsString(), "not a preset");
+
+    // An edit while the selected file has gone is not flagged.
+    select ({ "Init" });
+    file ("Init.grumblor").deleteFile();
+    edit (browser->infoComponent->authorEditor, "Bob");
+    EXPECT_FALSE (browser->infoComponent->anyEdited());
+    EXPECT_LT (browser->saveInfoButton->getAlpha(), 0.6f);
+}
+
+TEST_F (BrowserActions, DeleteAfterYesMovesTheFileAsideAndDuplicateAddsACopy)
+{
+    select ({ "Glass Choir" });
+    browser->confirmDelete();
+    ASSERT_NE (browser->deleteDialog, nullptr);
+    EXPECT_EQ (browser->deleteDialog->message, "Delete the Preset \"Glass Choir\" ?");
+    browser->deleteDialog->onResult (0);
+    EXPECT_TRUE (file ("Factory/Pad/Glass Choir.grumblor").existsAsFile());
+
+    browser->deleteDialog->onResult (1);
+    EXPECT_FALSE (file ("Factory/Pad/Glass Choir.grumblor").exists());
+    EXPECT_TRUE (file ("Factory/Pad/Glass Choir.grumblor.deleted").existsAsFile());
+    ASSERT_TRUE (waitForList());
+    EXPECT_EQ (browser->listBox->getNumRows(), 8);
+    EXPECT_EQ (rowOf ("Glass Choir"), -1);
+
+    select ({ "Screamer" });
+    browser->duplicateSelected();
+    const auto copy = file ("Factory/Lead/Screamer_000.grumblor");
+    EXPECT_TRUE (copy.existsAsFile());
+    EXPECT_EQ (presetInterface.loaded[presetInterface.loaded.size() - 1], copy.getFullPathName());
+    ASSERT_TRUE (waitForList());
+    EXPECT_EQ (browser->listBox->getSelectedEntry().path, copy.getFullPathName());
+}
+
+TEST_F (BrowserActions, ChipsFilterTheTableAndTheCurrentPresetStaysSelected)
+{
+    const auto& banks = browser->soundbankFilterView->list->chips;
+    const auto& tags = browser->tagFilterView->list->chips;
+    ASSERT_GE (banks.size(), 2);
+    ASSERT_GE (tags.size(), 3);
+
+    select ({ "Bass 10" });
+    const auto current = presetInterface.currentPath;
+
+    auto* bassChip = [&]() -> FilterComponent* {
+        for (auto* chip : tags)
+            if (chip->key == "Bass")
+                return chip;
+        return nullptr;
+    }();
+    ASSERT_NE (bassChip, nullptr);
+    gui::click (*bassChip);
+    gui::runMessageLoop (50);
+    EXPECT_EQ (browser->listBox->getNumRows(), 3);
+    EXPECT_EQ (browser->listBox->getSelectedEntry().path, current);
+
+    browser->favouritesButton->setToggleState (true, juce::sendNotification);
+    gui::runMessageLoop (50);
+    EXPECT_EQ (browser->listBox->getNumRows(), 1);
+    EXPECT_EQ (browser->listBox->shownEntries.getReference (0).name, "Bass 2");
+
+    browser->favouritesButton->setToggleState (false, juce::sendNotification);
+    gui::runMessageLoop (50);
+    browser->setScale (1.0f);
+    select ({ "Bass 1" });
+    gui::snapshot (mainPanel, "PresetBrowser_chips_scale1", 1.0f);
+    gui::snapshot (mainPanel, "PresetBrowser_chips_scale2", 2.0f);
 }
