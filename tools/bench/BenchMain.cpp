@@ -66,7 +66,8 @@ int main (int argc, char** argv)
         setup.runSec = std::atof (seconds);
     std::printf ("ZEM Grumblor processor: %d-sample blocks, one thread, fastest of %d runs of %.1f s after %.1f s warm-up\n\n",
                  setup.blockSizeSamples, setup.runs, setup.runSec, setup.warmUpSec);
-    std::printf ("%-28s %8s %12s %12s %12s\n", "case", "rate", "realtime x", "ns/sample", "peak");
+    // ns/voice-smp: the CPU time per sample shared out over the held keys, the cost of one voice.
+    std::printf ("%-28s %8s %12s %12s %14s %12s\n", "case", "rate", "realtime x", "ns/sample", "ns/voice-smp", "peak");
 
     const auto startTicks = juce::Time::getHighResolutionTicks();
     for (const double rateHz : { 48000.0, 192000.0 })
@@ -77,8 +78,9 @@ int main (int argc, char** argv)
             if (only.isNotEmpty() && ! juce::String (scenario.name).contains (only))
                 continue;
             const auto result = timeScenario (scenario, setup);
-            std::printf ("%-28s %5.0f kHz %12.1f %12.1f %12s\n", scenario.name, rateHz / 1000.0, result.realtimeFactor, result.nsPerSample,
-                         peakText (result.peak).toRawUTF8());
+            const double nsPerVoiceSample = scenario.heldNotes.empty() ? 0.0 : result.nsPerSample / (double) scenario.heldNotes.size();
+            std::printf ("%-28s %5.0f kHz %12.1f %12.1f %14.1f %12s\n", scenario.name, rateHz / 1000.0, result.realtimeFactor, result.nsPerSample,
+                         nsPerVoiceSample, peakText (result.peak).toRawUTF8());
             std::fflush (stdout);
         }
     }
