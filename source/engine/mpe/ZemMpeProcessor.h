@@ -79,6 +79,18 @@ public:
     /** True while the instrument runs the MPE zone (as last served on the audio thread). */
     bool isMpeMode() const noexcept { return mpeModePublished.load (std::memory_order_relaxed); }
 
+    /** The mode as last asked for: a pending request's, else the one in force. Any thread; the
+        editor shows this, so a switch shows at once even before the audio thread serves it. */
+    bool isMpeModeRequested() const noexcept
+    {
+        const auto pending = pendingRequests.load (std::memory_order_acquire);
+        if ((pending & kRequestMpeMode) != 0)
+            return true;
+        if ((pending & kRequestLegacyMode) != 0)
+            return false;
+        return isMpeMode();
+    }
+
     /** True once after each mode switch served on the audio thread. The MIDI dispatch uses it to
         re-centre the pitch wheel, which carried the master bend while MPE was on. */
     bool takeModeChanged() noexcept { const auto changed = modeChanged; modeChanged = false; return changed; }

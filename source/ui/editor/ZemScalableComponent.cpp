@@ -1,6 +1,7 @@
 #include "ui/editor/ZemScalableComponent.h"
 
 #include "engine/arpseq/ArpSeqController.h"
+#include "engine/mpe/ZemMpeProcessor.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/synth/SynthEngine.h"
 #include "processor/ZemCore.h"
@@ -92,7 +93,9 @@ ZemScalableComponent::ZemScalableComponent (ZemCore& processor, juce::Component&
     display.setBounds (MainPanelLayout::find ("display")->withKeyboard);
     keyboardVisible = false;
 
-    mpeSettings = std::make_unique<juce::Component>();
+    mpeSettings = std::make_unique<ZemMpeSettingsComponent> (processor.getProperties(), processor.getMpeProcessor(), *this,
+                                                             MainPanelLayout::mpeSettingsBounds.getWidth(),
+                                                             MainPanelLayout::mpeSettingsBounds.getHeight());
     mpeSettings->setBounds (MainPanelLayout::mpeSettingsBounds);
     mpeSettings->setTransform (juce::AffineTransform::scale (kMpeSettingsScale));
 
@@ -266,12 +269,8 @@ void ZemScalableComponent::addComboBox (MainPanelControls::ComboBox& box, int x,
 
 void ZemScalableComponent::toggleMpePanel()
 {
-    if (mpeSettings == nullptr)
-        return;
-    if (mpeSettings->getParentComponent() == this)
-        removeChildComponent (mpeSettings.get());
-    else
-        addAndMakeVisible (*mpeSettings);
+    if (mpeSettings != nullptr)
+        mpeSettings->toggle();
 }
 
 void ZemScalableComponent::resized()

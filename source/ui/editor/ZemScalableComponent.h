@@ -9,6 +9,7 @@
 #include "ui/presets/PresetBrowser.h"
 #include "ui/editor/MainPanelLayout.h"
 #include "ui/editor/ZemMidiExportUi.h"
+#include "ui/editor/ZemMpeSettingsComponent.h"
 #include "ui/editor/ZemSequencer.h"
 #include "ui/presets/PresetComponent.h"
 
@@ -162,7 +163,7 @@ public:
     std::unique_ptr<ZemSequencer> sequencer;
     std::unique_ptr<ZemPresetBrowserComponent> presetBrowser;
     std::unique_ptr<ZemIconButtonComponent> browserButton, saveButton, undoButton, redoButton;
-    std::unique_ptr<juce::Component> mpeSettings;
+    std::unique_ptr<ZemMpeSettingsComponent> mpeSettings;
 
     // One per bound control; released before any control goes.
     struct Attachment
