@@ -1,4 +1,5 @@
 #include "support/GuiHarness.h"
+#include "ui/editor/EditorTestRig.h"
 #include "ui/controls/ZemColourIds.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/editor/SequencerEdits.h"
@@ -340,4 +341,19 @@ TEST (SequencerEditor, Screenshots)
     gui::snapshots (rig.sequencer, "SequencerEditor");
     rig.steps().setEditLength (true);
     gui::snapshots (rig.sequencer, "SequencerEditorLengthMode");
+}
+
+TEST (SequencerEditor, MainPanelEditModeButtonSwitchesEveryView)
+{
+    EditorTestRig rig;
+    auto& panel = rig.open().getMainPanel();
+    ASSERT_NE (panel.sequencer, nullptr);
+    EXPECT_EQ (panel.sequencer->getParentComponent(), &panel);
+    panel.editLengthButton.triggerClick();
+    gui::runMessageLoop (20);
+    ASSERT_TRUE (panel.editLengthButton.getToggleState());
+    for (auto& view : panel.sequencer->stepsView->views)
+        EXPECT_TRUE (view.editLength);
+    EXPECT_EQ (panel.loadSequencerButton.core, rig.core.get());
+    EXPECT_EQ (panel.midiExport.core, rig.core.get());
 }
