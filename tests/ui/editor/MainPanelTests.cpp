@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestRig.h"
 #include "support/GuiHarness.h"
 #include "ui/editor/MainPanelLayout.h"
+#include "ui/presets/ZemPresetBrowserComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -286,4 +287,31 @@ TEST (MainPanel, PointingAtAControlShowsItsParameterOnTheDisplay)
         EXPECT_EQ (rig.panel().display.getNameLine(), expected);
         gui::mouseMove (rig.panel(), { 600.0f, 300.0f }); // away, so the next one is entered anew
     }
+}
+
+TEST (MainPanel, BrowserButtonOpensThePresetBrowserOverThePanelAndScansOnlyOnce)
+{
+    EditorTestRig rig;
+    auto& panel = rig.open().getMainPanel();
+    ASSERT_NE (panel.presetBrowser, nullptr);
+    EXPECT_EQ (panel.presetBrowser->getParentComponent(), nullptr);
+
+    // The momentary button reports its press with the state on and its release with it off.
+    const auto press = [&panel]
+    {
+        panel.browserButton->setToggleState (true, juce::sendNotificationSync);
+        panel.browserButton->setToggleState (false, juce::sendNotificationSync);
+    };
+    press();
+    EXPECT_EQ (panel.presetBrowser->getParentComponent(), &panel);
+    EXPECT_EQ (panel.presetBrowser->getBounds(), panel.getLocalBounds());
+    EXPECT_TRUE (panel.presetBrowser->isAlwaysOnTop());
+    EXPECT_FALSE (panel.presetBrowser->needsFirstLoad);
+
+    panel.removeChildComponent (panel.presetBrowser.get());
+    panel.presetBrowser->needsFirstLoad = false;
+    panel.presetBrowser->busy = false;
+    press();
+    EXPECT_EQ (panel.presetBrowser->getParentComponent(), &panel);
+    EXPECT_FALSE (panel.presetBrowser->busy); // no second scan
 }
