@@ -523,18 +523,24 @@ protected:
     void select (std::initializer_list<const char*> names)
     {
         bool first = true;
+        juce::String last;
         for (const auto* name : names)
         {
             browser->listBox->table.selectRow (rowOf (name), false, first);
             first = false;
+            last = name;
         }
-        gui::runMessageLoop (50);
+        // The table's change message arrives asynchronously.
+        waitFor ([&] { return browser->nameEditor.getText() == last; });
+        gui::runMessageLoop (20);
     }
 
     // Types into an editor as the user does.
     void edit (juce::TextEditor& editor, const juce::String& text)
     {
         editor.setText (text, true);
+        if (&editor == &browser->nameEditor)
+            waitFor ([this] { return browser->nameEdited; });
         gui::runMessageLoop (50);
     }
 
