@@ -41,8 +41,8 @@ int main (int argc, char** argv)
 {
     if (argc != 2 || juce::String (argv[1]).startsWith ("-"))
     {
-        std::printf ("Usage: %s <folder>\nWrites editor-scale1.png, editor-scale1-keyboard.png, editor-scale1.5.png and\n"
-                     "editor-scale1.5-keyboard.png of the ZEM Grumblor editor into the folder.\n", argv[0]);
+        std::printf ("Usage: %s <folder>\nWrites editor-scale1.png, editor-scale1-keyboard.png, editor-scale1.5.png,\n"
+                     "editor-scale1.5-keyboard.png and editor-theme<0..4>-scale<1|2>.png of the ZEM Grumblor editor into the folder.\n", argv[0]);
         return argc == 2 ? 0 : 2;
     }
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
@@ -79,5 +79,25 @@ int main (int argc, char** argv)
                 ++failures;
             editor.reset();
         }
+
+    // One picture of each colour theme, with the keyboard strip, at scale 1 and 2.
+    for (int theme = 0; theme < 5; ++theme)
+        for (const char* scale : { "1", "2" })
+        {
+            core.getProperties().setValue ("scale", scale);
+            core.getProperties().setValue ("keyboardvisible", "1");
+            core.getProperties().setValue ("backgroundColourType", juce::String (theme));
+            auto editor = std::make_unique<ZemComponent> (core);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            const auto file = folder.getChildFile ("editor-theme" + juce::String (theme) + "-scale" + scale + ".png");
+            if (writePng (image, file))
+                std::printf ("%s (%d x %d)\n", file.getFullPathName().toRawUTF8(), image.getWidth(), image.getHeight());
+            else
+                ++failures;
+            editor.reset();
+        }
+    core.getProperties().setValue ("backgroundColourType", "0");
     return failures == 0 ? 0 : 1;
 }

@@ -19,7 +19,7 @@ cmake --build "$build_dir" --target zem_screenshot -j 4
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then
     display=":$((100 + RANDOM % 800))"
-    Xvfb "$display" -screen 0 2000x1600x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb "$display" -screen 0 2600x1600x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=$display
     trap 'kill $xvfb_pid 2>/dev/null || true' EXIT

@@ -7,6 +7,45 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
+#include <utility>
+
+// A text that one thread replaces while another reads it: hosts restore state on threads of
+// their own while the editor shows the tuning's name. Each access copies the text under a short
+// lock (a string copy only bumps a count); the audio thread never touches it.
+class GuardedName
+{
+public:
+    GuardedName() = default;
+    GuardedName (const GuardedName&) = delete;
+    GuardedName& operator= (const GuardedName& other) { return *this = other.get(); }
+    GuardedName& operator= (const juce::String& newText)
+    {
+        juce::String old;
+        {
+            const juce::SpinLock::ScopedLockType hold (lock);
+            old = std::exchange (text, newText);
+        }
+        return *this; // the old text is released outside the lock
+    }
+    juce::String get() const
+    {
+        const juce::SpinLock::ScopedLockType hold (lock);
+        return text;
+    }
+    operator juce::String() const { return get(); }
+    void clear() { *this = juce::String(); }
+    bool isEmpty() const { return get().isEmpty(); }
+
+    friend bool operator== (const GuardedName& a, const GuardedName& b) { return a.get() == b.get(); }
+    friend bool operator== (const GuardedName& a, const juce::String& b) { return a.get() == b; }
+    friend bool operator== (const GuardedName& a, const char* b) { return a.get() == juce::String (b); }
+    friend std::ostream& operator<< (std::ostream& out, const GuardedName& name) { return out << name.get().toStdString(); }
+
+private:
+    mutable juce::SpinLock lock;
+    juce::String text;
+};
 
 // One pitch per MIDI note, in semitones on the scale where 69 is the 440 Hz A, plus the switch that
 // hands tuning to an MTS-ESP master. Voices read it on the audio thread when a note starts while
@@ -66,8 +105,8 @@ public:
     RelaxedAtomic<bool> keepName { false };
     // Tuning lock: preset loads leave entries, name and "mtsEnabled" alone.
     RelaxedAtomic<bool> locked { false };
-    // Name of the loaded tuning; message thread only.
-    juce::String name;
+    // Name of the loaded tuning; preset loads replace it on the host's thread, the editor reads it.
+    GuardedName name;
 
 private:
     std::array<RelaxedAtomic<float>, kNumNotes> entries;

@@ -8,9 +8,11 @@
 #include "processor/settings/ZemProperties.h"
 #include "ui/controls/MelatoninShadow.h"
 #include "ui/controls/ZemArtwork.h"
+#include "ui/controls/ZemColourIds.h"
 #include "ui/controls/ZemMomentaryButton.h"
 #include "ui/controls/ZemSliderAttachment.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
+#include "ui/editor/ColourThemes.h"
 #include "ui/presets/ZemPresetBrowserComponent.h"
 
 namespace
@@ -186,6 +188,9 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* edit
     midiExport.core = core;
 
     themeIndex = core->getProperties().getValue (SettingsKeys::backgroundColourType, "0").getIntValue();
+    // A hand-edited settings file may hold anything: an index without a theme starts at the first.
+    if (ColourThemes::find (themeIndex) == nullptr)
+        themeIndex = 0;
 
     core->getSynthEngine().getVoiceController().getArpSeq().getPattern().markChanged();
 
@@ -197,6 +202,7 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* edit
     keyboardPanel.modulationWheelSlider.setVisible (true);
     keyboardPanel.resized();
 
+    applyColourTheme();
     startTimer (kTimerIntervalMs);
 }
 
@@ -219,7 +225,7 @@ void ZemScalableComponent::setUpPart (const MainPanelLayout::Control& row, juce:
     else if (auto* button = dynamic_cast<juce::Button*> (&part))
     {
         MainPanelControls::style (*button, row);
-        if (row.kind == Kind::toggleSwitch || row.binding == Binding::none)
+        if (row.kind == Kind::toggleSwitch || row.binding == Binding::none || &part == &polymode)
             button->addListener (this);
     }
     else if (auto* label = dynamic_cast<juce::Label*> (&part))
@@ -285,6 +291,7 @@ void ZemScalableComponent::resized()
 
     // Redrawn by the next paint, so that a burst of layout changes renders it once.
     shadowImage.reset();
+    panelImage = {};
 }
 
 void ZemScalableComponent::renderShadowLayer()
@@ -318,28 +325,38 @@ void ZemScalableComponent::renderShadowLayer()
     ++shadowLayerRenders;
 }
 
+void ZemScalableComponent::renderPanelImage (float pixelScale)
+{
+    panelImage = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * pixelScale)),
+                              juce::jmax (1, juce::roundToInt ((float) getHeight() * pixelScale)), true);
+    juce::Graphics g (panelImage);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
+    paintPanelArtwork (g);
+    g.drawImageAt (*shadowImage, 0, 0);
+    panelImageScale = pixelScale;
+    ++artworkRenders;
+}
+
 void ZemScalableComponent::paint (juce::Graphics& g)
 {
     ++paintCount;
     if (g.getClipBounds() != getLocalBounds())
         ++partialPaintCount;
-    g.fillAll (juce::Colour (0xff2a2a2c));
     if (shadowImage == nullptr || shadowImage->getBounds() != getLocalBounds())
+    {
         renderShadowLayer();
-    g.drawImageAt (*shadowImage, 0, 0);
-}
+        panelImage = {};
+    }
 
-void ZemScalableComponent::sliderValueChanged (juce::Slider*) {}
-
-void ZemScalableComponent::buttonClicked (juce::Button* button)
-{
-    if (button == &editLengthButton && sequencer != nullptr)
-        sequencer->stepsView->setEditLength (editLengthButton.getToggleState());
-    else if (button == browserButton.get() && browserButton->getToggleState() && presetBrowser != nullptr)
-        presetBrowser->showInParent();
-}
-
-void ZemScalableComponent::timerCallback()
-{
-    presetComponent.chooser.refreshPresetName();
+    // Drawn at the screen's pixel size, so that captions stay sharp at every editor scale.
+    constexpr float kMaxPixelScale = 4.0f;
+    const float pixelScale = juce::jlimit (1.0f, kMaxPixelScale, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const std::array<juce::uint32, 3> colours { findColour (ZemColourIds::panelColourId).getARGB(), findColour (ZemColourIds::frameColourId).getARGB(),
+                                                findColour (ZemColourIds::captionColourId).getARGB() };
+    if (! panelImage.isValid() || colours != panelImageColours || std::abs (pixelScale - panelImageScale) > 0.001f)
+    {
+        panelImageColours = colours;
+        renderPanelImage (pixelScale);
+    }
+    g.drawImageTransformed (panelImage, juce::AffineTransform::scale (1.0f / panelImageScale));
 }

@@ -16,10 +16,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 class ZemCore;
+class TuningTable;
 class ZemPresetBrowserComponent;
 
 // The parts of the main panel held by value, in the order they are built, each with the class it
@@ -153,6 +155,21 @@ public:
     int getPaintCount() const noexcept { return paintCount; }
     int getPartialPaintCount() const noexcept { return partialPaintCount; }
 
+    // Draws the panel's artwork (background, frames, scales, captions, pictograms) in the theme's
+    // colours; paint keeps it, with the shadow layer over it, in one image per size, theme and
+    // screen scale.
+    void paintPanelArtwork (juce::Graphics& g);
+    int getArtworkRenderCount() const noexcept { return artworkRenders; }
+
+    // Writes the colours of themeIndex into the shared look and feel and into the parts that
+    // keep colours of their own; an index outside 0..4 keeps the current theme colours.
+    void applyColourTheme();
+
+    // Refreshes the one read-out that shows this control's value; other controls change nothing.
+    void updateValueLabels (juce::Component* changed);
+    // The status line: the MTS master's state while MTS is on, else the tuning's name.
+    static juce::String tuningStatusText (TuningTable& tuning);
+
     juce::ColourGradient backgroundGradient;
     LogoPanel logoPanel;
 
@@ -175,6 +192,8 @@ public:
     std::unique_ptr<juce::Drawable> makerLogo, productLogo;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     int themeIndex = 0;
+    // The colour this panel's logos carry now in place of their neutral colour.
+    juce::Colour logoTint { 0xaa000000 };
     ZemCore* core = nullptr;
     // Built before the display, which it only knows by address until a wheel is touched.
     ZemKeyboardComponent keyboardPanel;
@@ -188,9 +207,15 @@ private:
     void setUpPart (const MainPanelLayout::Control& row, juce::Component& part);
     void bind (const MainPanelLayout::Control& row, juce::Component& part);
     void renderShadowLayer();
+    void renderPanelImage (float pixelScale);
 
     juce::HashMap<juce::String, juce::Component*> partsByName;
     int shadowLayerRenders = 0;
+    // Artwork with the shadow layer over it, in physical pixels, and what it was drawn for.
+    juce::Image panelImage;
+    float panelImageScale = 0.0f;
+    std::array<juce::uint32, 3> panelImageColours {};
+    int artworkRenders = 0;
     int paintCount = 0;
     int partialPaintCount = 0;
 
