@@ -102,6 +102,7 @@ TEST (ColourThemes, ColourButtonCyclesStoresAndComesBackToTheFirstImage)
     rig.open();
     gui::OnScreen screen (*rig.editor);
     auto& panel = rig.panel();
+    EditorTestRig::runMessageLoop (300); // the read-outs' first refresh
     const auto first = gui::render (panel).image;
     const auto firstLogo = logoImage (*panel.productLogo);
 
