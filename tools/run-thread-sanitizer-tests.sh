@@ -18,8 +18,10 @@ cmake --build "$build_dir" --target zem_tests zem_host_tests --parallel "$(nproc
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then
+    # -noreset: the parallel test processes come and go, and a server that reset whenever the last
+    # one left would forget the window-manager atoms the next one just created.
     display=":$((90 + RANDOM % 400))"
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=$display
     trap 'kill $xvfb_pid 2>/dev/null || true' EXIT

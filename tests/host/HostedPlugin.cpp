@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +22,24 @@ const char* pathOf (HostedFormat format)
     return format == HostedFormat::vst2 ? ZEM_VST2_PLUGIN_PATH : ZEM_VST3_BUNDLE_PATH;
 }
 } // namespace
+
+void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    if (editor == nullptr)
+        return;
+
+#if JUCE_LINUX
+    for (auto* child : editor->getChildren())
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+            embedding->removeClient();
+#endif
+
+    bool drained = false;
+    juce::MessageManager::callAsync ([&drained] { drained = true; });
+    while (! drained)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    editor.reset();
+}
 
 juce::PluginDescription HostedPlugin::describe (HostedFormat format)
 {

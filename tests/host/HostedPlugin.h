@@ -24,6 +24,14 @@ struct HostedPlugin
                                                             HostedFormat format = HostedFormat::vst3);
 };
 
+// Closes a plug-in's editor window as a careful host does. On Linux, JUCE 7.0.5's window embedding
+// answers each resize of the plug-in's window with a call it posts for later, holding a plain
+// pointer to the host's embedding; a window deleted while such a call waits in the queue makes it
+// run on freed memory. So the window first lets go of the plug-in's window (no call is posted after
+// that), the message queue runs up to a marker posted behind every call already waiting, and only
+// then is the window deleted.
+void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor);
+
 // Renders numSamples through the hosted plug-in in blocks, with `midi` positions counted from
 // the start. Returns the left channel; fails the test when the right channel differs.
 std::vector<float> renderThrough (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi, int numSamples, int blockSize);

@@ -91,12 +91,7 @@ TEST (Vst3Editor, OpensResizesAndClosesWhileAudioRuns)
             EXPECT_GT (editor->getWidth(), 0);
             EXPECT_GT (editor->getHeight(), 0);
         }
-        // JUCE 7.0.5's X11 window embedding answers the plug-in window's resize notices with a
-        // call posted for later that still refers to the host's window; a host that closed the
-        // window before that call ran would crash in JUCE's hosting code, not in the plug-in.
-        // So the host here lets those notices settle before it closes the window.
-        runMessageLoop (500);
-        editor.reset(); // the host closes the window
+        closeEditor (editor); // the host closes the window
         runMessageLoop (100);
     }
 

@@ -117,6 +117,7 @@ TEST (Vst3Threads, TheMessageThreadChangesEverythingWhileAudioPlays)
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            closeEditor (editor);
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
