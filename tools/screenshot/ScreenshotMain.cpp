@@ -1,6 +1,7 @@
 #include "processor/ZemCore.h"
 #include "processor/settings/ZemProperties.h"
 #include "ui/editor/ZemComponent.h"
+#include "WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +29,18 @@ private:
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zem-screenshot-config", {}, false);
 };
 
+// A host puts the editor in a window on screen; panels that refresh only while they show (the
+// sequencer's step views) would otherwise stay blank in the picture.
+std::unique_ptr<ZemComponent> openLikeAHost (ZemCore& core)
+{
+    auto editor = std::make_unique<ZemComponent> (core);
+    editor->setVisible (true);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    // The message loop runs as in a host, so the panels' first timers have run.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    return editor;
+}
+
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -52,6 +65,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
@@ -67,9 +81,7 @@ int main (int argc, char** argv)
         {
             core.getProperties().setValue ("scale", scale);
             core.getProperties().setValue ("keyboardvisible", keyboard ? "1" : "0");
-            auto editor = std::make_unique<ZemComponent> (core);
-            // The message loop runs as in a host, so the panels' first timers have run.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+            auto editor = openLikeAHost (core);
 
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             const auto file = folder.getChildFile (juce::String ("editor-scale") + scale + (keyboard ? "-keyboard" : "") + ".png");
@@ -87,8 +99,7 @@ int main (int argc, char** argv)
             core.getProperties().setValue ("scale", scale);
             core.getProperties().setValue ("keyboardvisible", "1");
             core.getProperties().setValue ("backgroundColourType", juce::String (theme));
-            auto editor = std::make_unique<ZemComponent> (core);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+            auto editor = openLikeAHost (core);
 
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             const auto file = folder.getChildFile ("editor-theme" + juce::String (theme) + "-scale" + scale + ".png");
