@@ -17,14 +17,6 @@
 
 namespace
 {
-enum SyncMode
-{
-    kTriggerSync = 0,
-    kHostSync = 1,
-    kMidiClockSync = 2,
-    kExternal16Sync = 3,
-};
-
 bool isUsableTempo (double bpm) noexcept
 {
     return std::isfinite (bpm) && bpm >= 1.0 && bpm <= 999.0;
@@ -113,7 +105,7 @@ void ZemCore::followHost()
         return;
 
     auto& state = synthEngine->getEngineState();
-    if (state.mainSyncMode == kHostSync)
+    if (state.mainSyncMode == SyncMode::host)
     {
         if (! state.arpSeqSyncEnabled)
             return;
@@ -139,7 +131,7 @@ void ZemCore::followHost()
 bool ZemCore::isExternalStepNote (int channel) const noexcept
 {
     const auto& state = synthEngine->getEngineState();
-    return channel == 16 && state.mainSyncMode == kExternal16Sync && (state.arpEnabled || state.seqEnabled) && state.arpSeqSyncEnabled;
+    return channel == 16 && state.mainSyncMode == SyncMode::external16 && (state.arpEnabled || state.seqEnabled) && state.arpSeqSyncEnabled;
 }
 
 void ZemCore::queueParameter (const juce::String& parameterId, float normalisedValue)
@@ -211,7 +203,7 @@ void ZemCore::handleMidiEvent (const juce::MidiMessage& message)
         return;
     }
 
-    if (state.mainSyncMode != kMidiClockSync)
+    if (state.mainSyncMode != SyncMode::midiClock)
         return;
 
     if (message.isMidiClock())

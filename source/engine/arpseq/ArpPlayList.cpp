@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <utility>
 
-void ArpPlayList::sortNotes (int sortMode, int* notes, int count) noexcept
+void ArpPlayList::sortNotes (ArpMode sortMode, int* notes, int count) noexcept
 {
-    if (sortMode == kAsPlayed)
+    if (sortMode == ArpMode::asPlayed)
     {
         std::reverse (notes, notes + count);
         return;
     }
 
-    const bool ascending = sortMode == kUp || sortMode == kUpDown || sortMode == kUpDownRepeat;
-    const bool descending = sortMode == kDown;
+    const bool ascending = sortMode == ArpMode::up || sortMode == ArpMode::upDown || sortMode == ArpMode::upDownRepeat;
+    const bool descending = sortMode == ArpMode::down;
     if (! ascending && ! descending)
         return;
 
@@ -49,9 +49,9 @@ bool ArpPlayList::noteOff (int note) noexcept
     return heldNotes.isEmpty();
 }
 
-void ArpPlayList::setMode (int newMode) noexcept
+void ArpPlayList::setMode (ArpMode newMode) noexcept
 {
-    mode = std::clamp (newMode, 0, kNumModes - 1);
+    mode = newMode;
     if (hold)
         rebuildFromSortedNotes();
     else
@@ -89,10 +89,10 @@ void ArpPlayList::rebuildFromSortedNotes() noexcept
     // The extension is written after the sorted notes and left out of sortedCount, so that a
     // latched re-order starts again from the plain sorted notes.
     int length = n;
-    if (mode == kUpDown && n >= 3)
+    if (mode == ArpMode::upDown && n >= 3)
         for (int i = n - 2; i >= 1; --i)
             sortedNotes[(std::size_t) length++] = sortedNotes[(std::size_t) i];
-    else if (mode == kUpDownRepeat && n >= 1)
+    else if (mode == ArpMode::upDownRepeat && n >= 1)
         for (int i = n - 1; i >= 0; --i)
             sortedNotes[(std::size_t) length++] = sortedNotes[(std::size_t) i];
 
@@ -126,7 +126,7 @@ ArpPlayList::StepChoice ArpPlayList::chooseStep (bool stepIsPause) noexcept
         return { StepKind::rest, 0 };
 
     const int note = playList[(std::size_t) position];
-    position = mode == kRandom ? nextRandomPosition (length) : position + 1;
+    position = mode == ArpMode::random ? nextRandomPosition (length) : position + 1;
 
     if (length >= 2)
         return { StepKind::strike, note };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/arpseq/HeldNoteList.h"
+#include "engine/state/EngineModes.h"
 
 #include <array>
 #include <cstddef>
@@ -12,19 +13,6 @@
 class ArpPlayList
 {
 public:
-    // Note orders, by the value of the arpeggiator-mode parameter.
-    enum Mode
-    {
-        kUp = 0,             // ascending
-        kUpDown = 1,         // up and back down, the ends once per cycle
-        kUpDownRepeat = 2,   // up and back down, the ends twice in a row
-        kDown = 3,           // descending
-        kMostRecentFirst = 4,
-        kRandom = 5,
-        kAsPlayed = 6,       // the first pressed key first
-        kNumModes = 7
-    };
-
     // Twice the 128 possible held notes covers the longest extended order.
     static constexpr int kMaxPlayLength = 512;
 
@@ -44,15 +32,15 @@ public:
     };
 
     // Orders notes[0..count) in place for the mode: ascending for the up modes, descending for
-    // mode 3, reversed for mode 6, unchanged for modes 4 and 5.
-    static void sortNotes (int mode, int* notes, int count) noexcept;
+    // "down", reversed for "as played", unchanged for "most recent first" and "random".
+    static void sortNotes (ArpMode mode, int* notes, int count) noexcept;
 
     void noteOn (int note) noexcept;
     // Returns true when the last held key was released (the caller silences its voice then).
     bool noteOff (int note) noexcept;
 
     // The order changes at once; while latched, the latched notes are re-ordered.
-    void setMode (int newMode) noexcept;
+    void setMode (ArpMode newMode) noexcept;
     // Unlatching shrinks the list to the keys still down.
     void setHold (bool shouldHold) noexcept;
     // Forgets every key and empties the list.
@@ -61,7 +49,7 @@ public:
     // Picks the note for the next step and moves the position on.
     StepChoice chooseStep (bool stepIsPause) noexcept;
 
-    int getMode() const noexcept { return mode; }
+    ArpMode getMode() const noexcept { return mode; }
     bool isHolding() const noexcept { return hold; }
     int getPlayLength() const noexcept { return playLength; }
     int getPosition() const noexcept { return position; }
@@ -79,7 +67,7 @@ private:
     int position = 0;
     int playLength = 0;
     bool hold = false;
-    int mode = kUp;
+    ArpMode mode = ArpMode::up;
     int sortedCount = 0;
     // A Park-Miller style seed: the random order must repeat from one run to the next.
     std::uint32_t randomSeed = 1;

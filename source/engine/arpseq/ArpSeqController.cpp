@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int kHostSyncMode = 1;
 constexpr int kRecordedRootNote = 60;
 constexpr int kSlideHeldCount = 2;
 } // namespace
@@ -50,7 +49,7 @@ void ArpSeqController::serveRequests() noexcept
     if (requests.takeResetSteps())
         pattern.resetSteps();
     if (const int mode = requests.takeMode(); mode != ArpSeqRequests::kNone)
-        arpeggiator.setMode (mode);
+        arpeggiator.setMode (EngineModes::fromIndex<ArpMode> (mode));
     if (const int hold = requests.takeHold(); hold != ArpSeqRequests::kNone)
         applyHold (hold != 0);
     for (int pauses = requests.takePauseRecords(); pauses > 0; --pauses)
@@ -110,7 +109,7 @@ void ArpSeqController::noteOn (int note) noexcept
     if (((arpWasEmpty && arpOn) || (seqWasEmpty && seqOn)) && ! engineState.seqRecord)
         restart();
 
-    const bool hostMode = engineState.mainSyncMode == kHostSyncMode;
+    const bool hostMode = engineState.mainSyncMode == SyncMode::host;
     clock.setHostMode (hostMode);
 
     sequencer.noteOn (note);

@@ -54,7 +54,7 @@ public:
     // engine's tempo and sync switch, and publishes the rate text.
     void updateRate (float rateNorm, PublishedRate& rateText) noexcept;
 
-    void requestArpMode (int mode) noexcept { requests.requestMode (mode); }
+    void requestArpMode (ArpMode mode) noexcept { requests.requestMode (EngineModes::toIndex (mode)); }
     // Latch on or off; switching it off silences both players.
     void requestHold (bool hold) noexcept { requests.requestHold (hold); }
     void requestResetSteps() noexcept { requests.requestResetSteps(); }

@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr int kGateAdsrMode = 1;
-
 // Per-note expression records exist for MIDI notes only.
 int expressionNoteFor (int note) noexcept { return note & 0x7F; }
 } // namespace
@@ -36,7 +34,7 @@ bool Arpeggiator::playNextStep (const SeqStep& step) noexcept
 
         case ArpPlayList::StepKind::strike:
         {
-            const bool legato = step.slideAdsr || engineState.adsrMode == kGateAdsrMode;
+            const bool legato = step.slideAdsr || engineState.adsrMode == AdsrMode::gate;
             voice.releaseWithEcho();
             voice.noteOn (choice.note, expressionNoteFor (choice.note), step.slide, step.velocity, legato);
             return true;

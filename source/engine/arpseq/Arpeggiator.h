@@ -22,7 +22,7 @@ public:
     // The voice falls silent when the last key goes up, unless the notes are latched.
     void noteOff (int note) noexcept;
 
-    void setMode (int mode) noexcept { playList.setMode (mode); }
+    void setMode (ArpMode mode) noexcept { playList.setMode (mode); }
     void setHold (bool shouldHold) noexcept { playList.setHold (shouldHold); }
 
     // Plays the next note with the step's pause, slide, velocity and slide-envelope flags. Returns

@@ -3,11 +3,6 @@
 #include "engine/state/EngineState.h"
 #include "engine/state/TakeRequest.h"
 
-namespace
-{
-constexpr int kGateAdsrMode = 1;
-}
-
 StepSequencer::StepSequencer (EngineState& state, MidiOutputQueue& midiOutput, float sampleRateHz)
     : engineState (state), voice (sampleRateHz, &state, &midiOutput)
 {
@@ -48,7 +43,7 @@ bool StepSequencer::playStep (const SeqStep& step) noexcept
     voice.releaseWithEcho();
     if (! step.pause)
     {
-        const bool legato = (step.slideAdsr || engineState.adsrMode == kGateAdsrMode) && ! newRoot;
+        const bool legato = (step.slideAdsr || engineState.adsrMode == AdsrMode::gate) && ! newRoot;
         voice.noteOn (note, root & 0x7F, step.slide, step.velocity, legato);
         newRoot = false;
     }

@@ -36,8 +36,8 @@ public:
     // sampleRateHz must be finite and positive; other values are ignored. Updates the rate.
     void setSampleRate (double sampleRateHz) noexcept;
 
-    // 0 triangle, 1 rectangle, 2 random (held for a cycle), 3 (and any other) low-passed noise.
-    void setWaveform (int waveformIndex) noexcept { waveform.store (waveformIndex, std::memory_order_relaxed); }
+    // The random waveform holds each value for a cycle; the noise is low-passed.
+    void setWaveform (LfoWaveform newWaveform) noexcept { waveform.store (newWaveform, std::memory_order_relaxed); }
 
     // Inversion negates the value output only; sine and triangle stay as they are.
     void setInverted (bool inverted) noexcept { sign.store (inverted ? -1.0f : 1.0f, std::memory_order_relaxed); }
@@ -55,7 +55,7 @@ private:
     PublishedRate& rateText;
     LfoOscillator oscillator;
 
-    std::atomic<int> waveform { LfoOscillator::kTriangle };
+    std::atomic<LfoWaveform> waveform { LfoWaveform::triangle };
     std::atomic<float> sign { 1.0f };
     std::atomic<double> rateHz { 1.0 };
     double output = 0.0;

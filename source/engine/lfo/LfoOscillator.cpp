@@ -45,7 +45,7 @@ void LfoOscillator::restart() noexcept
     holdValue = random.nextBipolar();
 }
 
-double LfoOscillator::processSample (int waveform) noexcept
+double LfoOscillator::processSample (LfoWaveform waveform) noexcept
 {
     wrapped = false;
     double position = phase;
@@ -70,17 +70,18 @@ double LfoOscillator::processSample (int waveform) noexcept
 
     switch (waveform)
     {
-        case kTriangle:
+        case LfoWaveform::triangle:
             value = tri;
             break;
-        case kRectangle:
+        case LfoWaveform::rectangle:
             value = interpolate (square);
             break;
-        case kRandom:
+        case LfoWaveform::random:
             if (wrapped)
                 holdValue = random.nextBipolar();
             value = holdValue;
             break;
+        case LfoWaveform::noise:
         default:
             value = (double) noise.nextLowpassed() * 1.7;
             break;

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/NoiseGenerator.h"
 #include "engine/lfo/LfoRandom.h"
+#include "engine/state/EngineModes.h"
 
 #include <array>
 #include <atomic>
@@ -17,14 +18,6 @@
 class LfoOscillator
 {
 public:
-    enum Waveform
-    {
-        kTriangle = 0,
-        kRectangle = 1,
-        kRandom = 2,
-        kNoise = 3 // and any other index
-    };
-
     static constexpr double kCycleLength = 255.0;
     static constexpr int kTableLength = 257;
 
@@ -42,7 +35,7 @@ public:
     void restart() noexcept;
 
     // One tick; returns the value of the chosen waveform, -1..1 (noise may exceed that slightly).
-    double processSample (int waveform) noexcept;
+    double processSample (LfoWaveform waveform) noexcept;
 
     double getValue() const noexcept { return value; }
     double getTriangleValue() const noexcept { return triangleValue.load (std::memory_order_relaxed); }

@@ -9,9 +9,6 @@
 
 namespace
 {
-constexpr int kAdsrModeLfo = 0;
-constexpr int kAdsrModeGate = 1;
-
 float sanitiseVelocity (float velocityNorm) noexcept
 {
     return std::isfinite (velocityNorm) ? std::clamp (velocityNorm, 0.0f, 1.0f) : 0.0f;
@@ -48,7 +45,7 @@ int ManualVoiceController::monoNoteOn (int note, float velocityNorm) noexcept
 
     // In "Gate" mode a key pressed while another is held moves the voice without restarting its
     // envelopes; the other modes strike every key.
-    const auto legato = engineState.adsrMode.load() == kAdsrModeGate && wasHeld;
+    const auto legato = engineState.adsrMode.load() == AdsrMode::gate && wasHeld;
     auto& voice = *voices[0];
     voice.legato = legato;
     voice.noteOn (note, note, false, velocityNorm, legato);
@@ -72,7 +69,7 @@ int ManualVoiceController::polyNoteOn (int note, float velocityNorm) noexcept
     }
     else
     {
-        legato = engineState.adsrMode.load() == kAdsrModeGate;
+        legato = engineState.adsrMode.load() == AdsrMode::gate;
         chosen = pickPolyVoice (note, voicesInUse);
     }
 
@@ -146,7 +143,7 @@ void ManualVoiceController::noteOff (int note) noexcept
     // released key was not the sounding one nothing is heard to change.
     const auto previous = noteStack.front();
     if (voice.currentNote != previous)
-        voice.noteOn (previous, previous, true, voice.velocity, engineState.adsrMode.load() == kAdsrModeGate);
+        voice.noteOn (previous, previous, true, voice.velocity, engineState.adsrMode.load() == AdsrMode::gate);
 }
 
 //==============================================================================
@@ -208,7 +205,7 @@ void ManualVoiceController::updateLfoGate() noexcept
 
 void ManualVoiceController::renderSample (float& sum) noexcept
 {
-    const auto lfoGated = engineState.adsrMode.load() == kAdsrModeLfo;
+    const auto lfoGated = engineState.adsrMode.load() == AdsrMode::lfo;
     if (lfoGated)
         updateLfoGate();
 

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/OnePoleSmoother.h"
 #include "engine/dsp/VcoPitchInstability.h"
+#include "engine/state/EngineModes.h"
 #include "engine/state/RelaxedAtomic.h"
 #include "engine/state/TempoBpm.h"
 #include "engine/tuning/TuningTable.h"
@@ -67,7 +68,7 @@ struct EngineState
     RelaxedAtomic<float> smoothedKeyboardTracking { 0.0f };
     RelaxedAtomic<float> smoothedFmIntensity { 0.0f };
     RelaxedAtomic<float> resonance { 0.0f };         // 0..1
-    RelaxedAtomic<int> subOscMode { 0 };             // 0 "-2 Oct/50%PW", 1 "-2 Octave", 2 "-1 Octave"
+    RelaxedAtomic<SubOscMode> subOscMode { SubOscMode::twoOctavesDownPulses };
     RelaxedAtomic<float> dcoRange { 0.0f };          // semitones: -24, -12, 0 or 12
     RelaxedAtomic<bool> lfoWrapped { false };        // the LFO phase wrapped on this sample
     RelaxedAtomic<bool> filterVolumeCorrection { false };
@@ -84,9 +85,9 @@ struct EngineState
     RelaxedAtomic<float> shuffle { 0.0f };           // raw "arpseqshuffle"
     RelaxedAtomic<bool> midiLearnArmed { false };
     RelaxedAtomic<bool> midiLock { false };
-    RelaxedAtomic<int> portamentoMode { 0 };         // 0 "Auto", 1 "Off", 2 "On"
+    RelaxedAtomic<PortamentoMode> portamentoMode { PortamentoMode::automatic };
     RelaxedAtomic<bool> arpSeqHold { false };
-    RelaxedAtomic<int> mainSyncMode { 0 };           // 0 "TRIGGER", 1 "HOST", 2 "MIDI CLK", 3 "EXT 16"
+    RelaxedAtomic<SyncMode> mainSyncMode { SyncMode::trigger };
     RelaxedAtomic<bool> arpSeqLock { false };
     RelaxedAtomic<float> arpSeqTempo { 0.0f };       // raw "arpseqtempo"
     RelaxedAtomic<bool> polyMode { false };
@@ -97,7 +98,7 @@ struct EngineState
     RelaxedAtomic<float> portamentoIntensity { 0.0f };
     RelaxedAtomic<bool> portamentoLinear { false };
     RelaxedAtomic<float> velocityVolume { 0.0f };
-    RelaxedAtomic<int> adsrMode { 0 };               // 0 "LFO", 1 "Gate", 2 "Gate + Trigger"
+    RelaxedAtomic<AdsrMode> adsrMode { AdsrMode::lfo };
     RelaxedAtomic<bool> fmPulse { false };
     RelaxedAtomic<bool> fmSaw { false };
     RelaxedAtomic<bool> fmSubOsc { false };
@@ -114,7 +115,7 @@ struct EngineState
     RelaxedAtomic<float> benderDco { 0.0f };         // 12 × this is the bend range in semitones
     RelaxedAtomic<float> benderModulation { 0.0f };
     RelaxedAtomic<float> fineTune { 0.0f };          // raw; the voice uses v - 0.5 semitones
-    RelaxedAtomic<int> pwmMode { 0 };                // 0 "Envelope", 1 "Manual", 2 "LFO"
+    RelaxedAtomic<PwmMode> pwmMode { PwmMode::envelope };
     RelaxedAtomic<bool> whiteNoise { false };
     RelaxedAtomic<float> pulseVolume { 0.0f };
     RelaxedAtomic<float> sawVolume { 0.0f };

@@ -147,7 +147,7 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
                 state.octaveTranspose = (float) (12 * (i - 1));
             break;
         }
-        case ParameterIndex::portamentomode: state.portamentoMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::portamentomode: state.portamentoMode = EngineModes::fromIndex<PortamentoMode> (roundedIndex (v, 2.0f)); break;
         case ParameterIndex::portamentointensity: state.portamentoIntensity = v; break;
         case ParameterIndex::midilearn: state.midiLearnArmed = on; break;
         case ParameterIndex::midilearndelete:
@@ -167,7 +167,7 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
             state.lfoRate = v;
             lfo->updateRate();
             break;
-        case ParameterIndex::lfowaveform: lfo->setWaveform (roundedIndex (v, 3.0f)); break;
+        case ParameterIndex::lfowaveform: lfo->setWaveform (EngineModes::fromIndex<LfoWaveform> (roundedIndex (v, 3.0f))); break;
         case ParameterIndex::lfotrigger:
             state.lfoTrigger = on;
             lfo->updateRate();
@@ -183,7 +183,7 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
             updateDcoLfoDepth();
             break;
         case ParameterIndex::dcopwmvalue: state.pwmDepth = ParameterCurves::pwmDepth (v); break;
-        case ParameterIndex::dcopwmmode: state.pwmMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::dcopwmmode: state.pwmMode = EngineModes::fromIndex<PwmMode> (roundedIndex (v, 2.0f)); break;
         case ParameterIndex::dcorange:
         {
             const int i = roundedIndex (v, 3.0f);
@@ -194,7 +194,7 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
         case ParameterIndex::pulsevolume: state.pulseVolume = v; break;
         case ParameterIndex::sawvolume: state.sawVolume = v; break;
         case ParameterIndex::suboscvolume: state.subOscVolume = v; break;
-        case ParameterIndex::suboscmode: state.subOscMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::suboscmode: state.subOscMode = EngineModes::fromIndex<SubOscMode> (roundedIndex (v, 2.0f)); break;
         case ParameterIndex::noisevolume: state.noiseVolume = v; break;
         case ParameterIndex::whitenoiseenabled: state.whiteNoise = on; break;
         case ParameterIndex::filtercutoff: state.cutoff = v; break;
@@ -205,7 +205,7 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
         case ParameterIndex::filterkeyboardvalue: state.keyboardTracking = v; break;
         case ParameterIndex::filtervolumecorrection: state.filterVolumeCorrection = on; break;
         case ParameterIndex::vcamode: state.vcaMode = on; break;
-        case ParameterIndex::adsrmode: state.adsrMode = roundedIndex (v, 2.0f); break;
+        case ParameterIndex::adsrmode: state.adsrMode = EngineModes::fromIndex<AdsrMode> (roundedIndex (v, 2.0f)); break;
         case ParameterIndex::adsrattack: state.attack = ParameterCurves::attackDecayTime (v); break;
         case ParameterIndex::adsrdecay: state.decay = ParameterCurves::attackDecayTime (v); break;
         case ParameterIndex::adsrsustain: state.sustain = v; break;
@@ -230,7 +230,7 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
             arpSeq.getPattern().markChanged();
             break;
         case ParameterIndex::arpenabled: state.arpEnabled = on; break;
-        case ParameterIndex::arpmode: arpSeq.requestArpMode (roundedIndex (v, 1.0f)); break;
+        case ParameterIndex::arpmode: arpSeq.requestArpMode (EngineModes::fromIndex<ArpMode> (roundedIndex (v, 1.0f))); break;
         case ParameterIndex::seqenabled: state.seqEnabled = on; break;
         case ParameterIndex::seqrecord:
             state.seqRecord = on;
@@ -245,10 +245,10 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
             break;
         case ParameterIndex::mainsyncmode:
         {
-            const int mode = roundedIndex (v, 1.0f);
+            const auto mode = EngineModes::fromIndex<SyncMode> (roundedIndex (v, 1.0f));
             state.mainSyncMode = mode;
-            arpSeq.getClock().setExternalSteps (mode == 2 || mode == 3);
-            arpSeq.getClock().setHostMode (mode == 1);
+            arpSeq.getClock().setExternalSteps (mode == SyncMode::midiClock || mode == SyncMode::external16);
+            arpSeq.getClock().setHostMode (mode == SyncMode::host);
             break;
         }
         case ParameterIndex::adsrdecklick: state.adsrDeclick = on; break;

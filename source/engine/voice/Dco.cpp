@@ -40,19 +40,21 @@ float Dco::pulseWidth (float envelope, const DcoSettings& settings) const noexce
     float modulation;
     switch (settings.pwmMode)
     {
-        case 1: modulation = 0.47f * depth; break;
-        case 2: modulation = (0.245f * settings.lfoTriangle + 0.245f) * depth; break;
+        case PwmMode::manual: modulation = 0.47f * depth; break;
+        case PwmMode::lfo: modulation = (0.245f * settings.lfoTriangle + 0.245f) * depth; break;
+        case PwmMode::envelope:
         default: modulation = 0.49f * envelope * depth; break;
     }
     return 0.496496022f + 0.992f * modulation;
 }
 
-float Dco::subOscillator (float /*inc*/, int mode) noexcept
+float Dco::subOscillator (float /*inc*/, SubOscMode mode) noexcept
 {
     switch (mode)
     {
-        case 1: return sub.process (quarterPhase, frequencyHz * 0.25f, 0.500069976f);
-        case 2: return sub.process (halfPhase, frequencyHz * 0.5f, 0.500100017f);
+        case SubOscMode::twoOctavesDown: return sub.process (quarterPhase, frequencyHz * 0.25f, 0.500069976f);
+        case SubOscMode::oneOctaveDown: return sub.process (halfPhase, frequencyHz * 0.5f, 0.500100017f);
+        case SubOscMode::twoOctavesDownPulses:
         default:
             // Two pulses two octaves down, a quarter and three quarters wide: a square-like sub
             // with a distinct hollow colour.

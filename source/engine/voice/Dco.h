@@ -2,6 +2,7 @@
 
 #include "engine/dsp/NoiseGenerator.h"
 #include "engine/dsp/OnePoleSmoother.h"
+#include "engine/state/EngineModes.h"
 #include "engine/voice/BlepGenerators.h"
 
 // What the oscillator reads from the engine each sample. The voice fills it from the engine state,
@@ -10,9 +11,9 @@ struct DcoSettings
 {
     float pitchInstabilitySemitones = 0.0f;
     float pwmDepth = 0.0f;       // 0..1
-    int pwmMode = 0;             // 0 envelope, 1 manual, 2 LFO
+    PwmMode pwmMode = PwmMode::envelope;
     float lfoTriangle = 0.0f;    // −1..1
-    int subOscMode = 0;          // 0 "-2 Oct/50%PW", 1 "-2 Octave", 2 "-1 Octave"
+    SubOscMode subOscMode = SubOscMode::twoOctavesDownPulses;
     bool whiteNoise = false;
     bool noiseFloor = false;
     float pulseVolume = 0.0f, sawVolume = 0.0f, subOscVolume = 0.0f, noiseVolume = 0.0f;
@@ -51,7 +52,7 @@ public:
 
 private:
     float pulseWidth (float envelope, const DcoSettings& settings) const noexcept;
-    float subOscillator (float inc, int mode) noexcept;
+    float subOscillator (float inc, SubOscMode mode) noexcept;
 
     OnePoleSmoother jitterSmoother { 3.0f };
     BlepPulse pulse, sub, sub2;

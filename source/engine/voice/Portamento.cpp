@@ -11,9 +11,9 @@ double Portamento::linearStepFor (float intensity) const noexcept
     return (10000.0 * x6 + (double) 0.0001f) / sampleRateFactor;
 }
 
-float Portamento::process (double targetSemitones, int mode, float intensity, bool linearCurve) noexcept
+float Portamento::process (double targetSemitones, PortamentoMode mode, float intensity, bool linearCurve) noexcept
 {
-    if (mode == off || ! std::isfinite (targetSemitones))
+    if (mode == PortamentoMode::off || ! std::isfinite (targetSemitones))
     {
         if (std::isfinite (targetSemitones))
             current = targetSemitones;

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "engine/state/EngineModes.h"
+
 // Glide of a voice's pitch towards its note, linear (a fixed number of semitones per sample) or
 // exponential (a one-pole curve), with times that follow the sample rate. The coefficients are
 // cached and recomputed only when the intensity or the curve changes.
 class Portamento
 {
 public:
-    enum Mode : int
-    {
-        automatic = 0, // glides between overlapping notes only
-        off = 1,
-        on = 2,
-    };
-
     void setSampleRate (double sampleRateHz) noexcept
     {
         sampleRateFactor = sampleRateHz * 0.000022675736961451248; // rate / 44100
@@ -21,7 +16,7 @@ public:
 
     // One sample towards targetSemitones; returns the glided pitch.
     // intensity 0..1: 0 is immediate (exponential) or about 15 ms per octave (linear).
-    float process (double targetSemitones, int mode, float intensity, bool linearCurve) noexcept;
+    float process (double targetSemitones, PortamentoMode mode, float intensity, bool linearCurve) noexcept;
 
     // Semitones per sample of the linear glide for an intensity (at the current rate).
     double linearStepFor (float intensity) const noexcept;

@@ -137,15 +137,16 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
     const double unglided = (double) retuning + (double) expression->pitchBend + (double) notePitch;
     switch (portamentoMode)
     {
-        case Portamento::off:
+        case PortamentoMode::off:
             portamento.current = unglided;
             velocity = velocityNorm;
             break;
-        case Portamento::on:
+        case PortamentoMode::on:
             if (! legatoPlaying)
                 velocity = velocityNorm;
             break;
-        default: // automatic: glide only between overlapping notes
+        case PortamentoMode::automatic: // glide only between overlapping notes
+        default:
             if (! legatoPlaying)
             {
                 portamento.current = unglided;

@@ -115,7 +115,7 @@ private:
     float notePitch = 0.0f;
     int tuningNote = 60; // currentNote limited to the keyboard, for tuning and MTS-ESP queries
     int runOnCount = 0, runOnLimit = 0;
-    int portamentoMode = 0;
+    PortamentoMode portamentoMode = PortamentoMode::automatic;
     float envelopeAmount = 0.0f;
     float pitch = 60.0f;
     bool levelJump = false;

@@ -22,7 +22,7 @@ std::vector<int> nextNotes (ArpPlayList& list, int count)
     return notes;
 }
 
-ArpPlayList playListWithKeys (std::initializer_list<int> keysInPressOrder, int mode)
+ArpPlayList playListWithKeys (std::initializer_list<int> keysInPressOrder, ArpMode mode)
 {
     ArpPlayList list;
     list.setMode (mode);
@@ -36,7 +36,7 @@ TEST (ArpPlayList, EachModePlaysTheKeysGCEInItsOrder)
 {
     for (const auto& c : cyclesForKeysGCE())
     {
-        SCOPED_TRACE (testing::Message() << "mode " << c.mode);
+        SCOPED_TRACE (testing::Message() << "mode " << (int) c.mode);
         auto list = playListWithKeys ({ kG, kC, kE }, c.mode);
         std::vector<int> expected;
         for (int cycle = 0; cycle < 3; ++cycle)
@@ -47,7 +47,7 @@ TEST (ArpPlayList, EachModePlaysTheKeysGCEInItsOrder)
 
 TEST (ArpPlayList, RandomModeNeverRepeatsAKeyAndReachesEveryKey)
 {
-    auto list = playListWithKeys ({ kG, kC, kE }, ArpPlayList::kRandom);
+    auto list = playListWithKeys ({ kG, kC, kE }, ArpMode::random);
     const auto notes = nextNotes (list, 300);
     std::set<int> seen (notes.begin(), notes.end());
     EXPECT_EQ (seen, (std::set<int> { kC, kE, kG }));
@@ -57,7 +57,7 @@ TEST (ArpPlayList, RandomModeNeverRepeatsAKeyAndReachesEveryKey)
 
 TEST (ArpPlayList, RandomModeWithTwoKeysAlternatesStrictly)
 {
-    auto list = playListWithKeys ({ kC, kE }, ArpPlayList::kRandom);
+    auto list = playListWithKeys ({ kC, kE }, ArpMode::random);
     const auto notes = nextNotes (list, 200);
     for (size_t i = 2; i < notes.size(); ++i)
         ASSERT_EQ (notes[i], notes[i - 2]) << "step " << i;
@@ -66,14 +66,14 @@ TEST (ArpPlayList, RandomModeWithTwoKeysAlternatesStrictly)
 
 TEST (ArpPlayList, RandomOrderRepeatsFromOneInstanceToTheNext)
 {
-    auto first = playListWithKeys ({ kG, kC, kE, kA }, ArpPlayList::kRandom);
-    auto second = playListWithKeys ({ kG, kC, kE, kA }, ArpPlayList::kRandom);
+    auto first = playListWithKeys ({ kG, kC, kE, kA }, ArpMode::random);
+    auto second = playListWithKeys ({ kG, kC, kE, kA }, ArpMode::random);
     EXPECT_EQ (nextNotes (first, 64), nextNotes (second, 64));
 }
 
 TEST (ArpPlayList, ASingleKeyIsStruckOnceAndHeld)
 {
-    auto list = playListWithKeys ({ kC }, ArpPlayList::kUp);
+    auto list = playListWithKeys ({ kC }, ArpMode::up);
     for (int i = 0; i < 3; ++i)
     {
         const auto choice = list.chooseStep (false);
@@ -84,7 +84,7 @@ TEST (ArpPlayList, ASingleKeyIsStruckOnceAndHeld)
 
 TEST (ArpPlayList, APauseStepRestsWithoutMovingThePosition)
 {
-    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpMode::up);
     EXPECT_EQ (list.chooseStep (false).note, kC);
     EXPECT_EQ (list.chooseStep (true).kind, ArpPlayList::StepKind::rest);
     EXPECT_EQ (list.chooseStep (false).note, kE);
@@ -102,14 +102,14 @@ TEST (ArpPlayList, WithoutKeysNothingPlays)
 
 TEST (ArpPlayList, ReleasingAKeyTakesItOutOfTheOrder)
 {
-    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpMode::up);
     EXPECT_FALSE (list.noteOff (kE));
     EXPECT_EQ (nextNotes (list, 4), (std::vector<int> { kC, kG, kC, kG }));
 }
 
 TEST (ArpPlayList, HoldKeepsTheArpeggioAfterTheKeysAreReleased)
 {
-    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpMode::up);
     list.setHold (true);
     for (const int key : { kC, kE, kG })
         EXPECT_FALSE (list.noteOff (key));
@@ -123,7 +123,7 @@ TEST (ArpPlayList, HoldKeepsTheArpeggioAfterTheKeysAreReleased)
 
 TEST (ArpPlayList, UnlatchingShrinksTheListToTheKeysStillDown)
 {
-    auto list = playListWithKeys ({ kC, kE, kG }, ArpPlayList::kUp);
+    auto list = playListWithKeys ({ kC, kE, kG }, ArpMode::up);
     list.setHold (true);
     list.noteOff (kC);
     list.noteOff (kG);
@@ -137,23 +137,23 @@ TEST (ArpPlayList, UnlatchingShrinksTheListToTheKeysStillDown)
 
 TEST (ArpPlayList, ModeChangesWhileLatchedReorderTheLatchedNotes)
 {
-    struct LatchedCase { std::vector<int> modes; std::vector<int> cycle; };
+    struct LatchedCase { std::vector<ArpMode> modes; std::vector<int> cycle; };
     const LatchedCase cases[] {
-        { { 6 }, { kG, kE, kC } },     // the ascending order reversed
-        { { 4 }, { kC, kE, kG } },     // keeps the latched ascending order
-        { { 3 }, { kG, kE, kC } },
-        { { 1 }, { kC, kE, kG, kE } },
-        { { 6, 4 }, { kG, kE, kC } },  // each change starts from the order before it
-        { { 2, 0 }, { kC, kE, kG } },  // the up-down extension is not latched
+        { { ArpMode::asPlayed }, { kG, kE, kC } },        // the ascending order reversed
+        { { ArpMode::mostRecentFirst }, { kC, kE, kG } }, // keeps the latched ascending order
+        { { ArpMode::down }, { kG, kE, kC } },
+        { { ArpMode::upDown }, { kC, kE, kG, kE } },
+        { { ArpMode::asPlayed, ArpMode::mostRecentFirst }, { kG, kE, kC } }, // each change starts from the order before it
+        { { ArpMode::upDownRepeat, ArpMode::up }, { kC, kE, kG } },         // the up-down extension is not latched
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "last mode " << c.modes.back());
-        auto list = playListWithKeys ({ kG, kC, kE }, ArpPlayList::kUp);
+        SCOPED_TRACE (testing::Message() << "last mode " << (int) c.modes.back());
+        auto list = playListWithKeys ({ kG, kC, kE }, ArpMode::up);
         list.setHold (true);
         for (const int key : { kG, kC, kE })
             list.noteOff (key);
-        for (const int mode : c.modes)
+        for (const auto mode : c.modes)
             list.setMode (mode);
         EXPECT_EQ (nextNotes (list, (int) c.cycle.size()), c.cycle);
     }
@@ -161,17 +161,14 @@ TEST (ArpPlayList, ModeChangesWhileLatchedReorderTheLatchedNotes)
 
 TEST (ArpPlayList, ModeValuesOutsideTheRangeAreLimited)
 {
-    ArpPlayList list;
-    list.setMode (-3);
-    EXPECT_EQ (list.getMode(), 0);
-    list.setMode (99);
-    EXPECT_EQ (list.getMode(), 6);
+    EXPECT_EQ (EngineModes::fromIndex<ArpMode> (-3), ArpMode::up);
+    EXPECT_EQ (EngineModes::fromIndex<ArpMode> (99), ArpMode::asPlayed);
 }
 
 TEST (ArpPlayList, AllOneHundredTwentyEightKeysFitTheExtendedList)
 {
     ArpPlayList list;
-    list.setMode (ArpPlayList::kUpDownRepeat);
+    list.setMode (ArpMode::upDownRepeat);
     for (int note = 127; note >= 0; --note)
         list.noteOn (note);
     EXPECT_EQ (list.getPlayLength(), 256);

@@ -35,7 +35,7 @@ TEST (ArpSeqArpeggiator, KeysGCEPlayEachModeInItsOrderOnTheSixteenths)
 {
     for (const auto& c : cyclesForKeysGCE())
     {
-        SCOPED_TRACE (testing::Message() << "mode " << c.mode);
+        SCOPED_TRACE (testing::Message() << "mode " << (int) c.mode);
         ArpSeqTestRig rig;
         rig.state.arpEnabled = true;
         rig.useSyncedRate ("1/16", 120.0);
@@ -64,7 +64,7 @@ TEST (ArpSeqArpeggiator, RandomModeWithTwoKeysAlternates)
     ArpSeqTestRig rig;
     rig.state.arpEnabled = true;
     rig.useSyncedRate ("1/32", 120.0);
-    rig.controller.requestArpMode (5);
+    rig.controller.requestArpMode (ArpMode::random);
     pressKeys (rig, { kC, kE });
     rig.run (3000 * 40);
     const auto notes = rig.noteOnNotes();
@@ -112,11 +112,11 @@ TEST (ArpSeqArpeggiator, HoldLatchesTheChordAndANewKeyReplacesIt)
 
 TEST (ArpSeqArpeggiator, ModeChangesWhileLatchedReorderTheLatchedNotes)
 {
-    struct LatchedCase { int mode; std::vector<int> cycle; };
-    const LatchedCase cases[] { { 6, { kG, kE, kC } }, { 4, { kC, kE, kG } } };
+    struct LatchedCase { ArpMode mode; std::vector<int> cycle; };
+    const LatchedCase cases[] { { ArpMode::asPlayed, { kG, kE, kC } }, { ArpMode::mostRecentFirst, { kC, kE, kG } } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "mode " << c.mode);
+        SCOPED_TRACE (testing::Message() << "mode " << (int) c.mode);
         ArpSeqTestRig rig;
         rig.state.arpEnabled = true;
         rig.useSyncedRate ("1/16", 120.0);
@@ -251,7 +251,7 @@ TEST (ArpSeqTiming, HostModeStepsOncePerSixteenthWhateverTheBlockSize)
         SCOPED_TRACE (testing::Message() << blockSize << "-sample blocks");
         ArpSeqTestRig rig;
         rig.state.seqEnabled = true;
-        rig.state.mainSyncMode = 1;
+        rig.state.mainSyncMode = SyncMode::host;
         rig.useSyncedRate ("1/16", 120.0);
         // Short gates let the voice fall idle between steps, which keeps six million samples quick.
         for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
@@ -277,7 +277,7 @@ TEST (ArpSeqTiming, MidiClockStepsEverySixClocksAndStartRestartsTheCount)
 {
     ArpSeqTestRig rig;
     rig.state.seqEnabled = true;
-    rig.state.mainSyncMode = 2;
+    rig.state.mainSyncMode = SyncMode::midiClock;
     rig.useSyncedRate ("1/16", 120.0);
     rig.controller.getClock().setExternalSteps (true);
     pressKeys (rig, { kC });
@@ -301,7 +301,7 @@ TEST (ArpSeqTiming, Ext16NoteAdvancesAStepOnItsOwnSampleAndIsNotPlayed)
 {
     ArpSeqTestRig rig;
     rig.state.seqEnabled = true;
-    rig.state.mainSyncMode = 3;
+    rig.state.mainSyncMode = SyncMode::external16;
     rig.useSyncedRate ("1/16", 120.0);
     rig.controller.getClock().setExternalSteps (true);
     rig.controller.getPattern().step (0).noteOffset = 7;
@@ -375,18 +375,18 @@ TEST (ArpSeqRequests, StructuralChangesWaitForTheAudioThread)
 
     // Asked for on another thread, as a parameter listener would.
     std::thread listener ([&rig] {
-        rig.controller.requestArpMode (3);
+        rig.controller.requestArpMode (ArpMode::down);
         rig.controller.requestResetSteps();
         rig.controller.requestHold (true);
     });
     listener.join();
 
-    EXPECT_EQ (rig.controller.getArpeggiator().getPlayList().getMode(), 0);
+    EXPECT_EQ (rig.controller.getArpeggiator().getPlayList().getMode(), ArpMode::up);
     EXPECT_EQ (pattern.step (5).noteOffset, 3);
     EXPECT_FALSE (rig.controller.getArpeggiator().getPlayList().isHolding());
 
     rig.run (1);
-    EXPECT_EQ (rig.controller.getArpeggiator().getPlayList().getMode(), 3);
+    EXPECT_EQ (rig.controller.getArpeggiator().getPlayList().getMode(), ArpMode::down);
     EXPECT_EQ (pattern.step (5).noteOffset, 0);
     EXPECT_TRUE (rig.controller.getArpeggiator().getPlayList().isHolding());
 }

@@ -42,22 +42,22 @@ TEST (Lfo, WaveformsFollowTheirTablesOverOneCycle)
 {
     struct ShapeCase
     {
-        int waveform;
+        LfoWaveform waveform;
         int tick;
         float expectedValue;
     };
     const ShapeCase cases[] {
-        { LfoOscillator::kTriangle, 0, 0.0f },    { LfoOscillator::kTriangle, 32, 0.5f },
-        { LfoOscillator::kTriangle, 64, 1.0f },   { LfoOscillator::kTriangle, 128, 0.0f },
-        { LfoOscillator::kTriangle, 192, -1.0f }, { LfoOscillator::kTriangle, 255, -1.0f / 64.0f },
-        { LfoOscillator::kTriangle, 256, 1.0f / 64.0f }, // next cycle: the phase wrapped to 1
-        { LfoOscillator::kRectangle, 0, 1.0f },   { LfoOscillator::kRectangle, 127, 1.0f },
-        { LfoOscillator::kRectangle, 128, -1.0f }, { LfoOscillator::kRectangle, 255, -1.0f },
+        { LfoWaveform::triangle, 0, 0.0f },    { LfoWaveform::triangle, 32, 0.5f },
+        { LfoWaveform::triangle, 64, 1.0f },   { LfoWaveform::triangle, 128, 0.0f },
+        { LfoWaveform::triangle, 192, -1.0f }, { LfoWaveform::triangle, 255, -1.0f / 64.0f },
+        { LfoWaveform::triangle, 256, 1.0f / 64.0f }, // next cycle: the phase wrapped to 1
+        { LfoWaveform::rectangle, 0, 1.0f },   { LfoWaveform::rectangle, 127, 1.0f },
+        { LfoWaveform::rectangle, 128, -1.0f }, { LfoWaveform::rectangle, 255, -1.0f },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "waveform " << c.waveform << ", tick " << c.tick);
+        SCOPED_TRACE (testing::Message() << "waveform " << (int) c.waveform << ", tick " << c.tick);
         LfoTestRig rig (kOneStepPerTickRateHz);
         makeOneStepPerTick (rig);
         rig.lfo.setWaveform (c.waveform);
@@ -73,7 +73,7 @@ TEST (Lfo, SineAndTriangleArePublishedWhateverTheWaveform)
         SCOPED_TRACE (testing::Message() << "waveform " << waveform);
         LfoTestRig rig (kOneStepPerTickRateHz);
         makeOneStepPerTick (rig);
-        rig.lfo.setWaveform (waveform);
+        rig.lfo.setWaveform (EngineModes::fromIndex<LfoWaveform> (waveform));
         const auto ticks = run (rig, 256);
 
         EXPECT_NEAR (ticks[64].sine, 1.0f, 1e-6f);
@@ -95,7 +95,7 @@ TEST (Lfo, InversionNegatesOnlyTheValueOutput)
         for (auto* rig : { &plain, &inverted })
         {
             makeOneStepPerTick (*rig);
-            rig->lfo.setWaveform (waveform);
+            rig->lfo.setWaveform (EngineModes::fromIndex<LfoWaveform> (waveform));
             rig->lfo.trigger();
         }
         inverted.lfo.setInverted (true);
@@ -118,7 +118,7 @@ TEST (Lfo, RandomHoldsOneValuePerCycleAndStaysInRange)
 {
     LfoTestRig rig (kOneStepPerTickRateHz);
     makeOneStepPerTick (rig);
-    rig.lfo.setWaveform (LfoOscillator::kRandom);
+    rig.lfo.setWaveform (LfoWaveform::random);
 
     std::vector<float> cycleValues;
     float current = 0.0f;
@@ -157,7 +157,7 @@ TEST (Lfo, TriggerRestartsTheCycleWithANewRandomValue)
 {
     LfoTestRig rig (kOneStepPerTickRateHz);
     makeOneStepPerTick (rig);
-    rig.lfo.setWaveform (LfoOscillator::kRandom);
+    rig.lfo.setWaveform (LfoWaveform::random);
     run (rig, 100);
 
     const double before = rig.lfo.getOscillator().getHoldValue();
@@ -188,8 +188,8 @@ TEST (Lfo, NoiseIsLowpassedNoiseScaledAndIndependentOfTheRate)
     LfoTestRig slow (44100.0), fast (44100.0);
     slow.setFreeRate (0.0f);
     fast.setFreeRate (1.0f);
-    slow.lfo.setWaveform (LfoOscillator::kNoise);
-    fast.lfo.setWaveform (7); // any index beyond the list plays noise
+    slow.lfo.setWaveform (LfoWaveform::noise);
+    fast.lfo.setWaveform (EngineModes::fromIndex<LfoWaveform> (7)); // any index beyond the list plays noise
 
     NoiseGenerator reference;
     reference.setSampleRate (44100.0f);
@@ -226,7 +226,7 @@ TEST (Lfo, PhaseStaysInsideTheTablesForAnyIncrement)
         rig.setSyncedRate (31, 999.0); // the fastest rate: 99.9 Hz
         for (const int waveform : { 0, 1, 2 })
         {
-            rig.lfo.setWaveform (waveform);
+            rig.lfo.setWaveform (EngineModes::fromIndex<LfoWaveform> (waveform));
             for (int n = 0; n < 1000; ++n)
             {
                 rig.lfo.processSample();

@@ -42,7 +42,7 @@ void randomParameterChange (MpeVoicesRig& rig, juce::Random& random)
             rig.voices().setPolyMode (poly);
             break;
         }
-        case 3: rig.state.adsrMode = random.nextInt (3); break;
+        case 3: rig.state.adsrMode = EngineModes::fromIndex<AdsrMode> (random.nextInt (3)); break;
         case 4: rig.state.arpEnabled = random.nextInt (4) == 0; break;
         default: rig.state.seqEnabled = random.nextInt (4) == 0; break;
     }

@@ -35,8 +35,8 @@ struct DirectVoicesRig
         state.release = 0.3f;
         state.fineTune = 0.5f;
         state.vcaMode = true;
-        state.adsrMode = 2;   // "Gate + Trigger"
-        state.portamentoMode = 1;
+        state.adsrMode = AdsrMode::gateTrigger;   // "Gate + Trigger"
+        state.portamentoMode = PortamentoMode::off;
         midi.reset();
     }
 

@@ -6,9 +6,6 @@ namespace
 {
 using Echo = DirectVoicesRig::Echo;
 
-constexpr int kAdsrModeLfo = 0;
-constexpr int kAdsrModeGate = 1;
-constexpr int kAdsrModeGateTrigger = 2;
 
 void expectEcho (const Echo& e, long long sample, bool isNoteOn, int note)
 {
@@ -83,8 +80,8 @@ TEST (MonoVoice, PlaysTheLastPressedKeyAndReturnsThroughTheHeldKeys)
 TEST (MonoVoice, ReturnsToAHeldKeyWithGlideAtTheVoicesOwnVelocity)
 {
     MonoRig rig;
-    rig.state.adsrMode = kAdsrModeGate;
-    rig.state.portamentoMode = 0;   // "Auto": glide between overlapping notes
+    rig.state.adsrMode = AdsrMode::gate;
+    rig.state.portamentoMode = PortamentoMode::automatic; // glide between overlapping notes
     rig.state.portamentoIntensity = 0.5f;
 
     rig.controller.noteOn (1, 60, 0.5f);
@@ -114,12 +111,12 @@ TEST (MonoVoice, ReturnsToAHeldKeyWithGlideAtTheVoicesOwnVelocity)
 
 TEST (MonoVoice, SecondKeyRestartsTheEnvelopesOnlyOutsideGateMode)
 {
-    struct Case { int adsrMode; bool expectRestart; };
-    const Case cases[] { { kAdsrModeGate, false }, { kAdsrModeGateTrigger, true }, { kAdsrModeLfo, true } };
+    struct Case { AdsrMode adsrMode; bool expectRestart; };
+    const Case cases[] { { AdsrMode::gate, false }, { AdsrMode::gateTrigger, true }, { AdsrMode::lfo, true } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "adsrmode " << c.adsrMode);
+        SCOPED_TRACE (testing::Message() << "adsrmode " << (int) c.adsrMode);
         MonoRig rig;
         rig.state.adsrMode = c.adsrMode;
         rig.state.lfoSine = 1.0f;   // a steady LFO: no LFO-gated retrigger in the way

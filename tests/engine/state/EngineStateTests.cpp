@@ -17,7 +17,7 @@ TEST (EngineState, StartsWithTheDocumentedValues)
     EXPECT_EQ ((float) state.tempo, 120.0f);
     EXPECT_EQ ((float) state.volume, 0.0f);
     EXPECT_EQ ((float) state.pitchBend, 0.0f);
-    EXPECT_EQ ((int) state.mainSyncMode, 0);
+    EXPECT_EQ (state.mainSyncMode, SyncMode::trigger);
     EXPECT_FALSE (state.polyMode);
     EXPECT_FALSE (state.engineOff);
     EXPECT_EQ (state.mpeProcessor.load(), nullptr);

@@ -84,8 +84,8 @@ TEST (Dco, PulseSawAndSubModesAreBandLimited)
                 settings.sawVolume = waveform.saw;
                 settings.subOscVolume = waveform.sub;
                 settings.pwmDepth = waveform.pwmDepth;
-                settings.pwmMode = 1;
-                settings.subOscMode = waveform.subMode;
+                settings.pwmMode = PwmMode::manual;
+                settings.subOscMode = EngineModes::fromIndex<SubOscMode> (waveform.subMode);
                 settings.noiseFloor = false;
 
                 const auto signal = renderDco (rate, hz, settings, 65536);
@@ -130,7 +130,7 @@ TEST (Dco, PulseWidthFollowsDepthAndMode)
         SCOPED_TRACE (testing::Message() << "depth " << c.depth << " mode " << c.mode);
         DcoSettings settings;
         settings.pwmDepth = c.depth;
-        settings.pwmMode = c.mode;
+        settings.pwmMode = EngineModes::fromIndex<PwmMode> (c.mode);
         settings.lfoTriangle = c.lfoTriangle;
         EXPECT_NEAR (measuredWidth (settings, c.envelope), c.expectedWidth, 0.002);
     }
@@ -169,7 +169,7 @@ TEST (Dco, ExtremePitchesKeepTheOutputFiniteAndBounded)
         settings.pulseVolume = settings.sawVolume = settings.subOscVolume = settings.noiseVolume = 1.0f;
         for (const int subMode : { 0, 1, 2 })
         {
-            settings.subOscMode = subMode;
+            settings.subOscMode = EngineModes::fromIndex<SubOscMode> (subMode);
             Dco dco;
             dco.setSampleRate (44100.0f);
             for (int i = 0; i < 2000; ++i)

@@ -192,14 +192,14 @@ void setAllControls (EngineState& s, std::mt19937& random, int mode)
     s.pitchBend = pick (-1.0f, 1.0f);
     s.octaveTranspose = (float) (12 * (choice (3) - 1));
     s.resonance = pick (0.0f, 1.0f);
-    s.subOscMode = choice (3);
+    s.subOscMode = EngineModes::fromIndex<SubOscMode> (choice (3));
     s.dcoRange = (float) (12 * (choice (4) - 2));
     s.filterVolumeCorrection = flag();
     s.filter12db = flag();
     s.filterEnvelopeAmount = pick (0.0f, 1.0f);
     s.modulationWheel = pick (0.0f, 1.0f);
     s.dcoLfoDepth = pick (0.0f, 24.0f);
-    s.portamentoMode = choice (3);
+    s.portamentoMode = EngineModes::fromIndex<PortamentoMode> (choice (3));
     s.adsrDeclick = flag();
     s.vcaMode = flag();
     s.portamentoIntensity = pick (0.0f, 1.0f);
@@ -216,7 +216,7 @@ void setAllControls (EngineState& s, std::mt19937& random, int mode)
     s.benderDco = pick (0.0f, 1.0f);
     s.benderModulation = pick (0.0f, 1.0f);
     s.fineTune = pick (0.0f, 1.0f);
-    s.pwmMode = choice (3);
+    s.pwmMode = EngineModes::fromIndex<PwmMode> (choice (3));
     s.whiteNoise = flag();
     s.pulseVolume = pick (0.0f, 1.0f);
     s.sawVolume = pick (0.0f, 1.0f);

@@ -46,7 +46,7 @@ int samplesUntilGlideReaches (VoiceTestRig& rig, double target, double tolerance
 
 void startOctaveGlide (VoiceTestRig& rig, float intensity, bool linear)
 {
-    rig.state.portamentoMode = 2; // "On"
+    rig.state.portamentoMode = PortamentoMode::on;
     rig.state.portamentoIntensity = intensity;
     rig.state.portamentoLinear = linear;
     rig.voice.noteOn (48, 48, false, 1.0f, false);
@@ -113,7 +113,7 @@ TEST (SynthVoiceGlide, ModesDecideWhenANoteGlides)
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << " start " << (int) c.start);
         VoiceTestRig rig (44100.0f);
-        rig.state.portamentoMode = c.mode;
+        rig.state.portamentoMode = EngineModes::fromIndex<PortamentoMode> (c.mode);
         rig.state.portamentoIntensity = 0.5f;
         if (c.start != Start::firstNote)
         {

@@ -46,7 +46,7 @@ inline std::vector<Scenario> scenarios()
           [] (Rig& r) {
               r.state.sawVolume = 0.0f;
               r.state.pulseVolume = 1.0f;
-              r.state.pwmMode = 2;
+              r.state.pwmMode = PwmMode::lfo;
               r.state.pwmDepth = 0.8f;
               r.state.filter12db = true;
               r.state.resonance = 0.9f;
@@ -60,7 +60,7 @@ inline std::vector<Scenario> scenarios()
           [] (Rig& r) {
               r.state.sawVolume = 0.3f;
               r.state.subOscVolume = 0.8f;
-              r.state.subOscMode = 0;
+              r.state.subOscMode = SubOscMode::twoOctavesDownPulses;
               r.state.noiseVolume = 0.5f;
               r.state.noiseFloor = true;
               r.state.fmSubOsc = true;
@@ -75,10 +75,10 @@ inline std::vector<Scenario> scenarios()
           [] (Rig& r) {
               r.state.sawVolume = 0.0f;
               r.state.pulseVolume = 0.6f;
-              r.state.pwmMode = 0;
+              r.state.pwmMode = PwmMode::envelope;
               r.state.pwmDepth = 1.0f;
               r.state.subOscVolume = 0.7f;
-              r.state.subOscMode = 1;
+              r.state.subOscMode = SubOscMode::twoOctavesDown;
               r.state.noiseVolume = 0.3f;
               r.state.whiteNoise = true;
               r.state.fmNoise = true;
@@ -93,7 +93,7 @@ inline std::vector<Scenario> scenarios()
           50, 43, false },
         { "glideExponentialLegato", 44100.0f,
           [] (Rig& r) {
-              r.state.portamentoMode = 2;
+              r.state.portamentoMode = PortamentoMode::on;
               r.state.portamentoIntensity = 0.5f;
               r.state.cutoff = 0.6f;
               r.state.resonance = 0.4f;
@@ -103,7 +103,7 @@ inline std::vector<Scenario> scenarios()
           48, 60, true },
         { "glideLinearAutoBendAndVibrato", 44100.0f,
           [] (Rig& r) {
-              r.state.portamentoMode = 0;
+              r.state.portamentoMode = PortamentoMode::automatic;
               r.state.portamentoLinear = true;
               r.state.portamentoIntensity = 0.6f;
               r.state.modulationWheel = 0.5f;
@@ -128,7 +128,7 @@ inline std::vector<Scenario> scenarios()
               r.state.resonance = 1.0f;
               r.state.velocityVolume = 0.5f;
               r.state.subOscVolume = 0.5f;
-              r.state.subOscMode = 2;
+              r.state.subOscMode = SubOscMode::oneOctaveDown;
               r.state.fmPulse = true;
               r.state.pulseVolume = 0.2f;
               Rig::setControl (r.state.fmIntensitySmoother, r.state.fmIntensity, 1.0f);
@@ -141,7 +141,7 @@ inline std::vector<Scenario> scenarios()
               r.state.resonance = 0.3f;
               r.state.filterEnvelopeAmount = 0.4f;
               r.state.pulseVolume = 0.5f;
-              r.state.pwmMode = 1;
+              r.state.pwmMode = PwmMode::manual;
               r.state.pwmDepth = 0.5f;
               Rig::setControl (r.state.keyboardTrackingSmoother, r.state.keyboardTracking, 0.5f);
               r.state.release = 0.02f;

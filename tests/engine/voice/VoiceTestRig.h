@@ -23,8 +23,8 @@ struct VoiceTestRig
         state.cutoff = 1.0f;
         state.sawVolume = 1.0f;
         state.vcaMode = true;
-        state.adsrMode = 2;
-        state.portamentoMode = 0;
+        state.adsrMode = AdsrMode::gateTrigger;
+        state.portamentoMode = PortamentoMode::automatic;
         setControl (state.sustainSmoother, state.sustain, 1.0f);
         midi.reset();
     }
