@@ -1,14 +1,15 @@
 #include "processor/ZemCore.h"
 
 #include "engine/arpseq/ArpSeqController.h"
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/mpe/ZemMpeProcessor.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
 #include "processor/PluginIdentity.h"
+#include "processor/PresetStepper.h"
 #include "processor/ZemAAXClientExtensions.h"
 #include "processor/ZemMidiProcessorBase.h"
-#include "processor/midi/MidiOutputQueue.h"
 #include "processor/settings/ZemProperties.h"
 #include "ui/editor/ZemComponent.h"
 
@@ -30,7 +31,7 @@ ZemCore::ZemCore()
     midiProcessor = std::make_unique<ZemMidiProcessorBase> (*params);
     midiOutputQueue = std::make_unique<MidiOutputQueue>();
 
-    auto engine = std::make_unique<SynthEngine> (*params, *this, *midiOutputQueue, sampleRate);
+    auto engine = std::make_unique<SynthEngine> (*params, *midiOutputQueue, sampleRate);
     engine->setSampleRate (sampleRate);
     engine->deliverAllParameters();
     synthEngine = std::move (engine);
@@ -46,6 +47,8 @@ ZemCore::ZemCore()
     mpeProcessor->setSampleRate (sampleRate);
     params->treeState->addParameterListener (ParameterIds::mpeEnabled, mpeProcessor.get());
     params->treeState->addParameterListener (ParameterIds::controlbenderdco, mpeProcessor.get());
+
+    presetStepper = std::make_unique<PresetStepper> (*params, *this);
 
     setCurrentProgram (0);
 
@@ -65,6 +68,7 @@ ZemCore::~ZemCore()
     params->treeState->removeParameterListener (ParameterIds::mpeEnabled, mpeProcessor.get());
     params->treeState->removeParameterListener (ParameterIds::controlbenderdco, mpeProcessor.get());
 
+    presetStepper.reset();
     properties.reset();
     midiProcessor.reset();
     synthEngine.reset(); // detaches from every parameter before anything else goes
@@ -183,6 +187,7 @@ void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bo
 void ZemCore::timerCallback()
 {
     servePendingProgramChange();
+    presetStepper->servePresetStep();
     if (recordChangePending.exchange (false))
         sendChangeMessage();
 }
@@ -193,7 +198,7 @@ void ZemCore::servePendingProgramChange()
     if (programNumber < 0)
         return;
 
-    const auto files = SynthEngine::collectPresetFiles (*this);
+    const auto files = PresetStepper::collectPresetFiles (*this);
     if (programNumber < files.size())
         loadPresetFile (files.getReference (programNumber), true, false);
     setCurrentProgram (programNumber);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class MidiOutputQueue;
+class PresetStepper;
 class SynthEngine;
 class ZemAAXClientExtensions;
 class ZemMidiProcessorBase;
@@ -20,12 +21,13 @@ class ZemMpeProcessor;
 class ZemProperties;
 
 // The host-facing audio processor: builds and owns the parameter store, the settings, the MIDI
-// queues, the synth engine and the MPE processor; walks each block sample by sample, dispatching
+// queues, the synth engine, the MPE processor and the preset stepper; walks each block sample by sample, dispatching
 // MIDI at its own sample; and implements the preset interface.
 //
 // Threads: processBlock and the MIDI dispatch run on the audio thread and take no lock but the
-// on-screen keyboard's. Program changes and record notifications are handed to the message thread
-// through atomics that a 20 ms timer serves, so the audio thread never posts a message.
+// on-screen keyboard's. Program changes, preset-arrow presses and record notifications are handed
+// to the message thread through atomics that a 20 ms timer serves, so the audio thread never posts
+// a message.
 class ZemCore final : public juce::AudioProcessor,
                       public juce::ChangeBroadcaster,
                       public PresetSelectorInterface,
@@ -102,6 +104,7 @@ public:
     ZemMpeProcessor& getMpeProcessor() noexcept { return *mpeProcessor; }
     ZemProperties& getProperties() noexcept { return *properties; }
     MidiOutputQueue& getMidiOutputQueue() noexcept { return *midiOutputQueue; }
+    PresetStepper& getPresetStepper() noexcept { return *presetStepper; }
     ZemMidiProcessorBase& getMidiProcessor() noexcept { return *midiProcessor; }
 
     // Members in declaration order; teardown runs in the reverse order.
@@ -116,6 +119,7 @@ public:
     juce::MidiMessage currentMidiMessage;
     float lastBpm = 120.0f;
     std::unique_ptr<ZemProperties> properties;
+    std::unique_ptr<PresetStepper> presetStepper;
     std::atomic<int> pendingProgramNumber { -1 };
 
 private:

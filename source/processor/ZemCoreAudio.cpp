@@ -2,13 +2,13 @@
 
 #include "engine/arpseq/ArpSeqController.h"
 #include "engine/lfo/Lfo.h"
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/mpe/ZemMpeProcessor.h"
 #include "engine/notes/ManualVoiceController.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
 #include "processor/ZemMidiProcessorBase.h"
-#include "processor/midi/MidiOutputQueue.h"
 #include "processor/settings/ZemProperties.h"
 
 #include <algorithm>

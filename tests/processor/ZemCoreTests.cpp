@@ -4,6 +4,7 @@
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
+#include "processor/PresetStepper.h"
 #include "processor/ZemMidiProcessorBase.h"
 #include "processor/settings/ZemProperties.h"
 
@@ -238,7 +239,7 @@ TEST (ZemCore, MidiLearnMapsTheLastTouchedParameterAndRelearningMovesIt)
 TEST (ZemCore, ProgramChangeLoadsThatEntryOfTheSortedPresetList)
 {
     ProcessorTestRig rig;
-    const auto files = SynthEngine::collectPresetFiles (*rig.core);
+    const auto files = PresetStepper::collectPresetFiles (*rig.core);
     ASSERT_GE (files.size(), 2);
 
     rig.render (64, midiOf ({ { 0, juce::MidiMessage::programChange (1, 1) } }));

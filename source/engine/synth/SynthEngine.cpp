@@ -8,8 +8,6 @@
 #include "engine/state/MidiEcho.h"
 #include "engine/synth/ParameterCurves.h"
 #include "engine/tuning/MtsClient.h"
-#include "processor/PresetSelectorInterface.h"
-#include "processor/settings/PresetFileSearch.h"
 
 #include <cmath>
 
@@ -26,19 +24,14 @@ bool isWheel (const juce::String& parameterId)
 }
 } // namespace
 
-SynthEngine::SynthEngine (Params& p, PresetSelectorInterface& selector, MidiOutputQueue& midiOutput, float rateHz)
-    : SynthEngine (p, selector, midiOutput, rateHz, std::make_unique<MtsClient>())
+SynthEngine::SynthEngine (Params& p, MidiOutputQueue& midiOutput, float rateHz)
+    : SynthEngine (p, midiOutput, rateHz, std::make_unique<MtsClient>())
 {
 }
 
-SynthEngine::SynthEngine (Params& p,
-                          PresetSelectorInterface& selector,
-                          MidiOutputQueue& midiOutput,
-                          float rateHz,
-                          std::unique_ptr<MtsClient> mtsClient)
+SynthEngine::SynthEngine (Params& p, MidiOutputQueue& midiOutput, float rateHz, std::unique_ptr<MtsClient> mtsClient)
     : engineState (std::make_unique<EngineState> (std::move (mtsClient))),
       params (p),
-      presetSelector (selector),
       sampleRateHz (sanitisedSampleRate (rateHz))
 {
     voiceController = std::make_unique<VoiceController> (*engineState, sampleRateHz, midiOutput);
@@ -46,8 +39,6 @@ SynthEngine::SynthEngine (Params& p,
 
     for (int index = 0; index < kNumParameters; ++index)
         indexById.set (kParameterTable[(size_t) index].id, index);
-
-    startTimer (kPresetStepPollMs);
 }
 
 SynthEngine::~SynthEngine()
@@ -58,7 +49,6 @@ SynthEngine::~SynthEngine()
         params.treeState->removeParameterListener (it.getKey(), this);
         params.noHostTreeState->removeParameterListener (it.getKey(), this);
     }
-    stopTimer();
 }
 
 juce::AudioProcessorValueTreeState& SynthEngine::treeFor (const juce::String& parameterId) const
@@ -136,6 +126,8 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
         case ParameterIndex::modulation:
         case ParameterIndex::arpseqsyncmode:
         case ParameterIndex::loadsequencerpreset:
+        case ParameterIndex::presetup:   // the processor's preset stepper listens to the arrows
+        case ParameterIndex::presetdown:
             break;
 
         case ParameterIndex::volume: state.volume = ParameterCurves::volumeGain (v); break;
@@ -271,14 +263,6 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
             }
             break;
         case ParameterIndex::engineoff: state.engineOff = onFromHalf; break;
-        case ParameterIndex::presetup:
-            if (v == 1.0f)
-                pendingPresetStep.store (1, std::memory_order_relaxed);
-            break;
-        case ParameterIndex::presetdown:
-            if (v == 1.0f)
-                pendingPresetStep.store (-1, std::memory_order_relaxed);
-            break;
         case ParameterIndex::mpeEnabled: state.mpeEnabled = onFromHalf; break;
         case ParameterIndex::mtsEnabled: state.tuning.mtsEnabled = onFromHalf; break;
         case ParameterIndex::distortionamount: state.distortion = v; break;
@@ -315,35 +299,4 @@ float SynthEngine::processSample() noexcept
 
     lfo->processSample();
     return x * state.nextVolumeGain();
-}
-
-juce::Array<juce::File> SynthEngine::collectPresetFiles (PresetSelectorInterface& selector)
-{
-    auto files = PresetFileSearch::findFilesBelow (juce::File (selector.getPresetsDirectory()), "*." + presetExtension);
-    juce::File::NaturalFileComparator byNaturalPath { false };
-    files.sort (byNaturalPath);
-    return files;
-}
-
-void SynthEngine::servePresetStep()
-{
-    // While MIDI learn is armed the step waits, so the arrow can be learned without leaving the preset.
-    if (pendingPresetStep.load (std::memory_order_relaxed) == 0 || engineState->midiLearnArmed)
-        return;
-
-    const int step = pendingPresetStep.exchange (0, std::memory_order_relaxed);
-    const auto files = collectPresetFiles (presetSelector);
-    const auto current = presetSelector.getCurrentPresetPath();
-
-    int currentIndex = -1;
-    for (int i = 0; i < files.size(); ++i)
-        if (files.getReference (i).getFullPathName() == current)
-        {
-            currentIndex = i;
-            break;
-        }
-
-    const int target = currentIndex + step;
-    if (target >= 0 && target < files.size())
-        presetSelector.loadPresetFile (files.getReference (target), true, false);
 }

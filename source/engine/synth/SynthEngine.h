@@ -12,28 +12,22 @@ struct EngineState;
 class Lfo;
 class MidiOutputQueue;
 class MtsClient;
-class PresetSelectorInterface;
 class VoiceController;
 
 // The root of the synth engine. It listens to every parameter of both trees and turns each change
 // into engine values (EngineState) or requests to the voice controller, the arpeggiator and
-// sequencer, the LFO and the preset stepper; once per sample it renders the voices, the
-// distortion, the LFO and the master volume.
+// sequencer and the LFO; once per sample it renders the voices, the distortion, the LFO and the
+// master volume. The notes the voices play are echoed into the MIDI output queue it is given.
 //
 // Threads: parameterChanged runs on whatever thread changes a parameter, the audio thread among
 // them (hosts may automate there), so handlers only store values and post requests. processSample
-// and setSampleRate run on the audio thread (setSampleRate also at construction). The preset
-// stepper's timer runs on the message thread.
-class SynthEngine final : public juce::AudioProcessorValueTreeState::Listener, private juce::Timer
+// and setSampleRate run on the audio thread (setSampleRate also at construction).
+class SynthEngine final : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    SynthEngine (Params& params, PresetSelectorInterface& presetSelector, MidiOutputQueue& midiOutput, float sampleRateHz);
+    SynthEngine (Params& params, MidiOutputQueue& midiOutput, float sampleRateHz);
     // With a given MTS-ESP client (tests use a fake master; null: none).
-    SynthEngine (Params& params,
-                 PresetSelectorInterface& presetSelector,
-                 MidiOutputQueue& midiOutput,
-                 float sampleRateHz,
-                 std::unique_ptr<MtsClient> mtsClient);
+    SynthEngine (Params& params, MidiOutputQueue& midiOutput, float sampleRateHz, std::unique_ptr<MtsClient> mtsClient);
     ~SynthEngine() override;
 
     // Rates of 0 or below (or not finite) run the engine at 44100 Hz. Restarts the smoothers.
@@ -54,22 +48,12 @@ public:
     // The parameter that changed last, the target of MIDI learn; -1 before any change.
     int getLastChangedParameterIndex() const noexcept { return lastChangedParameterIndex.load (std::memory_order_relaxed); }
 
-    // Every preset file below the presets folder, naturally sorted by full path: the order of
-    // preset stepping and of MIDI program changes.
-    static juce::Array<juce::File> collectPresetFiles (PresetSelectorInterface& presetSelector);
-
-    // Makes a pending preset step now (the timer calls it every 20 ms on the message thread).
-    void servePresetStep();
-
     EngineState& getEngineState() noexcept { return *engineState; }
     VoiceController& getVoiceController() noexcept { return *voiceController; }
     Lfo& getLfo() noexcept { return *lfo; }
     float getSampleRate() const noexcept { return sampleRateHz; }
 
-    static constexpr int kPresetStepPollMs = 20;
-
 private:
-    void timerCallback() override { servePresetStep(); }
     void handleParameter (ParameterIndex index, float v);
     void updateDcoLfoDepth();
     void updateFilterEnvelopeAmount();
@@ -80,9 +64,7 @@ private:
     std::unique_ptr<VoiceController> voiceController;
     std::unique_ptr<Lfo> lfo;
     bool pauseRecordHeld = false;
-    std::atomic<int> pendingPresetStep { 0 };
     Params& params;
-    PresetSelectorInterface& presetSelector;
     std::atomic<int> lastChangedParameterIndex { -1 };
     juce::HashMap<juce::String, int> indexById;
     float sampleRateHz = 44100.0f;

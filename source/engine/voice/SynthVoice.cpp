@@ -1,8 +1,8 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/mpe/ZemMpeProcessor.h"
 #include "engine/state/EngineState.h"
-#include "processor/midi/MidiOutputQueue.h"
 
 #include <algorithm>
 #include <cmath>

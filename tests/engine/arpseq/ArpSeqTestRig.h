@@ -2,9 +2,9 @@
 
 #include "engine/arpseq/ArpSeqController.h"
 #include "engine/arpseq/ArpSeqRate.h"
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/state/EngineState.h"
 #include "params/PublishedRate.h"
-#include "processor/midi/MidiOutputQueue.h"
 
 #include <cstring>
 #include <vector>

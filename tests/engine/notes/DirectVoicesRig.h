@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
 #include "engine/voice/SynthVoice.h"
-#include "processor/midi/MidiOutputQueue.h"
 
 #include <cmath>
 #include <memory>

@@ -1,11 +1,10 @@
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/notes/ManualVoiceController.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
 #include "engine/synth/ParameterCurves.h"
 #include "engine/synth/SynthEngine.h"
 #include "engine/tuning/MtsClient.h"
-#include "processor/PresetSelectorInterface.h"
-#include "processor/midi/MidiOutputQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +14,16 @@
 
 namespace
 {
-// Records what the engine asks of the preset interface.
-struct FakePresetSelector final : PresetSelectorInterface
-{
-    juce::String presetsDirectory;
-    juce::String currentPath;
-    juce::StringArray loadedPaths;
-
-    void loadPreset (juce::String path) override { loadPresetFile (juce::File (path), true, false); }
-    juce::String getCurrentPresetPath() override { return currentPath; }
-    juce::String getCurrentProgramName() override { return {}; }
-    void setCurrentPresetPath (juce::String path) override { currentPath = path; }
-    void setCurrentProgramName (juce::String) override {}
-    juce::String getPresetsDirectory() override { return presetsDirectory; }
-    void loadPresetFile (juce::File file, bool, bool) override
-    {
-        loadedPaths.add (file.getFullPathName());
-        currentPath = file.getFullPathName();
-    }
-    juce::XmlElement createStateXml (juce::String) override { return juce::XmlElement ("zem"); }
-};
-
 struct EngineFixture : testing::Test
 {
     AudioProcessorDummy owner;
     Params params { owner };
-    FakePresetSelector presets;
     MidiOutputQueue midiOutput;
     std::unique_ptr<SynthEngine> engine = makeEngine (44100.0f);
 
     std::unique_ptr<SynthEngine> makeEngine (float rateHz)
     {
-        auto e = std::make_unique<SynthEngine> (params, presets, midiOutput, rateHz, std::make_unique<MtsClient> (MtsFunctionTable {}));
+        auto e = std::make_unique<SynthEngine> (params, midiOutput, rateHz, std::make_unique<MtsClient> (MtsFunctionTable {}));
         e->setSampleRate (rateHz);
         e->deliverAllParameters();
         return e;
@@ -197,56 +174,6 @@ TEST_F (EngineFixture, DetachesFromBothTreesBeforeItGoes)
     setParameter (ParameterIds::volume, 0.9f);
     setParameter (ParameterIds::pitchwheel, 0.9f);
     setParameter (ParameterIds::modulationwheel, 0.9f);
-}
-
-TEST_F (EngineFixture, PresetStepsFollowTheNaturalOrderWithoutWrapping)
-{
-    juce::TemporaryFile tempFolder;
-    const auto folder = tempFolder.getFile();
-    ASSERT_TRUE (folder.createDirectory());
-    for (const char* relativePath : { "a10.grumblor", "a2.grumblor", "sub/x.grumblor", "notes.txt" })
-    {
-        const auto file = folder.getChildFile (relativePath);
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithText ("<zem/>"));
-    }
-    presets.presetsDirectory = folder.getFullPathName() + juce::File::getSeparatorString();
-
-    const auto files = SynthEngine::collectPresetFiles (presets);
-    ASSERT_EQ (files.size(), 3);
-    EXPECT_EQ (files[0].getFileName(), "a2.grumblor");
-    EXPECT_EQ (files[1].getFileName(), "a10.grumblor");
-    EXPECT_EQ (files[2].getRelativePathFrom (folder), juce::String ("sub") + juce::File::getSeparatorString() + "x.grumblor");
-
-    const auto press = [this] (const juce::String& id)
-    {
-        setParameter (id, 1.0f);
-        setParameter (id, 0.0f);
-        engine->servePresetStep();
-    };
-
-    press (ParameterIds::presetdown); // no current preset: down loads nothing
-    EXPECT_TRUE (presets.loadedPaths.isEmpty());
-    press (ParameterIds::presetup); // no current preset: up loads the first
-    EXPECT_EQ (presets.currentPath, files[0].getFullPathName());
-
-    setParameter (ParameterIds::presetup, 0.999f); // only exactly 1 steps
-    engine->servePresetStep();
-    EXPECT_EQ (presets.loadedPaths.size(), 1);
-
-    setParameter (ParameterIds::midilearn, 1.0f);
-    press (ParameterIds::presetup); // waits while MIDI learn is armed
-    EXPECT_EQ (presets.loadedPaths.size(), 1);
-    setParameter (ParameterIds::midilearn, 0.0f);
-    engine->servePresetStep();
-    EXPECT_EQ (presets.currentPath, files[1].getFullPathName());
-
-    press (ParameterIds::presetup);
-    press (ParameterIds::presetup); // the last file: no wrap
-    EXPECT_EQ (presets.currentPath, files[2].getFullPathName());
-    EXPECT_EQ (presets.loadedPaths.size(), 3);
-
-    folder.deleteRecursively();
 }
 
 namespace

@@ -1,6 +1,6 @@
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/state/EngineState.h"
 #include "engine/voice/SynthVoice.h"
-#include "processor/midi/MidiOutputQueue.h"
 
 #include <gtest/gtest.h>
 

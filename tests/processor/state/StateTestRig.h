@@ -1,33 +1,17 @@
 #pragma once
 
 #include "engine/arpseq/SeqPattern.h"
+#include "engine/midi/MidiOutputQueue.h"
 #include "engine/mpe/ZemMpeProcessor.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
 #include "engine/tuning/MtsClient.h"
 #include "params/Params.h"
-#include "processor/PresetSelectorInterface.h"
-#include "processor/midi/MidiOutputQueue.h"
 #include "processor/state/StateDocument.h"
 
 #include <cmath>
 #include <memory>
-
-// A preset interface that only stores what it is given.
-struct StateTestPresetSelector final : PresetSelectorInterface
-{
-    juce::String currentPath, programName;
-
-    void loadPreset (juce::String) override {}
-    juce::String getCurrentPresetPath() override { return currentPath; }
-    juce::String getCurrentProgramName() override { return programName; }
-    void setCurrentPresetPath (juce::String path) override { currentPath = path; }
-    void setCurrentProgramName (juce::String name) override { programName = name; }
-    juce::String getPresetsDirectory() override { return {}; }
-    void loadPresetFile (juce::File, bool, bool) override {}
-    juce::XmlElement createStateXml (juce::String) override { return juce::XmlElement ("zem"); }
-};
 
 // Everything a state document is made from and applied to, wired as the processor wires it: the
 // engine listens to every parameter, so applying a document drives the engine as a load does.
@@ -35,7 +19,6 @@ struct StateTestRig
 {
     AudioProcessorDummy owner;
     Params params { owner };
-    StateTestPresetSelector presets;
     MidiOutputQueue midiOutput;
     std::unique_ptr<SynthEngine> engine = makeEngine();
     ZemMpeProcessor mpe;
@@ -44,7 +27,7 @@ struct StateTestRig
 
     std::unique_ptr<SynthEngine> makeEngine()
     {
-        auto e = std::make_unique<SynthEngine> (params, presets, midiOutput, 44100.0f, std::make_unique<MtsClient> (MtsFunctionTable {}));
+        auto e = std::make_unique<SynthEngine> (params, midiOutput, 44100.0f, std::make_unique<MtsClient> (MtsFunctionTable {}));
         e->deliverAllParameters();
         // The parameter trees tell their listeners of the first change of each parameter even when
         // its value stays; the processor's start-up (its default preset) uses those up. Do the same,

@@ -1,4 +1,4 @@
-#include "processor/midi/MidiOutputQueue.h"
+#include "engine/midi/MidiOutputQueue.h"
 
 #include <algorithm>
 #include <cmath>
