@@ -39,9 +39,7 @@ void Lfo::processSample() noexcept
     const double value = oscillator.processSample (waveform.load (std::memory_order_relaxed));
     output = (double) sign.load (std::memory_order_relaxed) * value;
 
-    engineState.lfoValue = (float) output;
-    engineState.lfoTriangle = (float) oscillator.getTriangleValue();
-    engineState.lfoSine = (float) oscillator.getSineValue();
+    engineState.setLfoOutputs ((float) output, (float) oscillator.getTriangleValue(), (float) oscillator.getSineValue());
     engineState.lfoWrapped = oscillator.hasWrapped();
 }
 

@@ -15,9 +15,81 @@ void EngineState::setSampleRate (float rateHz) noexcept
 
 void EngineState::advanceParameterSmoothers() noexcept
 {
-    smoothedAttack = attackSmoother.process (attack);
-    smoothedDecay = decaySmoother.process (decay);
-    smoothedSustain = sustainSmoother.process (sustain);
-    smoothedFmIntensity = fmIntensitySmoother.process (fmIntensity);
-    smoothedKeyboardTracking = keyboardTrackingSmoother.process (keyboardTracking);
+    refreshSnapshot();
+    auto& s = snapshot;
+    s.smoothedAttackTimeNorm = attackSmoother.process (s.attackTimeNorm);
+    s.smoothedDecayTimeNorm = decaySmoother.process (s.decayTimeNorm);
+    s.smoothedSustainLevel = sustainSmoother.process (s.sustainLevel);
+    s.smoothedFmIntensityNorm = fmIntensitySmoother.process (s.fmIntensityNorm);
+    s.smoothedKeyboardTrackingNorm = keyboardTrackingSmoother.process (s.keyboardTrackingNorm);
+
+    // Read-outs for tests and tools; nothing on the audio thread reads them back.
+    smoothedAttack = s.smoothedAttackTimeNorm;
+    smoothedDecay = s.smoothedDecayTimeNorm;
+    smoothedSustain = s.smoothedSustainLevel;
+    smoothedFmIntensity = s.smoothedFmIntensityNorm;
+    smoothedKeyboardTracking = s.smoothedKeyboardTrackingNorm;
+}
+
+void EngineState::setLfoOutputs (float value, float triangle, float sine) noexcept
+{
+    lfoValue.storeUnwatched (value);
+    lfoTriangle.storeUnwatched (triangle);
+    lfoSine.storeUnwatched (sine);
+    snapshot.lfoOutputBipolar = value;
+    snapshot.lfoTriangleBipolar = triangle;
+    snapshot.lfoSineBipolar = sine;
+}
+
+void EngineState::copySnapshot() noexcept
+{
+    auto& s = snapshot;
+    s.lfoOutputBipolar = lfoValue;
+    s.lfoTriangleBipolar = lfoTriangle;
+    s.lfoSineBipolar = lfoSine;
+    s.attackTimeNorm = attack;
+    s.decayTimeNorm = decay;
+    s.sustainLevel = sustain;
+    s.releaseTimeNorm = release;
+    s.fmIntensityNorm = fmIntensity;
+    s.keyboardTrackingNorm = keyboardTracking;
+    s.pitchBendBipolar = pitchBend;
+    s.modulationWheelNorm = modulationWheel;
+    s.octaveTransposeSemitones = octaveTranspose;
+    s.dcoRangeSemitones = dcoRange;
+    s.dcoLfoDepthSemitones = dcoLfoDepth;
+    s.fineTuneNorm = fineTune;
+    s.benderFilterNorm = benderFilter;
+    s.benderDcoNorm = benderDco;
+    s.benderModulationNorm = benderModulation;
+    s.cutoffNorm = cutoff;
+    s.resonanceNorm = resonance;
+    s.filterEnvelopeAmountNorm = filterEnvelopeAmount;
+    s.filterLfoDepthNorm = filterLfoDepth;
+    s.velocityToFilterEnvelopeNorm = velocityEnvelope;
+    s.velocityToVolumeNorm = velocityVolume;
+    s.portamentoIntensityNorm = portamentoIntensity;
+    s.pwmDepthNorm = pwmDepth;
+    s.pulseLevel = pulseVolume;
+    s.sawLevel = sawVolume;
+    s.subOscLevel = subOscVolume;
+    s.noiseLevel = noiseVolume;
+    s.distortionAmountNorm = distortion;
+    s.volumeGain = volume;
+    s.portamentoMode = portamentoMode;
+    s.pwmMode = pwmMode;
+    s.subOscMode = subOscMode;
+    s.linearPortamento = portamentoLinear;
+    s.filterVolumeCorrection = filterVolumeCorrection;
+    s.twelveDbFilter = filter12db;
+    s.vcaEnvelopeMode = vcaMode;
+    s.envelopeDeclick = adsrDeclick;
+    s.fmPulse = fmPulse;
+    s.fmSaw = fmSaw;
+    s.fmSubOsc = fmSubOsc;
+    s.fmNoise = fmNoise;
+    s.whiteNoise = whiteNoise;
+    s.noiseFloor = noiseFloor;
+    s.engineOff = engineOff;
+    s.mpeEnabled = mpeEnabled;
 }

@@ -3,6 +3,7 @@
 #include "engine/dsp/OnePoleSmoother.h"
 #include "engine/dsp/VcoPitchInstability.h"
 #include "engine/state/EngineModes.h"
+#include "engine/state/ParameterSnapshot.h"
 #include "engine/state/RelaxedAtomic.h"
 #include "engine/state/TempoBpm.h"
 #include "engine/tuning/TuningTable.h"
@@ -32,12 +33,24 @@ struct EngineState
     // rateHz <= 0 or non-finite counts as 44100 Hz.
     void setSampleRate (float rateHz) noexcept;
 
-    // One step of the five envelope/filter smoothers towards their parameters, written to the
-    // smoothed fields. The volume smoother is stepped separately, at the end of the sample.
+    // Copies the watched values into the snapshot if any of them changed since the last copy.
+    // Audio thread, once per sample before the voices run (advanceParameterSmoothers does it).
+    void refreshSnapshot() noexcept
+    {
+        if (parametersChanged.take())
+            copySnapshot();
+    }
+
+    // Refreshes the snapshot, then steps the five envelope/filter smoothers towards their
+    // parameters, written to the snapshot and the smoothed fields. The volume smoother is stepped
+    // separately, at the end of the sample.
     void advanceParameterSmoothers() noexcept;
 
     // Steps the volume smoother towards `volume` and returns the output gain.
-    float nextVolumeGain() noexcept { return volumeSmoother.process (volume); }
+    float nextVolumeGain() noexcept { return volumeSmoother.process (snapshot.volumeGain); }
+
+    // The LFO's outputs of a sample, for the voices of the next one.
+    void setLfoOutputs (float value, float triangle, float sine) noexcept;
 
     static constexpr float kVolumeSmoothingSamples = 1000.0f;
     static constexpr float kControlSmoothingSamples = 500.0f;
@@ -53,29 +66,34 @@ struct EngineState
     TempoBpm tempo;
     VcoPitchInstability pitchInstability;
 
-    RelaxedAtomic<float> lfoValue { 0.0f };
-    RelaxedAtomic<float> lfoTriangle { 0.0f };
-    RelaxedAtomic<float> lfoSine { 0.0f };
-    RelaxedAtomic<float> pitchBend { 0.0f };        // -1..1; in MPE mode also the master bend
-    RelaxedAtomic<float> octaveTranspose { 0.0f };  // semitones: -12, 0 or 12
-    RelaxedAtomic<float> attack { 0.0f };
-    RelaxedAtomic<float> decay { 0.0f };
-    RelaxedAtomic<float> sustain { 0.0f };           // 0..1
-    RelaxedAtomic<float> release { 0.0f };           // not smoothed
+    // Raised by every store into the values the snapshot copies (those initialised with it).
+    ChangeFlag parametersChanged;
+    // The audio thread's plain copy: see ParameterSnapshot.
+    ParameterSnapshot snapshot;
+
+    RelaxedAtomic<float> lfoValue { parametersChanged, 0.0f };
+    RelaxedAtomic<float> lfoTriangle { parametersChanged, 0.0f };
+    RelaxedAtomic<float> lfoSine { parametersChanged, 0.0f };
+    RelaxedAtomic<float> pitchBend { parametersChanged, 0.0f };        // -1..1; in MPE mode also the master bend
+    RelaxedAtomic<float> octaveTranspose { parametersChanged, 0.0f };  // semitones: -12, 0 or 12
+    RelaxedAtomic<float> attack { parametersChanged, 0.0f };
+    RelaxedAtomic<float> decay { parametersChanged, 0.0f };
+    RelaxedAtomic<float> sustain { parametersChanged, 0.0f };           // 0..1
+    RelaxedAtomic<float> release { parametersChanged, 0.0f };           // not smoothed
     RelaxedAtomic<float> smoothedAttack { 0.0f };
     RelaxedAtomic<float> smoothedDecay { 0.0f };
     RelaxedAtomic<float> smoothedSustain { 0.0f };
     RelaxedAtomic<float> smoothedKeyboardTracking { 0.0f };
     RelaxedAtomic<float> smoothedFmIntensity { 0.0f };
-    RelaxedAtomic<float> resonance { 0.0f };         // 0..1
-    RelaxedAtomic<SubOscMode> subOscMode { SubOscMode::twoOctavesDownPulses };
-    RelaxedAtomic<float> dcoRange { 0.0f };          // semitones: -24, -12, 0 or 12
+    RelaxedAtomic<float> resonance { parametersChanged, 0.0f };         // 0..1
+    RelaxedAtomic<SubOscMode> subOscMode { parametersChanged, SubOscMode::twoOctavesDownPulses };
+    RelaxedAtomic<float> dcoRange { parametersChanged, 0.0f };          // semitones: -24, -12, 0 or 12
     RelaxedAtomic<bool> lfoWrapped { false };        // the LFO phase wrapped on this sample
-    RelaxedAtomic<bool> filterVolumeCorrection { false };
-    RelaxedAtomic<bool> filter12db { false };        // two-pole output
-    RelaxedAtomic<float> filterEnvelopeAmount { 0.0f };
-    RelaxedAtomic<float> modulationWheel { 0.0f };   // 0..1
-    RelaxedAtomic<float> dcoLfoDepth { 0.0f };       // semitones 0..24
+    RelaxedAtomic<bool> filterVolumeCorrection { parametersChanged, false };
+    RelaxedAtomic<bool> filter12db { parametersChanged, false };        // two-pole output
+    RelaxedAtomic<float> filterEnvelopeAmount { parametersChanged, 0.0f };
+    RelaxedAtomic<float> modulationWheel { parametersChanged, 0.0f };   // 0..1
+    RelaxedAtomic<float> dcoLfoDepth { parametersChanged, 0.0f };       // semitones 0..24
     RelaxedAtomic<bool> arpSeqSyncEnabled { false };
     RelaxedAtomic<bool> arpEnabled { false };
     RelaxedAtomic<bool> seqEnabled { false };
@@ -85,7 +103,7 @@ struct EngineState
     RelaxedAtomic<float> shuffle { 0.0f };           // raw "arpseqshuffle"
     RelaxedAtomic<bool> midiLearnArmed { false };
     RelaxedAtomic<bool> midiLock { false };
-    RelaxedAtomic<PortamentoMode> portamentoMode { PortamentoMode::automatic };
+    RelaxedAtomic<PortamentoMode> portamentoMode { parametersChanged, PortamentoMode::automatic };
     RelaxedAtomic<bool> arpSeqHold { false };
     RelaxedAtomic<SyncMode> mainSyncMode { SyncMode::trigger };
     RelaxedAtomic<bool> arpSeqLock { false };
@@ -93,42 +111,45 @@ struct EngineState
     RelaxedAtomic<bool> polyMode { false };
     RelaxedAtomic<bool> seqRecord { false };
     RelaxedAtomic<bool> seqPauseRecord { false };
-    RelaxedAtomic<bool> adsrDeclick { false };
-    RelaxedAtomic<bool> vcaMode { false };           // false "Gate", true "Envelope"
-    RelaxedAtomic<float> portamentoIntensity { 0.0f };
-    RelaxedAtomic<bool> portamentoLinear { false };
-    RelaxedAtomic<float> velocityVolume { 0.0f };
+    RelaxedAtomic<bool> adsrDeclick { parametersChanged, false };
+    RelaxedAtomic<bool> vcaMode { parametersChanged, false };           // false "Gate", true "Envelope"
+    RelaxedAtomic<float> portamentoIntensity { parametersChanged, 0.0f };
+    RelaxedAtomic<bool> portamentoLinear { parametersChanged, false };
+    RelaxedAtomic<float> velocityVolume { parametersChanged, 0.0f };
     RelaxedAtomic<AdsrMode> adsrMode { AdsrMode::lfo };
-    RelaxedAtomic<bool> fmPulse { false };
-    RelaxedAtomic<bool> fmSaw { false };
-    RelaxedAtomic<bool> fmSubOsc { false };
-    RelaxedAtomic<bool> fmNoise { false };
+    RelaxedAtomic<bool> fmPulse { parametersChanged, false };
+    RelaxedAtomic<bool> fmSaw { parametersChanged, false };
+    RelaxedAtomic<bool> fmSubOsc { parametersChanged, false };
+    RelaxedAtomic<bool> fmNoise { parametersChanged, false };
     RelaxedAtomic<bool> dcoLfoSnap { false };        // dcoLfoDepth in whole semitones
-    RelaxedAtomic<float> volume { 0.0f };            // master gain 0..136.8
-    RelaxedAtomic<float> cutoff { 0.0f };            // raw "filtercutoff"
-    RelaxedAtomic<float> fmIntensity { 0.0f };
-    RelaxedAtomic<float> keyboardTracking { 0.0f };  // raw "filterkeyboardvalue"
-    RelaxedAtomic<float> pwmDepth { 0.0f };
+    RelaxedAtomic<float> volume { parametersChanged, 0.0f };            // master gain 0..136.8
+    RelaxedAtomic<float> cutoff { parametersChanged, 0.0f };            // raw "filtercutoff"
+    RelaxedAtomic<float> fmIntensity { parametersChanged, 0.0f };
+    RelaxedAtomic<float> keyboardTracking { parametersChanged, 0.0f };  // raw "filterkeyboardvalue"
+    RelaxedAtomic<float> pwmDepth { parametersChanged, 0.0f };
     RelaxedAtomic<bool> filterEnvelopeFullRange { false };
-    RelaxedAtomic<float> filterLfoDepth { 0.0f };    // 0..0.5
-    RelaxedAtomic<float> benderFilter { 0.0f };
-    RelaxedAtomic<float> benderDco { 0.0f };         // 12 × this is the bend range in semitones
-    RelaxedAtomic<float> benderModulation { 0.0f };
-    RelaxedAtomic<float> fineTune { 0.0f };          // raw; the voice uses v - 0.5 semitones
-    RelaxedAtomic<PwmMode> pwmMode { PwmMode::envelope };
-    RelaxedAtomic<bool> whiteNoise { false };
-    RelaxedAtomic<float> pulseVolume { 0.0f };
-    RelaxedAtomic<float> sawVolume { 0.0f };
-    RelaxedAtomic<float> noiseVolume { 0.0f };
-    RelaxedAtomic<float> distortion { 0.0f };        // raw "distortionamount"
-    RelaxedAtomic<float> subOscVolume { 0.0f };
-    RelaxedAtomic<bool> noiseFloor { false };
-    RelaxedAtomic<float> velocityEnvelope { 0.0f };
-    RelaxedAtomic<bool> engineOff { false };         // the voices render silence
-    RelaxedAtomic<bool> mpeEnabled { false };
+    RelaxedAtomic<float> filterLfoDepth { parametersChanged, 0.0f };    // 0..0.5
+    RelaxedAtomic<float> benderFilter { parametersChanged, 0.0f };
+    RelaxedAtomic<float> benderDco { parametersChanged, 0.0f };         // 12 × this is the bend range in semitones
+    RelaxedAtomic<float> benderModulation { parametersChanged, 0.0f };
+    RelaxedAtomic<float> fineTune { parametersChanged, 0.0f };          // raw; the voice uses v - 0.5 semitones
+    RelaxedAtomic<PwmMode> pwmMode { parametersChanged, PwmMode::envelope };
+    RelaxedAtomic<bool> whiteNoise { parametersChanged, false };
+    RelaxedAtomic<float> pulseVolume { parametersChanged, 0.0f };
+    RelaxedAtomic<float> sawVolume { parametersChanged, 0.0f };
+    RelaxedAtomic<float> noiseVolume { parametersChanged, 0.0f };
+    RelaxedAtomic<float> distortion { parametersChanged, 0.0f };        // raw "distortionamount"
+    RelaxedAtomic<float> subOscVolume { parametersChanged, 0.0f };
+    RelaxedAtomic<bool> noiseFloor { parametersChanged, false };
+    RelaxedAtomic<float> velocityEnvelope { parametersChanged, 0.0f };
+    RelaxedAtomic<bool> engineOff { parametersChanged, false };         // the voices render silence
+    RelaxedAtomic<bool> mpeEnabled { parametersChanged, false };
 
     TuningTable tuning;
 
     // Set once by the processor after it builds the MPE processor; not owned. Null until then.
     RelaxedAtomic<ZemMpeProcessor*> mpeProcessor { nullptr };
+
+private:
+    void copySnapshot() noexcept;
 };

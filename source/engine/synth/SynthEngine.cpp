@@ -292,7 +292,7 @@ float SynthEngine::processSample() noexcept
 
     // The distortion and its resamplers are tuned for the voice sum at 300 times its level.
     float x = sum * 300.0f;
-    const float distortionAmount = state.distortion;
+    const float distortionAmount = state.snapshot.distortionAmountNorm;
     if (distortionAmount != 0.0f)
         x = distortion.processSample (x, distortionAmount);
     x *= 0.00333333341f;

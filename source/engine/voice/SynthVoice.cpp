@@ -53,19 +53,19 @@ MpeNoteState& SynthVoice::expressionFor (int expressionNote) noexcept
 
 float SynthVoice::cutoffTarget() const noexcept
 {
-    const auto& es = *engineState;
+    const auto& es = engineState->snapshot;
     const float p = expression->pressureFollower.value;
     const float t = expression->timbreFollower.value;
     const float crossfade1 = expression->settings != nullptr ? expression->settings->crossfade1.load (std::memory_order_relaxed) : 1.0f;
-    return (p + es.pitchBend + (t - p) * crossfade1) * es.benderFilter + es.cutoff;
+    return (p + es.pitchBendBipolar + (t - p) * crossfade1) * es.benderFilterNorm + es.cutoffNorm;
 }
 
 float SynthVoice::bendTarget() const noexcept
 {
-    const auto& es = *engineState;
+    const auto& es = engineState->snapshot;
     // The master-channel bend reaches the voice twice in MPE mode (the record and the pitch wheel);
     // it must count once.
-    return es.benderDco * 12.0f * expression->masterBendForPitch (es.pitchBend, es.mpeEnabled);
+    return es.benderDcoNorm * 12.0f * expression->masterBendForPitch (es.pitchBendBipolar, es.mpeEnabled);
 }
 
 float SynthVoice::mtsRetuning() const noexcept
@@ -87,6 +87,9 @@ void SynthVoice::retriggerFromLfoGate() noexcept
 
 void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept
 {
+    // Notes start between samples (MIDI events, the players): bring the snapshot up to date first,
+    // as a parameter may have changed since the last sample.
+    engineState->refreshSnapshot();
     auto& es = *engineState;
 
     runOnCount = 0;
@@ -132,7 +135,7 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
     const float retuning = mtsRetuning();
     expressionPitchSmoother.setState (retuning + expression->pitchBend);
 
-    portamentoMode = es.portamentoMode;
+    portamentoMode = es.snapshot.portamentoMode;
     const bool legatoPlaying = gate || slide;
     const double unglided = (double) retuning + (double) expression->pitchBend + (double) notePitch;
     switch (portamentoMode)
@@ -174,28 +177,28 @@ void SynthVoice::releaseWithEcho() noexcept
 
 DcoSettings SynthVoice::readDcoSettings() const noexcept
 {
-    const auto& es = *engineState;
+    const auto& es = engineState->snapshot;
     DcoSettings s;
-    s.pitchInstabilitySemitones = es.pitchInstability.getOutputSemitones();
-    s.pwmDepth = es.pwmDepth;
+    s.pitchInstabilitySemitones = engineState->pitchInstability.getOutputSemitones();
+    s.pwmDepth = es.pwmDepthNorm;
     s.pwmMode = es.pwmMode;
-    s.lfoTriangle = es.lfoTriangle;
+    s.lfoTriangle = es.lfoTriangleBipolar;
     s.subOscMode = es.subOscMode;
     s.whiteNoise = es.whiteNoise;
     s.noiseFloor = es.noiseFloor;
-    s.pulseVolume = es.pulseVolume;
-    s.sawVolume = es.sawVolume;
-    s.subOscVolume = es.subOscVolume;
-    s.noiseVolume = es.noiseVolume;
+    s.pulseVolume = es.pulseLevel;
+    s.sawVolume = es.sawLevel;
+    s.subOscVolume = es.subOscLevel;
+    s.noiseVolume = es.noiseLevel;
     return s;
 }
 
 void SynthVoice::prepareFilter (float x) noexcept
 {
-    const auto& es = *engineState;
+    const auto& es = engineState->snapshot;
 
     const float c0 = cutoffSmoother.process (cutoffTarget());
-    envelopeAmount = es.velocityEnvelope * velocity + es.filterEnvelopeAmount;
+    envelopeAmount = es.velocityToFilterEnvelopeNorm * velocity + es.filterEnvelopeAmountNorm;
     const float e = (float) filterEnvelope.getValue();
 
     // Only one FM source is used: the first that is switched on.
@@ -209,20 +212,20 @@ void SynthVoice::prepareFilter (float x) noexcept
     else if (es.fmNoise)
         fmSource = dco.getNoiseOut();
 
-    const float m = es.filterLfoDepth * es.lfoValue + c0 + envelopeAmount * e;
+    const float m = es.filterLfoDepthNorm * es.lfoOutputBipolar + c0 + envelopeAmount * e;
 
     FilterSettings settings;
-    settings.fmIntensity = es.smoothedFmIntensity;
-    settings.keyboardTracking = es.smoothedKeyboardTracking;
-    settings.resonance = es.resonance;
+    settings.fmIntensity = es.smoothedFmIntensityNorm;
+    settings.keyboardTracking = es.smoothedKeyboardTrackingNorm;
+    settings.resonance = es.resonanceNorm;
     settings.volumeCorrection = es.filterVolumeCorrection;
-    settings.twelveDb = es.filter12db;
+    settings.twelveDb = es.twelveDbFilter;
     filter.prepareSample (x, m, pitch, fmSource, settings);
 }
 
 void SynthVoice::prepareAmplifier() noexcept
 {
-    const auto& es = *engineState;
+    const auto& es = engineState->snapshot;
 
     const bool mpe = es.mpeEnabled;
     const float wantedAmount = mpe ? 800.0f : 4.0f;
@@ -232,7 +235,7 @@ void SynthVoice::prepareAmplifier() noexcept
     float k = velocity;
     if (mpe)
         k = crossfade (*expression, expression->settings != nullptr ? expression->settings->crossfade2.load (std::memory_order_relaxed) : 0.0f);
-    const float velocityVolume = es.velocityVolume;
+    const float velocityVolume = es.velocityToVolumeNorm;
     const float target = velocityVolume * k + (1.0f - velocityVolume);
 
     if (levelJump)
@@ -241,16 +244,16 @@ void SynthVoice::prepareAmplifier() noexcept
         levelSmoother.setState (target);
     }
 
-    const bool declick = es.adsrDeclick;
+    const bool declick = es.envelopeDeclick;
     const double o = declick ? 0.0015 : 0.0;
     const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
-    const double decay = (double) decayFactor * (double) (float) es.smoothedDecay;
+    const double decay = (double) decayFactor * (double) es.smoothedDecayTimeNorm;
     double amp;
-    if (es.vcaMode)
+    if (es.vcaEnvelopeMode)
     {
         ampEnvelope.deClick = declick;
-        amp = ampEnvelope.process (heldOpen, o + 0.0001 + (double) attackFactor * (double) (float) es.smoothedAttack, decay,
-                                   (double) (float) es.smoothedSustain, (double) (float) es.release + o + 0.0001);
+        amp = ampEnvelope.process (heldOpen, o + 0.0001 + (double) attackFactor * (double) es.smoothedAttackTimeNorm, decay,
+                                   (double) es.smoothedSustainLevel, (double) es.releaseTimeNorm + o + 0.0001);
     }
     else
     {
@@ -271,7 +274,7 @@ float SynthVoice::finishAmplifier (float filtered) noexcept
 
 SynthVoice::SampleStep SynthVoice::beginSample() noexcept
 {
-    auto& es = *engineState;
+    const auto& es = engineState->snapshot;
 
     if (ampEnvelope.isIdle() || es.engineOff)
     {
@@ -295,17 +298,17 @@ SynthVoice::SampleStep SynthVoice::beginSample() noexcept
     const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
     float w = 0.0f;
     if (gate || ! filterEnvelope.isIdle())
-        w = (float) filterEnvelope.process (heldOpen, (double) (float) es.smoothedAttack + 0.00017,
-                                            (double) decayFactor * (double) (float) es.smoothedDecay, (double) (float) es.smoothedSustain,
-                                            (double) (float) es.release + (es.vcaMode ? 0.00014 : 0.00028));
+        w = (float) filterEnvelope.process (heldOpen, (double) es.smoothedAttackTimeNorm + 0.00017,
+                                            (double) decayFactor * (double) es.smoothedDecayTimeNorm, (double) es.smoothedSustainLevel,
+                                            (double) es.releaseTimeNorm + (es.vcaEnvelopeMode ? 0.00014 : 0.00028));
 
     const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
     const double t = (double) e + (double) notePitch;
-    const float g = portamento.process (t, portamentoMode, es.portamentoIntensity, es.portamentoLinear);
+    const float g = portamento.process (t, portamentoMode, es.portamentoIntensityNorm, es.linearPortamento);
 
-    pitch = g * detune + es.octaveTranspose + 12.0f * es.modulationWheel * es.lfoSine * es.benderModulation;
+    pitch = g * detune + es.octaveTransposeSemitones + 12.0f * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm;
     const float b = bendSmoother.process (bendTarget());
-    const float oscillatorPitch = es.fineTune - 0.5f + es.dcoLfoDepth * es.lfoValue + b + pitch + es.dcoRange;
+    const float oscillatorPitch = es.fineTuneNorm - 0.5f + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
 
     float local = 0.0f;
     dco.process (local, oscillatorPitch, w, readDcoSettings());
@@ -324,7 +327,7 @@ void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
 inline bool SynthVoice::skipSilentSample() noexcept
 {
     // Most voices are idle most of the time: this keeps their sample to a few instructions.
-    if ((ampEnvelope.isIdle() || engineState->engineOff) && runOnCount >= runOnLimit)
+    if ((ampEnvelope.isIdle() || engineState->snapshot.engineOff) && runOnCount >= runOnLimit)
     {
         filterEnvelope.setValue (0.0);
         return true;

@@ -108,6 +108,7 @@ private:
 
     void renderOneSample()
     {
+        state.refreshSnapshot();
         float sum = 0.0f;
         if (controller.processSample (sum))
             ++lfoRestarts;
