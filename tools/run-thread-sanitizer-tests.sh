@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the unit and host tests (and the plug-in the host tests load) with ThreadSanitizer and runs
-# the tests in which the audio thread processes blocks while another thread changes parameters,
-# loads presets, states and patterns, changes programs and learns or deletes controllers. A data
-# race reported outside JUCE fails the run; tools/thread-sanitizer-suppressions.txt names the
-# JUCE internals that are left out, each with its reason.
+# Builds the threaded unit and editor tests (tests/threads) and the host tests, with the plug-in the
+# host tests load, with ThreadSanitizer, and runs the tests in which the audio thread processes
+# blocks while another thread changes parameters, loads presets, states and patterns, changes
+# programs, learns or deletes controllers, plays the on-screen keyboards and opens and closes the
+# editor. A data race reported outside JUCE fails the run; tools/thread-sanitizer-suppressions.txt
+# names the JUCE internals that are left out, each with its reason.
 #
 #   tools/run-thread-sanitizer-tests.sh             the threaded tests (what CI runs)
 #   tools/run-thread-sanitizer-tests.sh -R Regex    other tests of the same build
@@ -14,7 +15,7 @@ bash tools/install-packages.sh
 
 build_dir=${ZEM_TSAN_BUILD_DIR:-build/thread-sanitizer}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_THREAD_SANITIZER=ON -DZEM_BUILD_TOOLS=OFF -DZEM_BUILD_BENCHMARKS=OFF
-cmake --build "$build_dir" --target zem_tests zem_host_tests --parallel "$(nproc)"
+cmake --build "$build_dir" --target zem_thread_tests zem_gui_thread_tests zem_host_tests --parallel "$(nproc)"
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then
@@ -28,7 +29,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/thread-sanitizer-suppressions.txt"
-threaded='^(SequencerEditorThreads[.].*|SeqPatternHandOver[.]ThePlayerNeverSeesAPatternMixedFromTwoLoads|StateRobustness[.]LoadingWhileTheEngineRendersKeepsTheOutputFinite|Vst3StrictHost[.]ParametersChangedFromTwoThreadsWhileProcessing|Vst3Threads[.].*)$'
+threaded='^('
+threaded+='SequencerEditorThreads[.].*|SeqPatternHandOver[.]ThePlayerNeverSeesAPatternMixedFromTwoLoads'
+threaded+='|StateRobustness[.]LoadingWhileTheEngineRendersKeepsTheOutputFinite'
+threaded+='|MidiOutputQueue[.]NotesFromAnotherThreadAreMergedAtTheSampleTheAudioThreadIsComputing'
+threaded+='|ZemMpeProcessor[.](ModeSwitchesWaitForTheAudioThreadAndThenReleaseEveryNote|StateChangedReachesActionListenersOnTheMessageThread|NotesPlayedOnTheInstrumentFromAnotherThreadReachTheTargetOnTheAudioThread)'
+threaded+='|ArpSeqRequests[.]StructuralChangesWaitForTheAudioThread'
+threaded+='|ZemKeyboardComponent[.](MpeKeyboardPlaysWhileBlocksRunOnAnotherThread|MidiKeyboardsComeAndGoWhileTheHostPlaysNotesOnAnotherThread)'
+threaded+='|Vst3StrictHost[.]ParametersChangedFromTwoThreadsWhileProcessing|Vst3Threads[.].*|Vst3Editor[.]OpensResizesAndClosesWhileAudioRuns'
+threaded+=')$'
 if [ $# -eq 0 ]; then
     set -- -R "$threaded"
 fi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/Params.h"
+#include "processor/KeyboardStateMirror.h"
 #include "processor/MessageThreadMidiInput.h"
 #include "processor/NoteExpressionCapabilities.h"
 #include "processor/PresetSelectorInterface.h"
@@ -110,6 +111,8 @@ public:
     // Members in declaration order; teardown runs in the reverse order.
     std::unique_ptr<Params> params;
     juce::MidiKeyboardState keyboardState;
+    // The notes held in keyboardState, for the editor's keyboard to show; its only listener.
+    KeyboardStateMirror keyboardStateMirror { keyboardState };
     std::unique_ptr<ZemMpeProcessor> mpeProcessor;
     std::unique_ptr<ZemAAXClientExtensions> aaxClientExtensions;
     std::unique_ptr<SynthEngine> synthEngine;

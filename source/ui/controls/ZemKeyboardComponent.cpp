@@ -57,7 +57,7 @@ ZemKeyboardComponent::ZemKeyboardComponent (ZemCore& coreToUse, ZemDisplayParemt
     : display (displayToUse),
       core (coreToUse),
       instrument ([&coreToUse] (const juce::MidiMessage& message) { return coreToUse.playFromMessageThread (message); }),
-      midiKeyboard (coreToUse.keyboardState, juce::KeyboardComponentBase::horizontalKeyboard),
+      midiKeyboard (coreToUse.keyboardState, coreToUse.keyboardStateMirror, juce::KeyboardComponentBase::horizontalKeyboard),
       mpeKeyboard (instrument, juce::KeyboardComponentBase::horizontalKeyboard)
 {
     midiKeyboard.setOpaque (true);

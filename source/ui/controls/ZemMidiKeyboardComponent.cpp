@@ -15,14 +15,49 @@ juce::Path rectanglePath (float x, float y, float w, float h)
 }
 } // namespace
 
-ZemMidiKeyboardComponent::ZemMidiKeyboardComponent (juce::MidiKeyboardState& keyboardState, Orientation keyboardOrientation)
-    : juce::MidiKeyboardComponent (keyboardState, keyboardOrientation)
+ZemMidiKeyboardComponent::ZemMidiKeyboardComponent (juce::MidiKeyboardState& keyboardState, const KeyboardStateMirror& shownNotesToUse,
+                                                    Orientation keyboardOrientation)
+    : juce::MidiKeyboardComponent (ownState, keyboardOrientation),
+      forwarder (keyboardState),
+      shownNotes (shownNotesToUse)
 {
+    ownState.addListener (&forwarder);
+    poll.startTimerHz (20);
 }
 
 ZemMidiKeyboardComponent::~ZemMidiKeyboardComponent()
 {
+    poll.stopTimer();
     juce::MidiKeyboardComponent::focusLost (focusChangedDirectly);
+    ownState.removeListener (&forwarder);
+}
+
+void ZemMidiKeyboardComponent::Forwarder::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
+{
+    playedInto.noteOn (channel, note, velocity);
+}
+
+void ZemMidiKeyboardComponent::Forwarder::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity)
+{
+    playedInto.noteOff (channel, note, velocity);
+}
+
+bool ZemMidiKeyboardComponent::isShownDown (int midiNoteNumber) const noexcept
+{
+    return shownNotes.isNoteOnForChannels (getMidiChannelsToDisplay(), midiNoteNumber);
+}
+
+void ZemMidiKeyboardComponent::showHeldNotes()
+{
+    for (int note = juce::jmax (0, getRangeStart()); note <= juce::jmin (127, getRangeEnd()); ++note)
+    {
+        const bool down = isShownDown (note);
+        if (notesShownDown[(size_t) note] != down)
+        {
+            notesShownDown[(size_t) note] = down;
+            repaint (getRectangleForKey (note).getSmallestIntegerContainer());
+        }
+    }
 }
 
 void ZemMidiKeyboardComponent::paint (juce::Graphics& g)
@@ -64,9 +99,18 @@ void ZemMidiKeyboardComponent::visibilityChanged()
         juce::MidiKeyboardComponent::focusLost (focusChangedDirectly);
 }
 
+void ZemMidiKeyboardComponent::drawWhiteNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area, bool isDown,
+                                              bool isOver, juce::Colour lineColour, juce::Colour textColour)
+{
+    juce::MidiKeyboardComponent::drawWhiteNote (midiNoteNumber, g, area, isDown || isShownDown (midiNoteNumber), isOver,
+                                                lineColour, textColour);
+}
+
 void ZemMidiKeyboardComponent::drawBlackNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area,
                                               bool isDown, bool isOver, juce::Colour noteFillColour)
 {
+    isDown = isDown || isShownDown (midiNoteNumber);
+
     if (area.isEmpty() || getLocalBounds().isEmpty() || ! area.intersects (getLocalBounds().toFloat()))
         return;
 

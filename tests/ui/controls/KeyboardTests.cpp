@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 TEST (KeyboardStripLayout, PlacesKeysAndWheelsForTheCanvasAndForNarrowStrips)
@@ -44,6 +45,51 @@ TEST (KeyboardStripLayout, PlacesKeysAndWheelsForTheCanvasAndForNarrowStrips)
 
 namespace
 {
+// Processes the processor's blocks on a thread of its own, as a host's audio thread does, until
+// stopped, and counts the note-ons and note-offs they send out. `hostMidi` fills each block's MIDI.
+class CountingAudioThread
+{
+public:
+    explicit CountingAudioThread (ZemCore& coreToPlay, std::function<void (juce::MidiBuffer&)> hostMidiToSend = {})
+        : core (coreToPlay), hostMidi (std::move (hostMidiToSend)), thread ([this] { while (running.load()) processBlock(); })
+    {
+    }
+
+    ~CountingAudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // One block on the calling thread; once stopped, it takes what the editor queued meanwhile.
+    void processBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        if (hostMidi)
+            hostMidi (midi);
+        core.processBlock (buffer, midi);
+        for (const auto metadata : midi)
+        {
+            const auto message = metadata.getMessage();
+            noteOns += message.isNoteOn() ? 1 : 0;
+            noteOffs += message.isNoteOff() ? 1 : 0;
+        }
+    }
+
+    std::atomic<int> noteOns { 0 };
+    std::atomic<int> noteOffs { 0 };
+
+private:
+    ZemCore& core;
+    std::function<void (juce::MidiBuffer&)> hostMidi;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
 // The keyboards find the key under the mouse by hit-testing, which needs a window.
 struct StripOnScreen
 {
@@ -53,6 +99,19 @@ struct StripOnScreen
     }
     gui::OnScreen screen;
 };
+
+// Builds keyboard strips on screen one after another, as editors opened and closed in turn, and has
+// each pressed `presses` times.
+void pressStripsInTurn (ZemCore& core, int strips, int presses, const std::function<void (ZemKeyboardComponent&, int press)>& press)
+{
+    for (int s = 0; s < strips; ++s)
+    {
+        ZemKeyboardComponent strip (core, nullptr);
+        const StripOnScreen screen (strip);
+        for (int i = 0; i < presses; ++i)
+            press (strip, i);
+    }
+}
 
 struct StripFixture : testing::Test
 {
@@ -175,6 +234,75 @@ TEST_F (StripFixture, ClosingTheEditorMidPressReleasesTheNote)
     EXPECT_TRUE (echoedNoteOff (64));
 }
 
+// Notes the host sends are shown on the MIDI keyboard (the audio thread records them, the keyboard
+// polls), and only while they are held.
+TEST_F (StripFixture, NotesFromTheHostAreShownWhileTheyAreHeld)
+{
+    const auto keyCentre = [this] (int note)
+    {
+        return (strip.midiKeyboard.getRectangleForKey (note).getCentre().withY ((float) strip.midiKeyboard.getHeight() * 0.8f)
+                + strip.midiKeyboard.getPosition().toFloat())
+            .toInt();
+    };
+    const auto heldLooksLikeReleased = [&]
+    {
+        strip.midiKeyboard.showHeldNotes();
+        const auto shot = gui::render (strip);
+        return shot.at (keyCentre (64)) == shot.at (keyCentre (65));
+    };
+
+    ASSERT_TRUE (heldLooksLikeReleased());
+
+    juce::MidiBuffer on;
+    on.addEvent (juce::MidiMessage::noteOn (3, 64, 0.8f), 10);
+    rig.render (64, on);
+    EXPECT_FALSE (heldLooksLikeReleased());
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (3, 64), 10);
+    rig.render (64, off);
+    EXPECT_TRUE (heldLooksLikeReleased());
+}
+
+// Meant for the ThreadSanitizer job: the host's notes reach the keyboard state on another thread
+// while the editor builds, plays and tears down MIDI keyboards. The audio thread must never call
+// into a keyboard component, which the message thread may be constructing or destroying.
+TEST (ZemKeyboardComponent, MidiKeyboardsComeAndGoWhileTheHostPlaysNotesOnAnotherThread)
+{
+    ProcessorTestRig rig (48000.0, 128);
+    rig.render (128);
+
+    // A note on and off in turn, one per block; once finishing, only the release of a held one.
+    bool hostNoteHeld = false;
+    std::atomic<bool> finishing { false };
+    CountingAudioThread audio (*rig.core, [&] (juce::MidiBuffer& midi)
+                               {
+                                   if (finishing.load() && ! hostNoteHeld)
+                                       return;
+                                   midi.addEvent (hostNoteHeld ? juce::MidiMessage::noteOff (1, 72) : juce::MidiMessage::noteOn (1, 72, 0.8f), 5);
+                                   hostNoteHeld = ! hostNoteHeld;
+                               });
+
+    constexpr int kStrips = 5;
+    constexpr int kPressesPerStrip = 10;
+    pressStripsInTurn (*rig.core, kStrips, kPressesPerStrip, [] (ZemKeyboardComponent& strip, int i)
+                       {
+                           ASSERT_TRUE (strip.midiKeyboard.isVisible());
+                           const auto key = strip.midiKeyboard.getRectangleForKey (48 + i % 12).getCentre().withY (120.0f);
+                           gui::mouseDown (strip.midiKeyboard, key);
+                           juce::Thread::sleep (1);
+                           gui::mouseUp (strip.midiKeyboard, key);
+                           strip.midiKeyboard.showHeldNotes();
+                       });
+
+    audio.stop();
+    finishing = true;
+    audio.processBlock(); // the last host note and whatever the last strip played after the audio thread's last block
+
+    EXPECT_GE (audio.noteOns.load(), kStrips * kPressesPerStrip);
+    EXPECT_EQ (audio.noteOns.load(), audio.noteOffs.load());
+}
+
 // Meant for the ThreadSanitizer job: the editor plays the MPE keyboard and builds and tears down
 // keyboard strips (which register with instruments) while another thread processes blocks. Only
 // the processor's queue may connect the two threads.
@@ -183,54 +311,26 @@ TEST (ZemKeyboardComponent, MpeKeyboardPlaysWhileBlocksRunOnAnotherThread)
     ProcessorTestRig rig (48000.0, 128);
     rig.setParameter ("mpeEnabled", 1.0f);
     rig.render (128);
-
-    std::atomic<bool> running { true };
-    std::atomic<int> noteOns { 0 };
-    std::atomic<int> noteOffs { 0 };
-    auto processBlock = [&]
-    {
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        rig.core->processBlock (buffer, midi);
-        for (const auto metadata : midi)
-        {
-            const auto message = metadata.getMessage();
-            noteOns += message.isNoteOn() ? 1 : 0;
-            noteOffs += message.isNoteOff() ? 1 : 0;
-        }
-    };
-
-    std::thread audio ([&]
-                       {
-                           while (running.load())
-                               processBlock();
-                       });
+    CountingAudioThread audio (*rig.core);
 
     constexpr int kStrips = 5;
     constexpr int kPressesPerStrip = 20;
-    for (int s = 0; s < kStrips; ++s)
-    {
-        ZemKeyboardComponent strip (*rig.core, nullptr);
-        const StripOnScreen screen (strip);
-        ASSERT_TRUE (strip.mpeKeyboard.isVisible());
+    pressStripsInTurn (*rig.core, kStrips, kPressesPerStrip, [] (ZemKeyboardComponent& strip, int i)
+                       {
+                           ASSERT_TRUE (strip.mpeKeyboard.isVisible());
+                           const auto key = strip.mpeKeyboard.getRectangleForKey (48 + i % 24).getCentre().withY (120.0f);
+                           gui::mouseDown (strip.mpeKeyboard, key);
+                           gui::mouseDrag (strip.mpeKeyboard, key.translated (3.0f, -20.0f));
+                           juce::Thread::sleep (1);
+                           gui::mouseUp (strip.mpeKeyboard, key.translated (3.0f, -20.0f));
+                           juce::Thread::sleep (1);
+                       });
 
-        for (int i = 0; i < kPressesPerStrip; ++i)
-        {
-            const auto key = strip.mpeKeyboard.getRectangleForKey (48 + i % 24).getCentre().withY (120.0f);
-            gui::mouseDown (strip.mpeKeyboard, key);
-            gui::mouseDrag (strip.mpeKeyboard, key.translated (3.0f, -20.0f));
-            juce::Thread::sleep (1);
-            gui::mouseUp (strip.mpeKeyboard, key.translated (3.0f, -20.0f));
-            juce::Thread::sleep (1);
-        }
-    }
+    audio.stop();
+    audio.processBlock(); // whatever the last strip queued after the audio thread's last block
 
-    running = false;
-    audio.join();
-    processBlock(); // whatever the last strip queued after the audio thread's last block
-
-    EXPECT_EQ (noteOns.load(), kStrips * kPressesPerStrip);
-    EXPECT_EQ (noteOffs.load(), kStrips * kPressesPerStrip);
+    EXPECT_EQ (audio.noteOns.load(), kStrips * kPressesPerStrip);
+    EXPECT_EQ (audio.noteOffs.load(), kStrips * kPressesPerStrip);
 }
 
 // While no block is processed the processor's queue fills up; the release of a held key must
