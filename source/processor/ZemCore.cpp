@@ -11,7 +11,6 @@
 #include "processor/ZemAAXClientExtensions.h"
 #include "processor/ZemMidiProcessorBase.h"
 #include "processor/settings/ZemProperties.h"
-#include "ui/editor/ZemComponent.h"
 
 namespace
 {
@@ -76,11 +75,6 @@ ZemCore::~ZemCore()
     aaxClientExtensions.reset();
     mpeProcessor.reset();
     params.reset();
-}
-
-juce::AudioProcessorEditor* ZemCore::createEditor()
-{
-    return new ZemComponent (*this);
 }
 
 const juce::String ZemCore::getName() const

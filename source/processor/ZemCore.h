@@ -23,13 +23,14 @@ class ZemProperties;
 
 // The host-facing audio processor: builds and owns the parameter store, the settings, the MIDI
 // queues, the synth engine, the MPE processor and the preset stepper; walks each block sample by sample, dispatching
-// MIDI at its own sample; and implements the preset interface.
+// MIDI at its own sample; and implements the preset interface. It has no editor of its own: the
+// plug-in (ZemPlugin, in the layer above) adds it, so the processor builds and runs without one.
 //
 // Threads: processBlock and the MIDI dispatch run on the audio thread and take no lock but the
 // on-screen keyboard's. Program changes, preset-arrow presses and record notifications are handed
 // to the message thread through atomics that a 20 ms timer serves, so the audio thread never posts
 // a message.
-class ZemCore final : public juce::AudioProcessor,
+class ZemCore : public juce::AudioProcessor,
                       public juce::ChangeBroadcaster,
                       public PresetSelectorInterface,
                       public NoteExpressionCapabilities,
@@ -53,9 +54,8 @@ public:
     bool supportsMPE() const override { return true; }
     bool isMidiEffect() const override { return false; }
 
-    // A new editor window each time the host asks; the host owns it and the processor outlives it.
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

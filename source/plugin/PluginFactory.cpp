@@ -1,7 +1,7 @@
-#include "ZemCore.h"
+#include "plugin/ZemPlugin.h"
 
 // The plug-in clients call this to make each new instance.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new ZemCore();
+    return new ZemPlugin();
 }

@@ -1,0 +1,2 @@
+// An editor header: above the processor's layer.
+#include "ui/editor/ZemComponent.h"

@@ -1,0 +1,2 @@
+// An engine header: above the parameters' layer.
+#include "engine/state/EngineModes.h"

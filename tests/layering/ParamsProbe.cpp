@@ -1,0 +1,2 @@
+// Found from the parameters' own layer.
+#include "params/SharedConstants.h"

@@ -1,0 +1,2 @@
+// A processor header: found from the processor's layer, above the engine's.
+#include "processor/PresetSelectorInterface.h"
