@@ -2,6 +2,9 @@
 if(ZEM_SANITIZERS)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # Release builds compile JUCE's assertions out; these log each failed one instead, as a line
+    # "JUCE Assertion failure in <file>:<line>" on the error stream, so host tests can see them.
+    add_compile_definitions(JUCE_LOG_ASSERTIONS=1)
 endif()
 
 # Switchable ThreadSanitizer build, for the tests that run the audio thread beside the message

@@ -43,3 +43,9 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 // A busy phrase: overlapping notes across the keyboard, sustain pedal and an all-notes-off.
 juce::MidiBuffer busyPhrase (double sampleRateHz, double seconds);
+
+// Presses and releases the left mouse button at `position` (in the plug-in window's pixels) in the
+// plug-in's own window inside a hosted editor, as the window system delivers a user's click. The
+// plug-in sees it when the message loop runs next. Returns false when the editor shows no
+// plug-in window (it must be on the desktop) or there is no display.
+bool clickInPluginWindow (juce::AudioProcessorEditor& editor, juce::Point<int> position);

@@ -1,65 +1,14 @@
 // The editor as a host opens it: through the VST3 interface, in a window of its own, while the
 // host's audio thread keeps processing blocks.
+#include "HostAudioThread.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace
 {
-// Processes blocks with a held chord on its own thread until stopped, as a host's audio thread does.
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToPlay) : plugin (pluginToPlay), thread ([this] { run(); }) {}
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    int blocks() const noexcept { return blocksProcessed.load(); }
-    bool allFinite() const noexcept { return finite.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        int block = 0;
-        while (running)
-        {
-            juce::MidiBuffer midi;
-            if (block % 200 == 0)
-                for (int note : { 48, 55, 60, 64 })
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
-            if (block % 200 == 150)
-                for (int note : { 48, 55, 60, 64 })
-                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    if (! std::isfinite (buffer.getSample (channel, i)))
-                        finite = false;
-            ++block;
-            blocksProcessed = block;
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> running { true };
-    std::atomic<bool> finite { true };
-    std::atomic<int> blocksProcessed { 0 };
-    std::thread thread;
-};
-
 void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 } // namespace
 
@@ -69,7 +18,7 @@ TEST (Vst3Editor, OpensResizesAndClosesWhileAudioRuns)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
 
-    AudioThread audio (*plugin);
+    HostAudioThread audio (*plugin, 256, std::chrono::microseconds (500), heldChord (200));
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round));

@@ -2,13 +2,10 @@
 // states saved and restored, programs changed, controllers learned and deleted, the editor opened
 // and closed. The output must stay finite; under ThreadSanitizer
 // (tools/run-thread-sanitizer-tests.sh) no data race may be reported outside JUCE.
+#include "HostAudioThread.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <thread>
 
 namespace
 {
@@ -21,57 +18,19 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
     return nullptr;
 }
 
-// The host's audio thread: chords, a sequence of controller moves (for learning) and bends, block
-// after block, until stopped.
-class PlayingThread
+// The host's audio thread's MIDI: chords, a sequence of controller moves (for learning) and bends.
+void chordsControllersAndBends (int block, juce::MidiBuffer& midi)
 {
-public:
-    explicit PlayingThread (juce::AudioPluginInstance& pluginToPlay) : plugin (pluginToPlay), thread ([this] { run(); }) {}
-    ~PlayingThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    int blocks() const noexcept { return blocksProcessed.load(); }
-    bool allFinite() const noexcept { return finite.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 128);
-        for (int block = 0; running; ++block)
-        {
-            juce::MidiBuffer midi;
-            if (block % 40 == 0)
-                for (const int note : { 48, 55, 60, 64 })
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 3);
-            if (block % 40 == 30)
-                for (const int note : { 48, 55, 60, 64 })
-                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 5);
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 8, block % 128), 17);
-            midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 40);
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (block * 5) % 128), 60);
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    if (! std::isfinite (buffer.getSample (channel, i)))
-                        finite = false;
-            blocksProcessed = block + 1;
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> running { true };
-    std::atomic<bool> finite { true };
-    std::atomic<int> blocksProcessed { 0 };
-    std::thread thread;
-};
+    if (block % 40 == 0)
+        for (const int note : { 48, 55, 60, 64 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 3);
+    if (block % 40 == 30)
+        for (const int note : { 48, 55, 60, 64 })
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), 5);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 8, block % 128), 17);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 40);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (block * 5) % 128), 60);
+}
 } // namespace
 
 TEST (Vst3Threads, TheMessageThreadChangesEverythingWhileAudioPlays)
@@ -90,7 +49,7 @@ TEST (Vst3Threads, TheMessageThreadChangesEverythingWhileAudioPlays)
     juce::MemoryBlock saved;
     plugin->getStateInformation (saved);
 
-    PlayingThread audio (*plugin);
+    HostAudioThread audio (*plugin, 128, std::chrono::microseconds (200), chordsControllersAndBends);
     juce::Random random (83);
     for (int round = 0; round < 40; ++round)
     {

@@ -1,6 +1,7 @@
 #include "processor/PresetSelectorInterface.h"
 #include "processor/settings/ZemProperties.h"
 #include "support/GuiHarness.h"
+#include "support/PresetFixtures.h"
 #include "support/TemporaryHome.h"
 #include "ui/controls/ZemIconButtonComponent.h"
 #include "ui/presets/BrowserScale.h"
@@ -33,12 +34,6 @@ public:
     juce::String currentPath, programName;
 };
 
-void writePreset (const juce::File& file, const juce::String& rootAttributes = {})
-{
-    writeTextFile (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zem version=\"3.0\" " + rootAttributes
-                             + "><programs><program name=\"" + file.getFileNameWithoutExtension() + "\"/></programs></zem>\r\n");
-}
-
 // A small bank: two sound banks with tag folders, a preset at the top, some stored metadata.
 void writeSmallBank (const juce::File& presets)
 {
@@ -51,14 +46,6 @@ void writeSmallBank (const juce::File& presets)
     writePreset (presets.getChildFile ("User/Drafts/Keys/An extraordinarily long preset name for a small table.grumblor"));
     writePreset (presets.getChildFile ("Moved.grumblor"), "soundbank=\"Collected Sounds\" tags=\"Pad Warm\"");
     writeTextFile (presets.getChildFile ("favorite.txt"), "Factory Bass Bass 2\r\nFactory Lead Screamer\r\nSomewhere Else Gone");
-}
-
-// Many small presets, for scans that take a while.
-void writeLargeBank (const juce::File& presets, int count)
-{
-    for (int i = 0; i < count; ++i)
-        writePreset (presets.getChildFile ("Bank " + juce::String (i % 10)).getChildFile ("Tag " + juce::String ((i / 10) % 10))
-                         .getChildFile ("Preset " + juce::String (i) + ".grumblor"));
 }
 
 // Runs the message loop until the condition holds; gives up after a while so that a fault fails

@@ -1,3 +1,4 @@
+#include "support/PresetFixtures.h"
 #include "support/TemporaryHome.h"
 #include "support/UniqueTemporaryFolder.h"
 #include "ui/presets/FavouritesFile.h"
@@ -19,8 +20,7 @@ public:
     juce::File add (const juce::String& relativePath, const juce::String& rootAttributes = {})
     {
         const auto file = root.getChildFile (relativePath);
-        writeTextFile (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zem version=\"3.0\" " + rootAttributes
-                                 + "><programs><program name=\"x\"/></programs></zem>\r\n");
+        writePreset (file, rootAttributes);
         return file;
     }
 
