@@ -18,7 +18,7 @@ constexpr int kBlockSamples = 512;
 
 void setUpState (EngineState& state)
 {
-    state.setSampleRate (44100.0f);
+    state.prepare (44100.0f);
     state.fineTune = 0.5f;
     state.dcoRange = -12.0f;
     state.cutoff = 0.6f;

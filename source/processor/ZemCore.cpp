@@ -31,7 +31,7 @@ ZemCore::ZemCore()
     midiOutputQueue = std::make_unique<MidiOutputQueue>();
 
     auto engine = std::make_unique<SynthEngine> (*params, *midiOutputQueue, sampleRate);
-    engine->setSampleRate (sampleRate);
+    engine->prepare (sampleRate);
     engine->deliverAllParameters();
     synthEngine = std::move (engine);
 
@@ -43,7 +43,7 @@ ZemCore::ZemCore()
             parameter->setValueNotifyingHost (enabled ? 1.0f : 0.0f);
     };
     mpeProcessor->noteTarget = &synthEngine->getVoiceController();
-    mpeProcessor->setSampleRate (sampleRate);
+    mpeProcessor->prepare (sampleRate);
     params->treeState->addParameterListener (ParameterIds::mpeEnabled, mpeProcessor.get());
     params->treeState->addParameterListener (ParameterIds::controlbenderdco, mpeProcessor.get());
 

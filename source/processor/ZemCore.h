@@ -132,6 +132,7 @@ private:
     void handleController (int channel, int controller, int value, bool mpeMode);
     void followHost();
     void followSampleRate();
+    void applySampleRate (float hostRate);
     bool isExternalStepNote (int channel) const noexcept;
     void queueParameter (const juce::String& parameterId, float normalisedValue);
 

@@ -23,8 +23,9 @@ bool isUsableTempo (double bpm) noexcept
 }
 } // namespace
 
-void ZemCore::prepareToPlay (double, int)
+void ZemCore::prepareToPlay (double sampleRateHz, int)
 {
+    applySampleRate ((float) sampleRateHz);
     synthEngine->getEngineState().pitchBend = 0.0f;
 }
 
@@ -79,14 +80,19 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
 
 void ZemCore::followSampleRate()
 {
+    // The rate arrives with prepareToPlay; this catches a host that changes it without calling that.
+    applySampleRate ((float) getSampleRate());
+}
+
+void ZemCore::applySampleRate (float hostRate)
+{
     // Compared in the precision it is kept in, so a rate such as 44100.5 is no change every block.
-    const auto hostRate = (float) getSampleRate();
     if (hostRate == sampleRate)
         return;
 
     sampleRate = hostRate;
-    synthEngine->setSampleRate (hostRate);
-    mpeProcessor->setSampleRate (hostRate);
+    synthEngine->prepare (hostRate);
+    mpeProcessor->prepare (hostRate);
     setCurrentProgram (0);
 }
 

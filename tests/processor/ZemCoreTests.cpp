@@ -268,3 +268,13 @@ TEST (ZemCore, AKeyOnTheVeryFirstSampleSounds)
     ASSERT_EQ (rig.echoed.size(), 1u);
     EXPECT_TRUE (rig.echoed[0].isOn);
 }
+
+TEST (ZemCore, PrepareToPlayHandsTheRateToTheEngineBeforeAnyBlock)
+{
+    for (const double rateHz : { 96000.0, 22050.0 })
+    {
+        ProcessorTestRig rig (rateHz);
+        EXPECT_EQ (rig.core->getSynthEngine().getSampleRate(), (float) rateHz);
+        EXPECT_EQ (rig.core->getSynthEngine().getVoiceController().getArpSeq().getClock().getSampleRate(), (float) rateHz);
+    }
+}

@@ -25,7 +25,7 @@ ArpSeqClock::ArpSeqClock (float rateHz) noexcept
     increment = 13.0 / (double) sampleRateHz.load();
 }
 
-void ArpSeqClock::setSampleRate (float rateHz) noexcept
+void ArpSeqClock::prepare (float rateHz) noexcept
 {
     const auto oldRateHz = (double) sampleRateHz.load();
     const auto newRateHz = sanitisedSampleRate (rateHz);

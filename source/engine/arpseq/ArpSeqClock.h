@@ -25,7 +25,7 @@ public:
     explicit ArpSeqClock (float sampleRateHz) noexcept;
 
     // rateHz <= 0 or non-finite counts as 44100 Hz. Keeps the steps per second.
-    void setSampleRate (float rateHz) noexcept;
+    void prepare (float rateHz) noexcept;
     float getSampleRate() const noexcept { return sampleRateHz; }
 
     // The rate from the rate parameter (0..1): with sync, one of twelve tempo divisions at tempoBpm;

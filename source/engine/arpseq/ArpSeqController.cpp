@@ -21,11 +21,11 @@ ArpSeqController::ArpSeqController (EngineState& state, MidiOutputQueue& midiOut
     restart();
 }
 
-void ArpSeqController::setSampleRate (float sampleRateHz) noexcept
+void ArpSeqController::prepare (float sampleRateHz) noexcept
 {
-    clock.setSampleRate (sampleRateHz);
-    arpeggiator.setSampleRate (clock.getSampleRate());
-    sequencer.setSampleRate (clock.getSampleRate());
+    clock.prepare (sampleRateHz);
+    arpeggiator.prepare (clock.getSampleRate());
+    sequencer.prepare (clock.getSampleRate());
 }
 
 void ArpSeqController::updateRate (float rateNorm, PublishedRate& rateText) noexcept

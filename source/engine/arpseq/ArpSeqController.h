@@ -23,7 +23,7 @@ class ArpSeqController
 public:
     ArpSeqController (EngineState& engineState, MidiOutputQueue& midiOutput, float sampleRateHz);
 
-    void setSampleRate (float sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
 
     // --- Audio thread -------------------------------------------------------------------------
     // A key routed here (the caller has checked the routing). The key's velocity is not used:

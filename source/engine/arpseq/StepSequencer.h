@@ -16,7 +16,7 @@ class StepSequencer
 public:
     StepSequencer (EngineState& engineState, MidiOutputQueue& midiOutput, float sampleRateHz);
 
-    void setSampleRate (float sampleRateHz) noexcept { voice.setSampleRate (sampleRateHz); }
+    void prepare (float sampleRateHz) noexcept { voice.setSampleRate (sampleRateHz); }
 
     // A new key becomes the root; while holding, it replaces the held keys.
     void noteOn (int note) noexcept;

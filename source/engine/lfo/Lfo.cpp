@@ -48,8 +48,8 @@ void Lfo::trigger() noexcept
     oscillator.restart();
 }
 
-void Lfo::setSampleRate (double sampleRateHz) noexcept
+void Lfo::prepare (double sampleRateHz) noexcept
 {
-    oscillator.setSampleRate (sampleRateHz);
+    oscillator.prepare (sampleRateHz);
     updateRate();
 }

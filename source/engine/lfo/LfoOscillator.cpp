@@ -25,7 +25,7 @@ LfoOscillator::LfoOscillator()
     }
 }
 
-void LfoOscillator::setSampleRate (double sampleRateHz) noexcept
+void LfoOscillator::prepare (double sampleRateHz) noexcept
 {
     if (! (std::isfinite (sampleRateHz) && sampleRateHz > 0.0))
         return;

@@ -9,7 +9,7 @@ void MpeFollower::setTimes (float riseTimeMs, float fallTimeMs) noexcept
     updateCoefficients();
 }
 
-void MpeFollower::setSampleRate (float newSampleRateHz) noexcept
+void MpeFollower::prepare (float newSampleRateHz) noexcept
 {
     sampleRate = newSampleRateHz;
     updateCoefficients();

@@ -19,7 +19,7 @@ struct MpeFollower
 
     /** Takes a new sample rate in Hz (0 or less gives an instant rise and a fall of e^-1 per
         sample) and recomputes the step and the coefficient from the stored times. */
-    void setSampleRate (float newSampleRateHz) noexcept;
+    void prepare (float newSampleRateHz) noexcept;
 
     /** One sample towards target. */
     void advanceTowards (float target) noexcept

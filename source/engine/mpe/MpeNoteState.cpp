@@ -1,9 +1,9 @@
 #include "engine/mpe/MpeNoteState.h"
 
-void MpeNoteState::setSampleRate (float newSampleRateHz) noexcept
+void MpeNoteState::prepare (float newSampleRateHz) noexcept
 {
-    timbreFollower.setSampleRate (newSampleRateHz);
-    pressureFollower.setSampleRate (newSampleRateHz);
+    timbreFollower.prepare (newSampleRateHz);
+    pressureFollower.prepare (newSampleRateHz);
 
     auto& s = pitchBendSmoother;
     s.sampleRate = newSampleRateHz;

@@ -31,7 +31,7 @@ struct MpeNoteState
 
     /** Takes a new sample rate in Hz: followers recompute their steps, the bend smoother its
         coefficient, and the smoothed bend restarts from 0 (it then moves back to its target). */
-    void setSampleRate (float newSampleRateHz) noexcept;
+    void prepare (float newSampleRateHz) noexcept;
 
     /** Clears values, targets and the master bend for a note that starts now, and takes the
         current rise and fall times from the settings. */

@@ -23,7 +23,7 @@ ZemMpeProcessor::ZemMpeProcessor()
     for (auto& record : notes)
     {
         record.settings = &settings;
-        record.setSampleRate (44100.0f);
+        record.prepare (44100.0f);
     }
 }
 
@@ -352,12 +352,12 @@ void ZemMpeProcessor::releaseAllNotesNow() noexcept
 }
 
 //==============================================================================
-void ZemMpeProcessor::setSampleRate (float sampleRateHz) noexcept
+void ZemMpeProcessor::prepare (float sampleRateHz) noexcept
 {
     const auto rate = std::isfinite (sampleRateHz) && sampleRateHz > 0.0f ? sampleRateHz : 0.0f;
 
     for (auto& record : notes)
-        record.setSampleRate (rate);
+        record.prepare (rate);
 }
 
 MpeNoteState& ZemMpeProcessor::getNoteState (int noteNumber) noexcept

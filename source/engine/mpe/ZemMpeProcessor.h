@@ -99,7 +99,7 @@ public:
     int getAppliedMasterRangeSemitones() const noexcept { return appliedMasterRange; }
 
     /** Gives every record the sample rate in Hz; audio thread or before playback. */
-    void setSampleRate (float sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
 
     /** The record of a note number; out-of-range numbers are clamped to 0..127. */
     MpeNoteState& getNoteState (int noteNumber) noexcept;

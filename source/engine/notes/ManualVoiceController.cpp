@@ -230,7 +230,7 @@ void ManualVoiceController::renderSample (float& sum) noexcept
     SynthVoice::renderVoiceSamples (voicePointers.data(), kNumVoices, sum);
 }
 
-void ManualVoiceController::setSampleRate (float sampleRateHz) noexcept
+void ManualVoiceController::prepare (float sampleRateHz) noexcept
 {
     for (auto& voice : voices)
         voice->setSampleRate (sampleRateHz);

@@ -62,7 +62,7 @@ public:
         voices rendered into sum (idle ones run on silently). */
     void renderSample (float& sum) noexcept;
 
-    void setSampleRate (float sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
 
     SynthVoice& getVoice (int index) noexcept { return *voices[(size_t) index]; }
     const NoteStack& getNoteStack() const noexcept { return noteStack; }

@@ -65,8 +65,8 @@ void VoiceController::requestReleaseAll() noexcept
     arpSeq->requestRelease();
 }
 
-void VoiceController::setSampleRate (float sampleRateHz) noexcept
+void VoiceController::prepare (float sampleRateHz) noexcept
 {
-    manualVoices->setSampleRate (sampleRateHz);
-    arpSeq->setSampleRate (sampleRateHz);
+    manualVoices->prepare (sampleRateHz);
+    arpSeq->prepare (sampleRateHz);
 }

@@ -36,7 +36,7 @@ public:
         sequencer fall silent at the next sample. */
     void requestReleaseAll() noexcept;
 
-    void setSampleRate (float sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
 
     ManualVoiceController& getManualVoices() noexcept { return *manualVoices; }
     ArpSeqController& getArpSeq() noexcept { return *arpSeq; }

@@ -4,7 +4,7 @@ EngineState::EngineState() = default;
 
 EngineState::EngineState (std::unique_ptr<MtsClient> mtsClient) : tuning (std::move (mtsClient)) {}
 
-void EngineState::setSampleRate (float rateHz) noexcept
+void EngineState::prepare (float rateHz) noexcept
 {
     const float fs = (rateHz > 0.0f && std::isfinite (rateHz)) ? rateHz : 44100.0f;
     for (auto* smoother : { &volumeSmoother, &attackSmoother, &decaySmoother, &sustainSmoother, &fmIntensitySmoother,

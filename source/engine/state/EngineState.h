@@ -31,7 +31,7 @@ struct EngineState
 
     // Re-times the six smoothers (their states return to 0) and the pitch instability.
     // rateHz <= 0 or non-finite counts as 44100 Hz.
-    void setSampleRate (float rateHz) noexcept;
+    void prepare (float rateHz) noexcept;
 
     // Copies the watched values into the snapshot if any of them changed since the last copy.
     // Audio thread, once per sample before the voices run (advanceParameterSmoothers does it).

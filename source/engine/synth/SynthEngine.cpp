@@ -56,12 +56,12 @@ juce::AudioProcessorValueTreeState& SynthEngine::treeFor (const juce::String& pa
     return isWheel (parameterId) ? *params.noHostTreeState : *params.treeState;
 }
 
-void SynthEngine::setSampleRate (float rateHz)
+void SynthEngine::prepare (float rateHz)
 {
     sampleRateHz = sanitisedSampleRate (rateHz);
-    engineState->setSampleRate (sampleRateHz);
-    lfo->setSampleRate (sampleRateHz);
-    voiceController->setSampleRate (sampleRateHz);
+    engineState->prepare (sampleRateHz);
+    lfo->prepare (sampleRateHz);
+    voiceController->prepare (sampleRateHz);
     parameterChanged (ParameterIds::arpseqtempo, params.getValue (ParameterIds::arpseqtempo));
 }
 

@@ -21,7 +21,8 @@ class VoiceController;
 //
 // Threads: parameterChanged runs on whatever thread changes a parameter, the audio thread among
 // them (hosts may automate there), so handlers only store values and post requests. processSample
-// and setSampleRate run on the audio thread (setSampleRate also at construction).
+// runs on the audio thread; prepare runs where the processor prepares (prepareToPlay, and at
+// construction), never beside processSample.
 class SynthEngine final : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -30,8 +31,10 @@ public:
     SynthEngine (Params& params, MidiOutputQueue& midiOutput, float sampleRateHz, std::unique_ptr<MtsClient> mtsClient);
     ~SynthEngine() override;
 
-    // Rates of 0 or below (or not finite) run the engine at 44100 Hz. Restarts the smoothers.
-    void setSampleRate (float sampleRateHz);
+    // Adopts the sample rate in every part of the engine: before the first sample, and again when
+    // the rate changes. Rates of 0 or below (or not finite) run the engine at 44100 Hz. Restarts
+    // the smoothers.
+    void prepare (float sampleRateHz);
 
     // Registers the engine as listener of every parameter and hands it each current value once.
     void deliverAllParameters();

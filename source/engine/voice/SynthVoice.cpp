@@ -35,7 +35,7 @@ void SynthVoice::setSampleRate (float sampleRateHz) noexcept
     for (auto* smoother : { &cutoffSmoother, &levelSmoother, &bendSmoother, &expressionPitchSmoother })
         smoother->setSampleRate (sampleRateHz);
     portamento.setSampleRate (sampleRateHz);
-    neutralExpression.setSampleRate (sampleRateHz);
+    neutralExpression.prepare (sampleRateHz);
 
     // A voice idle at a rate change does not run on.
     runOnLimit = (int) ((double) sampleRateHz * kRunOnSeconds);

@@ -118,11 +118,11 @@ TEST (ArpSeqClock, KeepsItsStepLengthInSecondsAcrossASampleRateChange)
     ArpSeqClock clock (kSampleRateHz);
     PublishedRate text;
     clock.updateRate (divisionNorm (3), true, 120.0f, text);
-    clock.setSampleRate (96000.0f);
+    clock.prepare (96000.0f);
     clock.restart();
     const auto fired = firedSamples (clock, 12001);
     EXPECT_EQ (fired, (std::vector<int> { 0, 12000 }));
-    clock.setSampleRate (0.0f); // nonsense counts as 44100 Hz
+    clock.prepare (0.0f); // nonsense counts as 44100 Hz
     EXPECT_FLOAT_EQ (clock.getSampleRate(), 44100.0f);
     EXPECT_NEAR (clock.getIncrement(), 8.0 / 44100.0, 1e-12);
 }

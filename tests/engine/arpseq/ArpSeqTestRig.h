@@ -26,7 +26,7 @@ public:
     explicit ArpSeqTestRig (float sampleRateHz = 48000.0f)
         : state (nullptr), controller (state, queue, sampleRateHz)
     {
-        state.setSampleRate (sampleRateHz);
+        state.prepare (sampleRateHz);
         // The construction leaves release requests pending; serve them before the test starts.
         run (1);
         echoes.clear();

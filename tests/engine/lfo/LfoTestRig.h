@@ -11,7 +11,7 @@ struct LfoTestRig
 {
     explicit LfoTestRig (double sampleRateHz = 44100.0)
     {
-        lfo.setSampleRate (sampleRateHz);
+        lfo.prepare (sampleRateHz);
     }
 
     void setFreeRate (float rateNorm)

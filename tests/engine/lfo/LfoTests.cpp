@@ -248,7 +248,7 @@ TEST (Lfo, UnusableSampleRatesAreIgnored)
 
     for (const double sampleRateHz : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
-        rig.lfo.setSampleRate (sampleRateHz);
+        rig.lfo.prepare (sampleRateHz);
         EXPECT_EQ (rig.lfo.getOscillator().getIncrement(), increment) << sampleRateHz;
     }
 }

@@ -30,7 +30,7 @@ TEST (MpeFollower, RisesLinearlyWithinTheRiseTimeAtEveryRate)
     {
         SCOPED_TRACE (testing::Message() << c.riseMs << " ms at " << c.sampleRateHz << " Hz");
         MpeFollower follower;
-        follower.setSampleRate (c.sampleRateHz);
+        follower.prepare (c.sampleRateHz);
         follower.setTimes (c.riseMs, 200.0f);
 
         const auto expectedSamples = c.riseMs * c.sampleRateHz / 1000.0f;
@@ -43,7 +43,7 @@ TEST (MpeFollower, RisesLinearlyWithinTheRiseTimeAtEveryRate)
 TEST (MpeFollower, FallsExponentiallyWithTheFallTimeAsTimeConstant)
 {
     MpeFollower follower;
-    follower.setSampleRate (48000.0f);
+    follower.prepare (48000.0f);
     follower.setTimes (200.0f, 100.0f);
     follower.value = 1.0f;
 
@@ -57,7 +57,7 @@ TEST (MpeFollower, FallsExponentiallyWithTheFallTimeAsTimeConstant)
 TEST (MpeFollower, ZeroTimesGiveAnInstantRiseButNoInstantFall)
 {
     MpeFollower follower;
-    follower.setSampleRate (44100.0f);
+    follower.prepare (44100.0f);
     follower.setTimes (0.0f, 0.0f);
 
     EXPECT_FLOAT_EQ (follower.riseStep, 1.0f);
@@ -74,7 +74,7 @@ TEST (MpeFollower, ASampleRateOfZeroStillGivesFiniteCoefficients)
 {
     MpeFollower follower;
     follower.setTimes (200.0f, 200.0f);
-    follower.setSampleRate (0.0f);
+    follower.prepare (0.0f);
 
     EXPECT_FLOAT_EQ (follower.riseStep, 1.0f);
     EXPECT_NEAR (follower.fallCoefficient, std::exp (-1.0f), 1e-6f);
@@ -128,7 +128,7 @@ TEST (MpeNoteState, BendSmootherScalesItsTimeWithTheSampleRate)
         SCOPED_TRACE (testing::Message() << c.sampleRateHz << " Hz");
         MpeNoteState record;
         record.pitchBend = 3.0f;
-        record.setSampleRate (c.sampleRateHz);
+        record.prepare (c.sampleRateHz);
 
         EXPECT_FLOAT_EQ (record.pitchBendSmoother.scaledAmount, c.expectedScaledAmount);
         EXPECT_FLOAT_EQ (record.pitchBendSmoother.coefficient, 1.0f / (c.expectedScaledAmount + 1.0f));
@@ -141,7 +141,7 @@ TEST (MpeNoteState, AdvanceMovesEveryDimensionTowardsItsTarget)
     MpeSettings settings;
     MpeNoteState record;
     record.settings = &settings;
-    record.setSampleRate (44100.0f);
+    record.prepare (44100.0f);
     record.startNote();
     record.pitchBendTarget = 2.0f;
     record.pressureTarget = 1.0f;

@@ -16,7 +16,7 @@ struct MpeVoicesRig : DirectVoicesRig
     MpeVoicesRig()
     {
         mpe.noteTarget = &controller;
-        mpe.setSampleRate (48000.0f);
+        mpe.prepare (48000.0f);
         state.mpeProcessor = &mpe;
     }
 

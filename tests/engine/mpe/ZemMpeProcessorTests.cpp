@@ -24,7 +24,7 @@ struct MpeRig
     MpeRig()
     {
         processor.noteTarget = &target;
-        processor.setSampleRate (48000.0f);
+        processor.prepare (48000.0f);
     }
 
     void enterMpeMode (float benderDco)

@@ -25,7 +25,7 @@ struct DirectVoicesRig
         : state (std::unique_ptr<MtsClient> {}),
           controller (state, sampleRateHz, midi)
     {
-        state.setSampleRate (sampleRateHz);
+        state.prepare (sampleRateHz);
         // A plain audible voice: saw at full level, open filter, full sustain, quick envelopes.
         state.sawVolume = 1.0f;
         state.cutoff = 1.0f;

@@ -45,7 +45,7 @@ TEST (EngineState, SmoothersHaveTheirAmountsAndFollowTheSampleRate)
 
     for (const float rateHz : { 44100.0f, 96000.0f, 0.0f /* not yet known: 44.1 kHz */ })
     {
-        state.setSampleRate (rateHz);
+        state.prepare (rateHz);
         const float expectedRate = rateHz > 0.0f ? rateHz : 44100.0f;
         for (const auto& c : cases)
         {
@@ -61,7 +61,7 @@ TEST (EngineState, SmoothersHaveTheirAmountsAndFollowTheSampleRate)
 TEST (EngineState, EachSmoothedFieldFollowsItsOwnParameter)
 {
     EngineState state (noMtsLibrary());
-    state.setSampleRate (44100.0f);
+    state.prepare (44100.0f);
     state.attack = 0.1f;
     state.decay = 0.2f;
     state.sustain = 0.3f;

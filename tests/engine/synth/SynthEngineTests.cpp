@@ -24,7 +24,7 @@ struct EngineFixture : testing::Test
     std::unique_ptr<SynthEngine> makeEngine (float rateHz)
     {
         auto e = std::make_unique<SynthEngine> (params, midiOutput, rateHz, std::make_unique<MtsClient> (MtsFunctionTable {}));
-        e->setSampleRate (rateHz);
+        e->prepare (rateHz);
         e->deliverAllParameters();
         return e;
     }
@@ -127,7 +127,7 @@ TEST_F (EngineFixture, EveryChangeBecomesTheMidiLearnTargetAndLearnDeleteClearsT
     engine->parameterChanged (ParameterIds::modulation, 0.3f);
     EXPECT_EQ (engine->getLastChangedParameterIndex(), (int) ParameterIndex::modulation);
 
-    engine->setSampleRate (48000.0f);
+    engine->prepare (48000.0f);
     EXPECT_EQ (engine->getLastChangedParameterIndex(), (int) ParameterIndex::arpseqtempo);
 }
 
@@ -151,7 +151,7 @@ TEST_F (EngineFixture, SampleRatesThatAreNotPositiveRunAt44100)
 {
     for (const float rate : { 0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN() })
     {
-        engine->setSampleRate (rate);
+        engine->prepare (rate);
         EXPECT_EQ (engine->getSampleRate(), 44100.0f);
     }
 }
@@ -208,7 +208,7 @@ TEST_F (EngineFixture, VolumeChangesGlideAndARateChangeFadesIn)
     // After a sample-rate change the gain starts again from 0.
     setParameter (ParameterIds::volume, 0.5f);
     render (22050);
-    engine->setSampleRate (48000.0f);
+    engine->prepare (48000.0f);
     EXPECT_LT (peakOver (*engine, midiOutput, 10), 0.05f * steady);
     render (24000);
     EXPECT_GT (peakOver (*engine, midiOutput, 4800), 0.5f * steady);

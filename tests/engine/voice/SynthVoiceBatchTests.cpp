@@ -16,7 +16,7 @@ struct VoiceBank
 {
     VoiceBank (int count, float sampleRateHz) : state (std::unique_ptr<MtsClient> {})
     {
-        state.setSampleRate (sampleRateHz);
+        state.prepare (sampleRateHz);
         state.fineTune = 0.5f;
         state.dcoRange = -12.0f;
         state.cutoff = 0.5f;

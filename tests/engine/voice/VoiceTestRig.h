@@ -17,7 +17,7 @@ struct VoiceTestRig
     explicit VoiceTestRig (float sampleRateHz, std::unique_ptr<MtsClient> mts = {})
         : state (std::move (mts)), voice (sampleRateHz, &state, &midi), sampleRate (sampleRateHz)
     {
-        state.setSampleRate (sampleRateHz);
+        state.prepare (sampleRateHz);
         state.fineTune = 0.5f;
         state.dcoRange = -12.0f;
         state.cutoff = 1.0f;
