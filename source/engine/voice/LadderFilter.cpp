@@ -144,22 +144,29 @@ void LadderFilter::runLadder() noexcept
 template <typename Lanes, int kLanes>
 void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexcept
 {
-    // Unused lanes run on harmless values and are thrown away.
+    // Unused lanes run on harmless values and are thrown away. The four-float fields (stage states,
+    // oversampled input, outputs) are gathered and scattered as whole rows, turned into lanes.
     constexpr auto kLaneCount = static_cast<std::size_t> (kLanes);
-    alignas (16) float s0[kLaneCount] {}, s1[kLaneCount] {}, s2[kLaneCount] {}, s3[kLaneCount] {}, previous[kLaneCount] {};
-    alignas (16) float up[4][kLaneCount] {};
+    alignas (16) float previous[kLaneCount] {};
+    float unusedRow[4] {}, unusedUpsampled[4] {}, unusedOutput[4] {};
+    const float* stageRows[kLaneCount];
+    const float* upsampledRows[kLaneCount];
+    float* outputRows[kLaneCount];
     bool cached = true;
     std::array<float, CoefficientCache::kInputCount> inputs[kLaneCount];
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        stageRows[lane] = unusedRow;
+        upsampledRows[lane] = unusedUpsampled;
+        outputRows[lane] = unusedOutput;
+    }
     for (int lane = 0; lane < lanes; ++lane)
     {
-        const auto& f = *group[lane];
-        s0[lane] = f.core.state.stage[0];
-        s1[lane] = f.core.state.stage[1];
-        s2[lane] = f.core.state.stage[2];
-        s3[lane] = f.core.state.stage[3];
+        auto& f = *group[lane];
+        stageRows[lane] = f.core.state.stage.data();
+        upsampledRows[lane] = f.pending.upsampled.data();
+        outputRows[lane] = f.kept.data();
         previous[lane] = f.core.state.previousInput;
-        for (size_t i = 0; i < 4; ++i)
-            up[i][lane] = f.pending.upsampled[i];
         inputs[lane] = f.coefficientInputs();
         cached = cached && f.cache.holds (inputs[lane]);
     }
@@ -207,27 +214,37 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     const auto laneGain = Lanes::load (gain), laneFeedback = Lanes::load (feedback), laneFirstLoop = Lanes::load (firstLoop),
                laneOtherLoop = Lanes::load (otherLoop), laneInputGain = Lanes::load (inputGain);
 
-    ladder::State<Lanes> state { { Lanes::load (s0), Lanes::load (s1), Lanes::load (s2), Lanes::load (s3) }, Lanes::load (previous) };
-    alignas (16) float twoPole[4][kLaneCount], fourPole[4][kLaneCount];
+    ladder::State<Lanes> state;
+    loadTransposed4 (stageRows, state.stage.data());
+    state.previousInput = Lanes::load (previous);
+    Lanes up[4];
+    loadTransposed4 (upsampledRows, up);
+
+    // Each lane keeps the output of its own filter's slope.
+    alignas (16) float twelveDb[kLaneCount] {};
+    for (int lane = 0; lane < lanes; ++lane)
+        twelveDb[lane] = group[lane]->pending.twelveDb ? 1.0f : 0.0f;
+    const auto twoPoleLanes = lanes::notEqual (Lanes::load (twelveDb), Lanes (0.0f));
+
+    Lanes kept[4];
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto out = ladder::step (state, Lanes::load (up[i]) * laneInputGain, laneGain, laneFeedback, i == 0 ? laneFirstLoop : laneOtherLoop);
-        out.twoPole.store (twoPole[i]);
-        out.fourPole.store (fourPole[i]);
+        const auto out = ladder::step (state, up[i] * laneInputGain, laneGain, laneFeedback, i == 0 ? laneFirstLoop : laneOtherLoop);
+        kept[i] = lanes::select (twoPoleLanes, out.twoPole, out.fourPole);
     }
 
-    state.stage[0].store (s0);
-    state.stage[1].store (s1);
-    state.stage[2].store (s2);
-    state.stage[3].store (s3);
+    float* stageOut[kLaneCount];
+    float unusedStage[4];
+    for (int lane = 0; lane < kLanes; ++lane)
+        stageOut[lane] = lane < lanes ? group[lane]->core.state.stage.data() : unusedStage;
+    storeTransposed4 (state.stage.data(), stageOut);
+    storeTransposed4 (kept, outputRows);
     state.previousInput.store (previous);
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& f = *group[lane];
-        f.core.state = { { s0[lane], s1[lane], s2[lane], s3[lane] }, previous[lane] };
+        f.core.state.previousInput = previous[lane];
         f.cutoffHz = f.cache.cutoffHz;
-        for (size_t i = 0; i < 4; ++i)
-            f.kept[i] = f.pending.twelveDb ? twoPole[i][lane] : fourPole[i][lane];
     }
 }
 
