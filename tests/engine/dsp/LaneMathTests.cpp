@@ -1,3 +1,4 @@
+#include "engine/dsp/FastMath.h"
 #include "engine/dsp/LaneMath.h"
 
 #include <gtest/gtest.h>
