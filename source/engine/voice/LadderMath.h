@@ -19,6 +19,25 @@
 // products of the a's, so they do not wait for one another.
 namespace ladder
 {
+// A stage's nonlinearity reads its state less 0.6 of the value before it, shifted by 0.14: the
+// shift makes the stage asymmetric, as the bias of a transistor ladder does.
+constexpr float kShareOfPrevious = 0.6f;
+constexpr float kBias = 0.14f;
+// The gain shape t (z) = ((z + 105) z + 200) / ((6 z + 220) z + 200): 1 at rest, falling towards 1/6
+// as the stage swings far, so a loud stage slows down as a saturating transistor pair does.
+constexpr float kShapeNumeratorLinear = 105.0f;
+constexpr float kShapeConstant = 200.0f;
+constexpr float kShapeDenominatorSquare = 6.0f;
+constexpr float kShapeDenominatorLinear = 220.0f;
+// The input saturation c = (y² + 50) / (15 y² + 50): 1 for a quiet loop, falling towards 1/15 as the
+// estimate y of the signal at the summing point grows, a soft clip of the ladder's input.
+constexpr float kSaturationKnee = 50.0f;
+constexpr float kSaturationDepth = 15.0f;
+// The estimate takes the last two scaled inputs twice (their sum, twice their mean).
+constexpr float kInputEstimateScale = 2.0f;
+// Trapezoidal integration: the new state is twice the output less the old state.
+constexpr float kTrapezoidal = 2.0f;
+
 template <typename V>
 struct State
 {
@@ -39,11 +58,11 @@ struct StepOutputs
 template <typename V>
 inline void stageFactors (V s, V b, V gain, V& a, V& rho) noexcept
 {
-    const V o = s - V (0.6f) * b + V (0.14f);
+    const V o = s - V (kShareOfPrevious) * b + V (kBias);
     const V o2 = o * o;
     const V z = o2 * o2;
-    const V numerator = (z + V (105.0f)) * z + V (200.0f);
-    const V denominator = (V (6.0f) * z + V (220.0f)) * z + V (200.0f);
+    const V numerator = (z + V (kShapeNumeratorLinear)) * z + V (kShapeConstant);
+    const V denominator = (V (kShapeDenominatorSquare) * z + V (kShapeDenominatorLinear)) * z + V (kShapeConstant);
     const V gn = gain * numerator;
     const V total = denominator + gn;
     a = gn / total;
@@ -59,9 +78,9 @@ inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor)
     st.previousInput = v;
 
     // Input saturation, driven by an estimate of the signal at the loop's summing point.
-    const V y = loopFactor * st.stage[3] + V (2.0f) * (p + v) + V (0.14f);
+    const V y = loopFactor * st.stage[3] + V (kInputEstimateScale) * (p + v) + V (kBias);
     const V yy = y * y;
-    const V c = (yy + V (50.0f)) / (V (15.0f) * yy + V (50.0f));
+    const V c = (yy + V (kSaturationKnee)) / (V (kSaturationDepth) * yy + V (kSaturationKnee));
 
     V a0, r0, a1, r1, a2, r2, a3, r3;
     stageFactors (st.stage[0], c, gain, a0, r0);
@@ -86,10 +105,10 @@ inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor)
     const V y1 = a01 * x0 + p1;
     const V y2 = a012 * x0 + p2;
 
-    st.stage[0] = V (2.0f) * y0 - st.stage[0];
-    st.stage[1] = V (2.0f) * y1 - st.stage[1];
-    st.stage[2] = V (2.0f) * y2 - st.stage[2];
-    st.stage[3] = V (2.0f) * y3 - st.stage[3];
+    st.stage[0] = V (kTrapezoidal) * y0 - st.stage[0];
+    st.stage[1] = V (kTrapezoidal) * y1 - st.stage[1];
+    st.stage[2] = V (kTrapezoidal) * y2 - st.stage[2];
+    st.stage[3] = V (kTrapezoidal) * y3 - st.stage[3];
     return { y1, y3 };
 }
 } // namespace ladder

@@ -11,6 +11,31 @@ namespace
 {
 constexpr double kRunOnSeconds = 0.22675736961451248; // 10000 samples at 44.1 kHz
 
+// Semitones per unit of the bend and modulation depths: a depth of 1 moves the pitch an octave.
+constexpr float kSemitonesPerDepth = 12.0f;
+// The fine-tune control is centred: 0.5 is in tune.
+constexpr float kFineTuneCentre = 0.5f;
+
+// The amplifier's level follows velocity within 4 samples (at 44.1 kHz), but MPE pressure and
+// timbre over 800: they move continuously and would zipper.
+constexpr float kLevelSmoothingSamples = 4.0f;
+constexpr float kMpeLevelSmoothingSamples = 800.0f;
+
+// The de-click switch lengthens attack and release a little (and ends the quick release at once).
+constexpr double kDeclickTime = 0.0015;
+// The smallest times of the amplitude envelope in "Envelope" mode, and of the release in "Gate" mode
+// (added to half the de-click time): a segment never takes a single sample, which would click.
+constexpr double kShortestAmpTime = 0.0001;
+constexpr double kShortestGateRelease = 0.00005;
+// The filter envelope's smallest attack, and its smallest release in each amplifier mode: slightly
+// slower than the amplifier's, so the filter never closes before the sound has faded.
+constexpr double kShortestFilterAttack = 0.00017;
+constexpr double kShortestFilterReleaseEnvelopeMode = 0.00014;
+constexpr double kShortestFilterReleaseGateMode = 0.00028;
+// The amplifier ignores the envelope's last 2 %: the long tail that the release approaches slowly
+// is cut to silence.
+constexpr double kEnvelopeThreshold = 0.02;
+
 float crossfade (const MpeNoteState& e, float amount) noexcept
 {
     const float p = e.pressureFollower.value;
@@ -65,7 +90,7 @@ float SynthVoice::bendTarget() const noexcept
     const auto& es = engineState->snapshot;
     // The master-channel bend reaches the voice twice in MPE mode (the record and the pitch wheel);
     // it must count once.
-    return es.benderDcoNorm * 12.0f * expression->masterBendForPitch (es.pitchBendBipolar, es.mpeEnabled);
+    return es.benderDcoNorm * kSemitonesPerDepth * expression->masterBendForPitch (es.pitchBendBipolar, es.mpeEnabled);
 }
 
 float SynthVoice::mtsRetuning() const noexcept
@@ -228,7 +253,7 @@ void SynthVoice::prepareAmplifier() noexcept
     const auto& es = engineState->snapshot;
 
     const bool mpe = es.mpeEnabled;
-    const float wantedAmount = mpe ? 800.0f : 4.0f;
+    const float wantedAmount = mpe ? kMpeLevelSmoothingSamples : kLevelSmoothingSamples;
     if (levelSmoother.getAmount() != wantedAmount)
         levelSmoother.setAmount (wantedAmount);
 
@@ -245,21 +270,21 @@ void SynthVoice::prepareAmplifier() noexcept
     }
 
     const bool declick = es.envelopeDeclick;
-    const double o = declick ? 0.0015 : 0.0;
+    const double o = declick ? kDeclickTime : 0.0;
     const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
     const double decay = (double) decayFactor * (double) es.smoothedDecayTimeNorm;
     double amp;
     if (es.vcaEnvelopeMode)
     {
         ampEnvelope.deClick = declick;
-        amp = ampEnvelope.process (heldOpen, o + 0.0001 + (double) attackFactor * (double) es.smoothedAttackTimeNorm, decay,
-                                   (double) es.smoothedSustainLevel, (double) es.releaseTimeNorm + o + 0.0001);
+        amp = ampEnvelope.process (heldOpen, o + kShortestAmpTime + (double) attackFactor * (double) es.smoothedAttackTimeNorm, decay,
+                                   (double) es.smoothedSustainLevel, (double) es.releaseTimeNorm + o + kShortestAmpTime);
     }
     else
     {
         // "Gate" mode: an almost rectangular envelope, full level while the gate is open.
         ampEnvelope.deClick = true;
-        amp = ampEnvelope.process (heldOpen, o, decay, 1.0, 0.5 * o + 0.00005);
+        amp = ampEnvelope.process (heldOpen, o, decay, 1.0, 0.5 * o + kShortestGateRelease);
     }
 
     pendingLevel = levelSmoother.process (target);
@@ -269,7 +294,7 @@ void SynthVoice::prepareAmplifier() noexcept
 float SynthVoice::finishAmplifier (float filtered) noexcept
 {
     const float h = dcBlocker.process (filtered);
-    return (float) ((double) (h * pendingLevel) * std::max (0.0, pendingEnvelope - 0.02));
+    return (float) ((double) (h * pendingLevel) * std::max (0.0, pendingEnvelope - kEnvelopeThreshold));
 }
 
 SynthVoice::SampleStep SynthVoice::beginSample() noexcept
@@ -298,17 +323,18 @@ SynthVoice::SampleStep SynthVoice::beginSample() noexcept
     const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
     float w = 0.0f;
     if (gate || ! filterEnvelope.isIdle())
-        w = (float) filterEnvelope.process (heldOpen, (double) es.smoothedAttackTimeNorm + 0.00017,
+        w = (float) filterEnvelope.process (heldOpen, (double) es.smoothedAttackTimeNorm + kShortestFilterAttack,
                                             (double) decayFactor * (double) es.smoothedDecayTimeNorm, (double) es.smoothedSustainLevel,
-                                            (double) es.releaseTimeNorm + (es.vcaEnvelopeMode ? 0.00014 : 0.00028));
+                                            (double) es.releaseTimeNorm
+                                                + (es.vcaEnvelopeMode ? kShortestFilterReleaseEnvelopeMode : kShortestFilterReleaseGateMode));
 
     const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
     const double t = (double) e + (double) notePitch;
     const float g = portamento.process (t, portamentoMode, es.portamentoIntensityNorm, es.linearPortamento);
 
-    pitch = g * detune + es.octaveTransposeSemitones + 12.0f * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm;
+    pitch = g * detune + es.octaveTransposeSemitones + kSemitonesPerDepth * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm;
     const float b = bendSmoother.process (bendTarget());
-    const float oscillatorPitch = es.fineTuneNorm - 0.5f + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
+    const float oscillatorPitch = es.fineTuneNorm - kFineTuneCentre + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
 
     float local = 0.0f;
     dco.process (local, oscillatorPitch, w, readDcoSettings());
