@@ -22,13 +22,6 @@ void EngineState::advanceParameterSmoothers() noexcept
     s.smoothedSustainLevel = sustainSmoother.process (s.sustainLevel);
     s.smoothedFmIntensityNorm = fmIntensitySmoother.process (s.fmIntensityNorm);
     s.smoothedKeyboardTrackingNorm = keyboardTrackingSmoother.process (s.keyboardTrackingNorm);
-
-    // Read-outs for tests and tools; nothing on the audio thread reads them back.
-    smoothedAttack = s.smoothedAttackTimeNorm;
-    smoothedDecay = s.smoothedDecayTimeNorm;
-    smoothedSustain = s.smoothedSustainLevel;
-    smoothedFmIntensity = s.smoothedFmIntensityNorm;
-    smoothedKeyboardTracking = s.smoothedKeyboardTrackingNorm;
 }
 
 void EngineState::setLfoOutputs (float value, float triangle, float sine) noexcept

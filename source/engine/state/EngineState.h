@@ -14,11 +14,13 @@
 class ZemMpeProcessor;
 
 // The one record the whole engine reads: every parameter in the unit and curve the DSP code uses,
-// the smoothed copies of a few of them, the LFO outputs of the current sample, bend, tempo, mode
-// flags, the pitch instability and the tuning table. Parameter listeners write the mapped fields
-// from whatever thread changes a parameter while the audio thread reads them; each field stands
-// alone, so relaxed atomics make the exchange well defined without a lock. The smoothers and the
-// pitch instability belong to the audio thread (and to whoever changes the sample rate).
+// the LFO outputs of the current sample, bend, tempo, mode flags, the pitch instability and the
+// tuning table. Parameter listeners write the mapped fields from whatever thread changes a
+// parameter while the audio thread reads them; each field stands alone, so relaxed atomics make
+// the exchange well defined without a lock. What the voices read every sample the audio thread
+// reads from its plain snapshot instead, copied after any of those fields changed, together with
+// the smoothed copies of a few of them. The smoothers, the snapshot and the pitch instability
+// belong to the audio thread (and to whoever changes the sample rate).
 struct EngineState
 {
     // Tuning table with a client bound to the installed MTS-ESP library.
@@ -42,8 +44,8 @@ struct EngineState
     }
 
     // Refreshes the snapshot, then steps the five envelope/filter smoothers towards their
-    // parameters, written to the snapshot and the smoothed fields. The volume smoother is stepped
-    // separately, at the end of the sample.
+    // parameters, written to the snapshot (only the audio thread reads them). The volume smoother
+    // is stepped separately, at the end of the sample.
     void advanceParameterSmoothers() noexcept;
 
     // Steps the volume smoother towards `volume` and returns the output gain.
@@ -80,11 +82,6 @@ struct EngineState
     RelaxedAtomic<float> decay { parametersChanged, 0.0f };
     RelaxedAtomic<float> sustain { parametersChanged, 0.0f };           // 0..1
     RelaxedAtomic<float> release { parametersChanged, 0.0f };           // not smoothed
-    RelaxedAtomic<float> smoothedAttack { 0.0f };
-    RelaxedAtomic<float> smoothedDecay { 0.0f };
-    RelaxedAtomic<float> smoothedSustain { 0.0f };
-    RelaxedAtomic<float> smoothedKeyboardTracking { 0.0f };
-    RelaxedAtomic<float> smoothedFmIntensity { 0.0f };
     RelaxedAtomic<float> resonance { parametersChanged, 0.0f };         // 0..1
     RelaxedAtomic<SubOscMode> subOscMode { parametersChanged, SubOscMode::twoOctavesDownPulses };
     RelaxedAtomic<float> dcoRange { parametersChanged, 0.0f };          // semitones: -24, -12, 0 or 12
