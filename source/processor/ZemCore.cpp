@@ -99,6 +99,7 @@ const juce::String ZemCore::getProgramName (int)
 
 void ZemCore::changeProgramName (int, const juce::String& newName)
 {
+    const juce::ScopedLock lock (stateLock);
     params->programName = newName;
 }
 
@@ -136,21 +137,25 @@ void ZemCore::loadPreset (juce::String path)
 
 juce::String ZemCore::getCurrentPresetPath()
 {
+    const juce::ScopedLock lock (stateLock);
     return params->currentPresetPath;
 }
 
 juce::String ZemCore::getCurrentProgramName()
 {
+    const juce::ScopedLock lock (stateLock);
     return params->programName;
 }
 
 void ZemCore::setCurrentPresetPath (juce::String path)
 {
+    const juce::ScopedLock lock (stateLock);
     params->currentPresetPath = path;
 }
 
 void ZemCore::setCurrentProgramName (juce::String name)
 {
+    const juce::ScopedLock lock (stateLock);
     params->programName = name;
 }
 
@@ -161,6 +166,7 @@ juce::String ZemCore::getPresetsDirectory()
 
 void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
     const auto document = juce::XmlDocument (text).getDocumentElement();
 
@@ -180,6 +186,7 @@ void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bo
 
 void ZemCore::timerCallback()
 {
+    const juce::ScopedLock lock (stateLock);
     servePendingProgramChange();
     presetStepper->servePresetStep();
     if (recordChangePending.exchange (false))

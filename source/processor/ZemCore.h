@@ -137,6 +137,13 @@ private:
     void queueParameter (const juce::String& parameterId, float normalisedValue);
 
     MessageThreadMidiInput messageThreadMidi;
+
+    // Taken by everything that reads or writes the state as a whole (host state, presets, program
+    // changes, program name and preset path). A host may call the state methods on its own thread
+    // while the plug-in's message thread runs its timers: JUCE's Linux VST3 wrapper keeps a message
+    // thread of its own until the host attaches its run loop through an editor. The audio thread
+    // never takes it.
+    juce::CriticalSection stateLock;
     std::atomic<bool> recordChangePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemCore)

@@ -18,7 +18,8 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
     return nullptr;
 }
 
-// The host's audio thread's MIDI: chords, a sequence of controller moves (for learning) and bends.
+// The host's audio thread's MIDI: chords, a sequence of controller moves (for learning), bends and
+// now and then a program change (which loads a preset on the plug-in's message thread).
 void chordsControllersAndBends (int block, juce::MidiBuffer& midi)
 {
     if (block % 40 == 0)
@@ -30,6 +31,8 @@ void chordsControllersAndBends (int block, juce::MidiBuffer& midi)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 8, block % 128), 17);
     midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 40);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (block * 5) % 128), 60);
+    if (block % 50 == 25)
+        midi.addEvent (juce::MidiMessage::programChange (1, (block / 50) % 4), 90);
 }
 } // namespace
 
