@@ -16,7 +16,11 @@ class Arpeggiator
 public:
     Arpeggiator (EngineState& engineState, MidiOutputQueue& midiOutput, float sampleRateHz);
 
-    void prepare (float sampleRateHz) noexcept { voice.setSampleRate (sampleRateHz); }
+    void prepare (float sampleRateHz) noexcept
+    {
+        voice.prepare (sampleRateHz);
+        voice.restartAfterRateChange();
+    }
 
     void noteOn (int note) noexcept { playList.noteOn (note); }
     // The voice falls silent when the last key goes up, unless the notes are latched.

@@ -16,7 +16,11 @@ class StepSequencer
 public:
     StepSequencer (EngineState& engineState, MidiOutputQueue& midiOutput, float sampleRateHz);
 
-    void prepare (float sampleRateHz) noexcept { voice.setSampleRate (sampleRateHz); }
+    void prepare (float sampleRateHz) noexcept
+    {
+        voice.prepare (sampleRateHz);
+        voice.restartAfterRateChange();
+    }
 
     // A new key becomes the root; while holding, it replaces the held keys.
     void noteOn (int note) noexcept;

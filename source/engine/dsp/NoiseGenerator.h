@@ -35,12 +35,23 @@ public:
 
     // sampleRateHz > 0; other values keep the previous coefficient. Below 11025 Hz the coefficient
     // is held at 1 (no filtering): above 2 the two stages would grow without bound.
-    void setSampleRate (float sampleRateHz) noexcept
+    void prepare (float sampleRateHz) noexcept
     {
         if (sampleRateHz > 0.0f)
             coefficient = std::min (1.0f, 11025.0f / sampleRateHz);
-        low1 = 0.0f;
     }
+
+    // The sequence starts again from seed 1 and both low-pass stages from 0.
+    void reset() noexcept
+    {
+        seed = 1;
+        low1 = 0.0f;
+        low2 = 0.0f;
+    }
+
+    // What a rate change has always restarted in the oscillator and the LFO: the first low-pass
+    // stage only. The sequence and the second stage run on.
+    void clearFirstStage() noexcept { low1 = 0.0f; }
 
     float getCoefficient() const noexcept { return coefficient; }
 

@@ -24,15 +24,17 @@ public:
         return state;
     }
 
-    // Re-times the smoother for a new sample rate (Hz, > 0) and clears its state. A non-positive or
-    // non-finite rate keeps the previous timing.
-    void setSampleRate (float newSampleRateHz) noexcept
+    // Re-times the smoother for a new sample rate (Hz, > 0); the state is left as it is. A
+    // non-positive or non-finite rate keeps the previous timing.
+    void prepare (float newSampleRateHz) noexcept
     {
         if (newSampleRateHz > 0.0f && std::isfinite (newSampleRateHz))
             sampleRateHz = newSampleRateHz;
         updateCoefficient();
-        state = 0.0f;
     }
+
+    // Back to 0, keeping rate and amount.
+    void reset() noexcept { state = 0.0f; }
 
     // New smoothing time in samples at 44.1 kHz (negative or non-finite counts as 0: no smoothing);
     // clears the state.

@@ -9,7 +9,7 @@
 // Slow, tiny pitch wander shared by every oscillator: three sines at fixed frequencies (about 78.5,
 // 382 and 183 Hz whatever the sample rate) with depths of a few thousandths of a semitone, each
 // phase nudged by the partial sum before it so the result never settles into a plain chord of
-// sines. Runs from construction and is never reset.
+// sines. Runs from construction; the engine never resets it.
 //
 // The engine ticks it once per sample, but its values depend on nothing but the sample rate, so
 // they are worked out a block ahead: each sine of the block in one pass, four samples to a vector,
@@ -36,7 +36,7 @@ public:
 
     // sampleRateHz in 1 kHz..10 MHz; other values keep the previous rate. A tiny rate would make the
     // phase step so large that subtracting 1 no longer changes it and the wrap loops would never end.
-    void setSampleRate (float sampleRateHz) noexcept
+    void prepare (float sampleRateHz) noexcept
     {
         if (! (sampleRateHz >= 1000.0f && sampleRateHz <= 1.0e7f))
             return;
@@ -48,6 +48,14 @@ public:
         }
         sampleRate = sampleRateHz;
         rate = kBaseFrequencyHz / sampleRateHz;
+    }
+
+    // Back to the phases and output of construction, keeping the rate.
+    void reset() noexcept
+    {
+        phases = {};
+        next = kBlockSamples;
+        output = 0.0f;
     }
 
     // Pitch offset in semitones that every oscillator adds to its pitch.

@@ -30,7 +30,8 @@ void LfoOscillator::prepare (double sampleRateHz) noexcept
     if (! (std::isfinite (sampleRateHz) && sampleRateHz > 0.0))
         return;
     sampleRate.store (sampleRateHz, std::memory_order_relaxed);
-    noise.setSampleRate ((float) sampleRateHz);
+    noise.prepare ((float) sampleRateHz);
+    noise.clearFirstStage();
 }
 
 void LfoOscillator::setRateHz (double rateHz) noexcept

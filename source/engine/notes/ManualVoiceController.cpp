@@ -233,5 +233,8 @@ void ManualVoiceController::renderSample (float& sum) noexcept
 void ManualVoiceController::prepare (float sampleRateHz) noexcept
 {
     for (auto& voice : voices)
-        voice->setSampleRate (sampleRateHz);
+    {
+        voice->prepare (sampleRateHz);
+        voice->restartAfterRateChange();
+    }
 }

@@ -9,8 +9,11 @@ void EngineState::prepare (float rateHz) noexcept
     const float fs = (rateHz > 0.0f && std::isfinite (rateHz)) ? rateHz : 44100.0f;
     for (auto* smoother : { &volumeSmoother, &attackSmoother, &decaySmoother, &sustainSmoother, &fmIntensitySmoother,
                             &keyboardTrackingSmoother })
-        smoother->setSampleRate (fs);
-    pitchInstability.setSampleRate (fs);
+    {
+        smoother->prepare (fs);
+        smoother->reset();
+    }
+    pitchInstability.prepare (fs);
 }
 
 void EngineState::advanceParameterSmoothers() noexcept

@@ -23,6 +23,13 @@ class VoiceController;
 // them (hosts may automate there), so handlers only store values and post requests. processSample
 // runs on the audio thread; prepare runs where the processor prepares (prepareToPlay, and at
 // construction), never beside processSample.
+//
+// Every DSP block of the engine (oscillator, filter, envelopes, smoothers, resamplers, ...) has the
+// same two calls. prepare (sampleRateHz) takes the rate and everything worked out from it, and
+// clears no running state. reset() clears the running state (filter memories, phases, envelopes
+// to idle), keeping the rate and the settings, so a reset block renders exactly as a freshly
+// prepared one. Where a rate change has always restarted a part of a voice, the owner says so by
+// calling restartAfterRateChange() after prepare.
 class SynthEngine final : public juce::AudioProcessorValueTreeState::Listener
 {
 public:

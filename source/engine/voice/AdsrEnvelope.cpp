@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-void AdsrEnvelope::setSampleRate (double sampleRateHz) noexcept
+void AdsrEnvelope::prepare (float rateHz) noexcept
 {
+    const double sampleRateHz = rateHz;
     timeBase = 3.5 * sampleRateHz;
     lastAttack = lastDecay = lastRelease = -1.0;
     // 20 at 44.1 kHz: the quick release takes about 19 samples there, the same time at other rates.

@@ -20,7 +20,14 @@ public:
         idle = 4,
     };
 
-    void setSampleRate (double sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
+
+    // Idle at 0, keeping the rate.
+    void reset() noexcept
+    {
+        state = idle;
+        value = 0.0;
+    }
 
     // Restarts the attack from the current value; a sounding envelope first passes the quick release.
     void retrigger() noexcept;

@@ -27,6 +27,11 @@ public:
 
     float getCurrent() const noexcept { return current; }
     void clear() noexcept { ring = {}; current = 0.0f; }
+    void reset() noexcept
+    {
+        clear();
+        ringIndex = 0;
+    }
 
 private:
     std::array<float, blep::kTaps> ring {};
@@ -38,10 +43,18 @@ private:
 class BlepPulse
 {
 public:
-    void setSampleRate (float sampleRateHz) noexcept
+    void prepare (float sampleRateHz) noexcept
     {
         sampleRate = sampleRateHz;
         inverseSampleRate = 1.0f / sampleRateHz;
+    }
+
+    // Phase 0 at the high level, no pending corrections; keeps the rate.
+    void reset() noexcept
+    {
+        ring.reset();
+        phase = 0.0f;
+        level = 1.0f;
     }
 
     // phase: the caller's running phase (may have reached 1 on this sample, the pulse wraps its own
@@ -64,6 +77,7 @@ class BlepSaw
 public:
     void insertWrap (float delaySamples) noexcept { ring.insertStep (1.0f, delaySamples); }
     float advance() noexcept { return ring.advance(); }
+    void reset() noexcept { ring.reset(); }
 
 private:
     BlepRing ring;

@@ -7,7 +7,7 @@
 class DcBlocker
 {
 public:
-    void setSampleRate (float sampleRateHz) noexcept
+    void prepare (float sampleRateHz) noexcept
     {
         const float g = std::tan (3.14159265f * cutoffHz / sampleRateHz);
         coefficient = g / (1.0f + g);

@@ -7,19 +7,38 @@
 
 Dco::Dco()
 {
-    setSampleRate (44100.0f);
+    prepare (44100.0f);
 }
 
-void Dco::setSampleRate (float sampleRateHz) noexcept
+void Dco::prepare (float sampleRateHz) noexcept
 {
     sampleRate = sampleRateHz;
     inverseSampleRate = 1.0f / sampleRateHz;
+    pulse.prepare (sampleRateHz);
+    sub.prepare (sampleRateHz);
+    sub2.prepare (sampleRateHz);
+    noise.prepare (sampleRateHz);
+    jitterSmoother.prepare (sampleRateHz);
+}
+
+void Dco::restartAfterRateChange() noexcept
+{
     frequencyHz = 0.0f;
-    pulse.setSampleRate (sampleRateHz);
-    sub.setSampleRate (sampleRateHz);
-    sub2.setSampleRate (sampleRateHz);
-    noise.setSampleRate (sampleRateHz);
-    jitterSmoother.setSampleRate (sampleRateHz);
+    noise.clearFirstStage();
+    jitterSmoother.reset();
+}
+
+void Dco::reset() noexcept
+{
+    jitterSmoother.reset();
+    pulse.reset();
+    sub.reset();
+    sub2.reset();
+    saw.reset();
+    noise.reset();
+    phase = halfPhase = quarterPhase = 0.0f;
+    frequencyHz = 0.0f;
+    pulseOut = sawOut = subOut = noiseOut = 0.0f;
 }
 
 void Dco::realignSubPhases() noexcept

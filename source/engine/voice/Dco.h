@@ -31,7 +31,14 @@ class Dco
 public:
     Dco();
 
-    void setSampleRate (float sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
+
+    // All phases, pending corrections, noise and jitter back to construction; keeps the rate.
+    void reset() noexcept;
+
+    // What a rate change has always restarted, and only that: the pitch jitter and the noise's
+    // first low-pass stage. The phases run on.
+    void restartAfterRateChange() noexcept;
 
     // One sample: adds the mix to sample. pitchSemitones on the MIDI note scale (69 = 440 Hz);
     // envelope is the filter envelope's value, used by the envelope pulse-width mode.

@@ -116,21 +116,41 @@ LadderCoefficients<V> ladderCoefficients (V cutoffControl, V fm, V keyPitch, V k
 
 LadderFilter::LadderFilter()
 {
-    setSampleRate (44100.0f);
+    prepare (44100.0f);
 }
 
-void LadderFilter::setSampleRate (float sampleRateHz) noexcept
+void LadderFilter::prepare (float sampleRateHz) noexcept
 {
     sampleRate = sampleRateHz;
     maxCutoffHz = (1.5f * sampleRateHz + 1000.0f) / kOversampling;
+    keyTrackingSmoother.prepare (sampleRateHz);
+    // The cached coefficients were clamped at the old rate's limit.
+    cache.valid = false;
+}
+
+void LadderFilter::restartAfterRateChange() noexcept
+{
     // The stages start afresh; the previous input of the loop estimate is left as it was.
     const float previousInput = core.state.previousInput;
     core.reset();
     core.state.previousInput = previousInput;
-    keyTrackingSmoother.setSampleRate (sampleRateHz);
-    cache.valid = false;
+    keyTrackingSmoother.reset();
     upsampler.reset();
     downsampler.reset();
+}
+
+void LadderFilter::reset() noexcept
+{
+    core.reset();
+    pending = {};
+    cache = {};
+    kept = {};
+    keyTrackingSmoother.reset();
+    upsampler.reset();
+    downsampler.reset();
+    fm = 0.0f;
+    cutoffHz = 0.0f;
+    keyPitch = 0.0f;
 }
 
 float LadderFilter::cutoffHzForControl (float cutoffControl) noexcept

@@ -26,7 +26,14 @@ class LadderFilter
 public:
     LadderFilter();
 
-    void setSampleRate (float sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
+
+    // Stages, resamplers, smoothing and modulation back to construction; keeps the rate.
+    void reset() noexcept;
+
+    // What a rate change has always restarted, and only that: the stages (but for the loop
+    // estimate's previous input), the key tracking smoothing and the resamplers.
+    void restartAfterRateChange() noexcept;
 
     // One voice sample. cutoffControl: the modulated cutoff control m (0 ≈ 3.6 Hz, 1 ≈ 20 kHz, any
     // value, clamped in Hz); voicePitchSemitones: the voice's pitch for keyboard tracking;

@@ -8,11 +8,14 @@
 class Portamento
 {
 public:
-    void setSampleRate (double sampleRateHz) noexcept
+    void prepare (float sampleRateHz) noexcept
     {
-        sampleRateFactor = sampleRateHz * 0.000022675736961451248; // rate / 44100
+        sampleRateFactor = (double) sampleRateHz * 0.000022675736961451248; // rate / 44100
         lastIntensity = -1.0;
     }
+
+    // Back to where the very first note glides from, keeping the rate.
+    void reset() noexcept { current = kStartSemitones; }
 
     // One sample towards targetSemitones; returns the glided pitch.
     // intensity 0..1: 0 is immediate (exponential) or about 15 ms per octave (linear).
@@ -21,7 +24,8 @@ public:
     // Semitones per sample of the linear glide for an intensity (at the current rate).
     double linearStepFor (float intensity) const noexcept;
 
-    double current = 42.0; // where the very first note glides from in "On" mode
+    static constexpr double kStartSemitones = 42.0; // where the very first note glides from in "On" mode
+    double current = kStartSemitones;
 
 private:
     double sampleRateFactor = 1.0;

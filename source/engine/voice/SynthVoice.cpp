@@ -47,23 +47,32 @@ float crossfade (const MpeNoteState& e, float amount) noexcept
 SynthVoice::SynthVoice (float sampleRateHz, EngineState* state, MidiOutputQueue* output)
     : midiOutput (output), engineState (state)
 {
-    setSampleRate (sampleRateHz);
+    prepare (sampleRateHz);
+    restartAfterRateChange();
 }
 
-void SynthVoice::setSampleRate (float sampleRateHz) noexcept
+void SynthVoice::prepare (float sampleRateHz) noexcept
 {
-    dco.setSampleRate (sampleRateHz);
-    filter.setSampleRate (sampleRateHz);
-    ampEnvelope.setSampleRate (sampleRateHz);
-    filterEnvelope.setSampleRate (sampleRateHz);
-    dcBlocker.setSampleRate (sampleRateHz);
+    dco.prepare (sampleRateHz);
+    filter.prepare (sampleRateHz);
+    ampEnvelope.prepare (sampleRateHz);
+    filterEnvelope.prepare (sampleRateHz);
+    dcBlocker.prepare (sampleRateHz);
     for (auto* smoother : { &cutoffSmoother, &levelSmoother, &bendSmoother, &expressionPitchSmoother })
-        smoother->setSampleRate (sampleRateHz);
-    portamento.setSampleRate (sampleRateHz);
+        smoother->prepare (sampleRateHz);
+    portamento.prepare (sampleRateHz);
     neutralExpression.prepare (sampleRateHz);
+    runOnLimit = (int) ((double) sampleRateHz * kRunOnSeconds);
+}
+
+void SynthVoice::restartAfterRateChange() noexcept
+{
+    dco.restartAfterRateChange();
+    filter.restartAfterRateChange();
+    for (auto* smoother : { &cutoffSmoother, &levelSmoother, &bendSmoother, &expressionPitchSmoother })
+        smoother->reset();
 
     // A voice idle at a rate change does not run on.
-    runOnLimit = (int) ((double) sampleRateHz * kRunOnSeconds);
     runOnCount = runOnLimit;
 }
 

@@ -26,7 +26,12 @@ class SynthVoice
 public:
     SynthVoice (float sampleRateHz, EngineState* engineState, MidiOutputQueue* midiOutput);
 
-    void setSampleRate (float sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
+
+    // What a rate change has always restarted, and only that: the oscillator's jitter and noise
+    // stage, the filter's stages and resamplers, the voice's smoothers; and an idle voice does not
+    // run on. Envelopes, phases and glide run on. Owners call it after prepare.
+    void restartAfterRateChange() noexcept;
 
     // Starts a note, or moves a sounding voice to a new note. note: MIDI note (outside 0..127 plays
     // at pitch 60); expressionNote: the note whose MPE record the voice follows; slide: the next

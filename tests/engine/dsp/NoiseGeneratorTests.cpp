@@ -42,7 +42,7 @@ TEST (NoiseGenerator, LowpassedNoiseLosesHighFrequencyEnergyAndStaysBounded)
     {
         SCOPED_TRACE (c.sampleRateHz);
         NoiseGenerator noise;
-        noise.setSampleRate (c.sampleRateHz);
+        noise.prepare (c.sampleRateHz);
         double sumSquares = 0.0, sumDifferenceSquares = 0.0;
         float previous = 0.0f;
         const int n = 200000;
@@ -65,7 +65,7 @@ TEST (NoiseGenerator, VeryLowSampleRatesCannotMakeTheLowpassDiverge)
     {
         SCOPED_TRACE (rateHz);
         NoiseGenerator noise;
-        noise.setSampleRate (rateHz);
+        noise.prepare (rateHz);
         EXPECT_LE (noise.getCoefficient(), 1.0f);
         for (int i = 0; i < 100000; ++i)
             ASSERT_LE (std::abs (noise.nextLowpassed()), 1.0f);
@@ -79,7 +79,7 @@ TEST (NoiseGenerator, SampleRateChangeKeepsTheSeed)
     for (int i = 0; i < 17; ++i)
         noise.nextWhite();
     const auto seed = noise.getSeed();
-    noise.setSampleRate (48000.0f);
+    noise.prepare (48000.0f);
     EXPECT_EQ (noise.getSeed(), seed);
     EXPECT_FLOAT_EQ (noise.getCoefficient(), 11025.0f / 48000.0f);
 }

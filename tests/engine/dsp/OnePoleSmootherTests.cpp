@@ -28,7 +28,7 @@ TEST (OnePoleSmoother, SmoothingTimeScalesWithTheSampleRate)
     {
         SCOPED_TRACE (testing::Message() << "amount " << c.amount << " at " << c.sampleRateHz << " Hz");
         OnePoleSmoother smoother (c.amount);
-        smoother.setSampleRate (c.sampleRateHz);
+        smoother.prepare (c.sampleRateHz);
         const double expectedSamples = c.amount * c.sampleRateHz / 44100.0 + 0.5;
         EXPECT_NEAR (samplesToReachTimeConstant (smoother), expectedSamples, 1.0 + 0.002 * expectedSamples);
     }
@@ -45,7 +45,7 @@ TEST (OnePoleSmoother, TargetsWithinTheDeadBandLeaveTheStateAlone)
     {
         SCOPED_TRACE (testing::Message() << "amount " << c.amount << ", offset " << c.offset);
         OnePoleSmoother smoother (c.amount);
-        smoother.setSampleRate (44100.0f);
+        smoother.prepare (44100.0f);
         smoother.setState (0.1f);
         const float target = 0.1f + c.offset;
         EXPECT_EQ (smoother.process (target), c.moves ? target : 0.1f);
@@ -57,7 +57,7 @@ TEST (OnePoleSmoother, TargetsWithinTheDeadBandLeaveTheStateAlone)
 TEST (OnePoleSmoother, SettlesOnTheTargetWithoutOvershoot)
 {
     OnePoleSmoother smoother (1000.0f);
-    smoother.setSampleRate (48000.0f);
+    smoother.prepare (48000.0f);
     float previous = 0.0f;
     for (int i = 0; i < 48000; ++i)
     {
@@ -71,15 +71,18 @@ TEST (OnePoleSmoother, SettlesOnTheTargetWithoutOvershoot)
     EXPECT_NEAR (previous, 0.8f, 0.8f * 1.0e-4f);
 }
 
-TEST (OnePoleSmoother, RetimingAndNewAmountsClearTheState)
+TEST (OnePoleSmoother, RetimingKeepsTheStateAndNewAmountsClearIt)
 {
     OnePoleSmoother smoother (500.0f);
     for (int i = 0; i < 100; ++i)
         smoother.process (1.0f);
-    ASSERT_GT (smoother.getState(), 0.0f);
-    smoother.setSampleRate (96000.0f);
-    EXPECT_EQ (smoother.getState(), 0.0f);
+    const float state = smoother.getState();
+    ASSERT_GT (state, 0.0f);
+    smoother.prepare (96000.0f);
+    EXPECT_EQ (smoother.getState(), state);
     EXPECT_FLOAT_EQ (smoother.getCoefficient(), 500.0f * 96000.0f / 44100.0f);
+    smoother.reset();
+    EXPECT_EQ (smoother.getState(), 0.0f);
 
     for (int i = 0; i < 100; ++i)
         smoother.process (1.0f);
@@ -94,7 +97,7 @@ TEST (OnePoleSmoother, NonFiniteInputsNeverReachTheState)
     const float inf = std::numeric_limits<float>::infinity();
 
     OnePoleSmoother smoother (200.0f);
-    smoother.setSampleRate (44100.0f);
+    smoother.prepare (44100.0f);
     smoother.process (1.0f);
     const float before = smoother.getState();
     for (const float bad : { nan, inf, -inf })
@@ -107,7 +110,7 @@ TEST (OnePoleSmoother, NonFiniteInputsNeverReachTheState)
     // Nonsense timing keeps the smoother usable instead of producing NaN coefficients.
     for (const float badRate : { 0.0f, -44100.0f, nan, inf })
     {
-        smoother.setSampleRate (badRate);
+        smoother.prepare (badRate);
         EXPECT_EQ (smoother.getSampleRate(), 44100.0f);
     }
     for (const float badAmount : { -5.0f, nan, inf })

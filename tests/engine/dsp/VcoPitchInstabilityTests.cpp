@@ -25,7 +25,7 @@ double amplitudeAt (const std::vector<float>& signal, double frequencyHz, double
 std::vector<float> render (float sampleRateHz, double seconds)
 {
     VcoPitchInstability instability;
-    instability.setSampleRate (sampleRateHz);
+    instability.prepare (sampleRateHz);
     std::vector<float> out ((size_t) (seconds * sampleRateHz));
     for (auto& x : out)
     {
@@ -68,7 +68,7 @@ TEST (VcoPitchInstability, NonsenseSampleRatesAreRefused)
     VcoPitchInstability instability;
     for (const float badRate : { 0.0f, -48000.0f, 1.0e-30f, 1.0f, std::nanf (""), INFINITY })
     {
-        instability.setSampleRate (badRate);
+        instability.prepare (badRate);
         EXPECT_EQ (instability.getSampleRate(), 44100.0f);
     }
     for (int i = 0; i < 1000; ++i)
@@ -114,7 +114,7 @@ TEST (VcoPitchInstability, GivesTheSampleBySampleValuesExactlyAcrossRateChanges)
     int sample = 0;
     for (const auto& segment : segments)
     {
-        instability.setSampleRate (segment.rateHz);
+        instability.prepare (segment.rateHz);
         reference.rate = VcoPitchInstability::kBaseFrequencyHz / segment.rateHz;
         for (int i = 0; i < segment.samples; ++i, ++sample)
         {

@@ -192,7 +192,7 @@ TEST (Lfo, NoiseIsLowpassedNoiseScaledAndIndependentOfTheRate)
     fast.lfo.setWaveform (EngineModes::fromIndex<LfoWaveform> (7)); // any index beyond the list plays noise
 
     NoiseGenerator reference;
-    reference.setSampleRate (44100.0f);
+    reference.prepare (44100.0f);
     for (int n = 0; n < 2000; ++n)
     {
         slow.lfo.processSample();

@@ -55,7 +55,7 @@ void expectGateModeCounts (const GateModeCase& c)
 {
     SCOPED_TRACE (testing::Message() << "de-click " << c.declick << ", rate " << c.rate);
     AdsrEnvelope envelope;
-    envelope.setSampleRate (c.rate);
+    envelope.prepare ((float) c.rate);
     const auto in = gateModeInputs (c.declick);
     EXPECT_NEAR (samplesUntilFull (envelope, in), c.attackSamples, c.toleranceSamples);
 
@@ -93,7 +93,7 @@ TEST (AdsrEnvelope, AttackAndReleaseLastTheSameTimeAtEveryRate)
     {
         SCOPED_TRACE (testing::Message() << "rate " << rate);
         AdsrEnvelope envelope;
-        envelope.setSampleRate (rate);
+        envelope.prepare ((float) rate);
         const double attackSec = samplesUntilFull (envelope, in) / rate;
         for (int i = 0; i < (int) rate; ++i)
             envelope.process (true, in.attack, in.decay, in.sustain, in.release);
@@ -121,7 +121,7 @@ TEST (AdsrEnvelope, RetriggerOfASoundingEnvelopeDipsThroughTheQuickRelease)
     {
         SCOPED_TRACE (testing::Message() << "de-click " << c.declick << ", rate " << c.rate);
         AdsrEnvelope envelope;
-        envelope.setSampleRate (c.rate);
+        envelope.prepare ((float) c.rate);
         envelope.deClick = c.declick;
         const Inputs in { 0.0, 0.0, 1.0, 0.1, c.declick };
         samplesUntilFull (envelope, in);
@@ -141,7 +141,7 @@ TEST (AdsrEnvelope, RetriggerOfASoundingEnvelopeDipsThroughTheQuickRelease)
 
     // From idle there is nothing to fade: the attack starts at once.
     AdsrEnvelope idle;
-    idle.setSampleRate (44100.0);
+    idle.prepare (44100.0f);
     idle.retrigger();
     EXPECT_EQ (idle.getState(), AdsrEnvelope::attack);
 }
@@ -149,7 +149,7 @@ TEST (AdsrEnvelope, RetriggerOfASoundingEnvelopeDipsThroughTheQuickRelease)
 TEST (AdsrEnvelope, ZeroSustainSettlesAtZeroWithoutGoingIdle)
 {
     AdsrEnvelope envelope;
-    envelope.setSampleRate (44100.0);
+    envelope.prepare (44100.0f);
     const Inputs in { 0.0, 0.01, 0.0, 0.1, false };
     samplesUntilFull (envelope, in);
     for (int i = 0; i < 441000; ++i)
@@ -161,7 +161,7 @@ TEST (AdsrEnvelope, ZeroSustainSettlesAtZeroWithoutGoingIdle)
 TEST (AdsrEnvelope, AnOpenGateNeitherStartsAnIdleEnvelopeNorRestartsARelease)
 {
     AdsrEnvelope envelope;
-    envelope.setSampleRate (44100.0);
+    envelope.prepare (44100.0f);
     for (int i = 0; i < 100; ++i)
         envelope.process (true, 0.0, 0.0, 1.0, 0.1);
     EXPECT_TRUE (envelope.isIdle());
@@ -179,7 +179,7 @@ TEST (AdsrEnvelope, AnOpenGateNeitherStartsAnIdleEnvelopeNorRestartsARelease)
 TEST (DcBlocker, RemovesDcAndKeepsNonFiniteSamplesOut)
 {
     DcBlocker blocker;
-    blocker.setSampleRate (44100.0f);
+    blocker.prepare (44100.0f);
     float y = 0.0f;
     for (int i = 0; i < 441000; ++i)
         y = blocker.process (1.0f);

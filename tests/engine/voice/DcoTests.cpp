@@ -14,7 +14,7 @@ double pitchForHz (double hz) { return 69.0 + 12.0 * std::log2 (hz / 440.0); }
 std::vector<float> renderDco (double sampleRateHz, double frequencyHz, const DcoSettings& settings, size_t numSamples)
 {
     Dco dco;
-    dco.setSampleRate ((float) sampleRateHz);
+    dco.prepare ((float) sampleRateHz);
     dco.setPitchJitterEnabled (false);
     const auto pitch = (float) pitchForHz (frequencyHz);
     for (int i = 0; i < 2000; ++i) // past the start-up transient of the correction rings
@@ -100,7 +100,7 @@ TEST (Dco, PulseWidthFollowsDepthAndMode)
     auto measuredWidth = [] (const DcoSettings& settings, float envelope)
     {
         Dco dco;
-        dco.setSampleRate (48000.0f);
+        dco.prepare (48000.0f);
         dco.setPitchJitterEnabled (false);
         const float pitch = (float) pitchForHz (100.0);
         int low = 0, total = 0;
@@ -144,7 +144,7 @@ TEST (Dco, NoiseNeverFallsFullySilent)
         settings.noiseFloor = floorOn;
         settings.whiteNoise = true;
         Dco dco;
-        dco.setSampleRate (44100.0f);
+        dco.prepare (44100.0f);
         double sumSquares = 0.0, noiseSquares = 0.0;
         for (int i = 0; i < 44100; ++i)
         {
@@ -171,7 +171,7 @@ TEST (Dco, ExtremePitchesKeepTheOutputFiniteAndBounded)
         {
             settings.subOscMode = EngineModes::fromIndex<SubOscMode> (subMode);
             Dco dco;
-            dco.setSampleRate (44100.0f);
+            dco.prepare (44100.0f);
             for (int i = 0; i < 2000; ++i)
             {
                 float s = 0.0f;

@@ -59,7 +59,7 @@ struct FilterCase
 Response measureWithNoise (double sampleRateHz, const FilterCase& c)
 {
     LadderFilter filter;
-    filter.setSampleRate ((float) sampleRateHz);
+    filter.prepare ((float) sampleRateHz);
     NoiseGenerator noise;
 
     const size_t segment = 16384;
@@ -141,7 +141,7 @@ namespace
 std::vector<float> ringOut (double sampleRateHz, float cutoffControl, float resonance, double seconds)
 {
     LadderFilter filter;
-    filter.setSampleRate ((float) sampleRateHz);
+    filter.prepare ((float) sampleRateHz);
     FilterSettings settings;
     settings.resonance = resonance;
     NoiseGenerator noise;
@@ -207,7 +207,7 @@ TEST (LadderFilter, SelfOscillatesNearTheCutoffAtFullResonanceOnly)
 TEST (LadderFilter, NonFiniteInputNeverReachesTheState)
 {
     LadderFilter filter;
-    filter.setSampleRate (44100.0f);
+    filter.prepare (44100.0f);
     FilterSettings settings;
     settings.resonance = 0.8f;
     const float bad[] { std::nanf (""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.0e30f };
@@ -237,7 +237,7 @@ TEST (LadderFilter, CutoffIsClampedBelowTheLimitOfTheOversampledLadder)
     for (const double rate : { 44100.0, 192000.0 })
     {
         LadderFilter filter;
-        filter.setSampleRate ((float) rate);
+        filter.prepare ((float) rate);
         FilterSettings settings;
         settings.fmIntensity = 1.0f;
         for (int i = 0; i < 100; ++i)
