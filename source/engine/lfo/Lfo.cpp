@@ -48,7 +48,7 @@ void Lfo::trigger() noexcept
     oscillator.restart();
 }
 
-void Lfo::prepare (double sampleRateHz) noexcept
+void Lfo::prepare (float sampleRateHz) noexcept
 {
     oscillator.prepare (sampleRateHz);
     updateRate();

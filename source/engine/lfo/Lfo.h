@@ -34,7 +34,7 @@ public:
     void trigger() noexcept;
 
     // sampleRateHz must be finite and positive; other values are ignored. Updates the rate.
-    void prepare (double sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
 
     // The random waveform holds each value for a cycle; the noise is low-passed.
     void setWaveform (LfoWaveform newWaveform) noexcept { waveform.store (newWaveform, std::memory_order_relaxed); }

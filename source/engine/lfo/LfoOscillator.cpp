@@ -25,12 +25,12 @@ LfoOscillator::LfoOscillator()
     }
 }
 
-void LfoOscillator::prepare (double sampleRateHz) noexcept
+void LfoOscillator::prepare (float sampleRateHz) noexcept
 {
-    if (! (std::isfinite (sampleRateHz) && sampleRateHz > 0.0))
+    if (! (std::isfinite (sampleRateHz) && sampleRateHz > 0.0f))
         return;
-    sampleRate.store (sampleRateHz, std::memory_order_relaxed);
-    noise.prepare ((float) sampleRateHz);
+    sampleRate.store ((double) sampleRateHz, std::memory_order_relaxed);
+    noise.prepare (sampleRateHz);
     noise.clearFirstStage();
 }
 

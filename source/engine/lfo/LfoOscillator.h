@@ -24,7 +24,7 @@ public:
     LfoOscillator();
 
     // sampleRateHz must be finite and positive; other values are ignored.
-    void prepare (double sampleRateHz) noexcept;
+    void prepare (float sampleRateHz) noexcept;
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
 
     // Cycles per second; a negative or non-finite rate stops the phase.

@@ -11,7 +11,7 @@ struct LfoTestRig
 {
     explicit LfoTestRig (double sampleRateHz = 44100.0)
     {
-        lfo.prepare (sampleRateHz);
+        lfo.prepare ((float) sampleRateHz);
     }
 
     void setFreeRate (float rateNorm)

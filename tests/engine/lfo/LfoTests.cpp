@@ -248,7 +248,7 @@ TEST (Lfo, UnusableSampleRatesAreIgnored)
 
     for (const double sampleRateHz : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
-        rig.lfo.prepare (sampleRateHz);
+        rig.lfo.prepare ((float) sampleRateHz);
         EXPECT_EQ (rig.lfo.getOscillator().getIncrement(), increment) << sampleRateHz;
     }
 }
