@@ -102,7 +102,10 @@ TEST (ColourThemes, ColourButtonCyclesStoresAndComesBackToTheFirstImage)
     rig.open();
     gui::OnScreen screen (*rig.editor);
     auto& panel = rig.panel();
-    EditorTestRig::runMessageLoop (300); // the read-outs' first refresh
+    // The read-outs' first refresh, which a loaded machine can hold up past its period.
+    EditorTestRig::runMessageLoopUntil ([&] { return panel.lfoRateLabel.getText().isNotEmpty()
+                                                     && panel.tempoLabel.getText().isNotEmpty(); });
+    EditorTestRig::runMessageLoop (100);
     const auto first = gui::render (panel).image;
     const auto firstLogo = logoImage (*panel.productLogo);
 

@@ -36,6 +36,21 @@ struct EditorTestRig
 
     static void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
+    // Runs the message loop until `done` holds or `timeoutMs` has passed: what the editor shows
+    // arrives through its timers, which a loaded machine can hold up well past their period.
+    template <typename Condition>
+    static bool runMessageLoopUntil (Condition done, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+            runMessageLoop (20);
+        }
+        return true;
+    }
+
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *core->getParams().getParameter (id); }
     float plainValue (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
 };

@@ -50,7 +50,7 @@ TEST (MainPanelBehaviour, ReadOutsShowTheirTexts)
     for (const auto& c : cases)
     {
         setParameter (rig, c.parameter, c.value);
-        EditorTestRig::runMessageLoop (250);
+        EditorTestRig::runMessageLoopUntil ([&] { return (panel.*c.label).getText() == c.text; });
         EXPECT_EQ ((panel.*c.label).getText(), c.text) << c.parameter << " " << c.value;
     }
 
@@ -84,7 +84,7 @@ TEST (MainPanelBehaviour, TuningStatusLine)
         tuning.mtsEnabled = c.mts;
         tuning.name = juce::String (c.name);
         EXPECT_EQ (ZemScalableComponent::tuningStatusText (tuning), c.status);
-        EditorTestRig::runMessageLoop (250);
+        EditorTestRig::runMessageLoopUntil ([&] { return rig.panel().tuningLabel.getText() == c.status; });
         EXPECT_EQ (rig.panel().tuningLabel.getText(), c.status);
     }
     tuning.mtsEnabled = false;
