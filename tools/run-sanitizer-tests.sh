@@ -3,16 +3,18 @@
 # checker, and runs them: the host tests load the instrumented plug-in, create and destroy it and
 # round-trip its state, so a leak, a use after free or undefined behaviour fails the run.
 #
-#   tools/run-sanitizer-tests.sh            the unit tests and the host tests
-#   ZEM_SANITIZER_TARGETS=zem_host_tests tools/run-sanitizer-tests.sh -R '^Vst(3Plugin|3StrictHost|3StateFuzz|2Plugin)[.]'
-#                                           the host tests only (what CI runs, to save build time)
+#   tools/run-sanitizer-tests.sh            the unit, editor and host tests
+#   ZEM_SANITIZER_TARGETS=zem_host_tests tools/run-sanitizer-tests.sh -R '^Vst(3Plugin|3StrictHost|3StateFuzz|3PresetBrowser|2Plugin)[.]'
+#                                           the host tests CI runs; then, in the same build,
+#   ZEM_SANITIZER_TARGETS=zem_tests tools/run-sanitizer-tests.sh -E '^(Vst|Layering[.])|_NOT_BUILT$'
+#                                           the unit tests (not those of a host, the editor or the layering)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-packages.sh
 
 build_dir=${ZEM_SANITIZER_BUILD_DIR:-build/sanitizers}
-targets=${ZEM_SANITIZER_TARGETS:-zem_tests zem_host_tests}
+targets=${ZEM_SANITIZER_TARGETS:-zem_tests zem_gui_tests zem_host_tests}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_SANITIZERS=ON -DZEM_BUILD_TOOLS=OFF -DZEM_BUILD_BENCHMARKS=OFF
 # shellcheck disable=SC2086 # the target list is meant to split
 cmake --build "$build_dir" --target $targets --parallel "$(nproc)"
@@ -31,4 +33,7 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/sanitizer-suppressions.txt:print_suppressions=0
+if [ $# -eq 0 ]; then
+    set -- -E '^Layering[.]' # compile and link checks of the normal build, not sanitizer tests
+fi
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"

@@ -27,8 +27,11 @@ void ZemMomentaryButton::mouseDown (const juce::MouseEvent& e)
     mouseIsDown = true;
     momentaryHeld = true;
     heldPressCheck.startTimer (100);
+    // A listener may delete the button (a dialog closed by its own button).
+    const juce::Component::SafePointer<ZemMomentaryButton> stillHere (this);
     setToggleState (true, juce::sendNotification);
-    repaint();
+    if (stillHere != nullptr)
+        repaint();
 }
 
 void ZemMomentaryButton::mouseUp (const juce::MouseEvent& e)
@@ -52,8 +55,10 @@ void ZemMomentaryButton::releaseMomentaryPress()
     momentaryHeld = false;
     mouseIsDown = false;
     heldPressCheck.stopTimer();
+    const juce::Component::SafePointer<ZemMomentaryButton> stillHere (this);
     setToggleState (false, juce::sendNotification);
-    repaint();
+    if (stillHere != nullptr)
+        repaint();
 }
 
 void ZemMomentaryButton::releaseAllWithin (juce::Component& root)

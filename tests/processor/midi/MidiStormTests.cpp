@@ -57,11 +57,14 @@ juce::MidiMessage randomEvent (std::mt19937& random, int& sysexLength)
         default:
         {
             // Every length in turn, from an empty one to one far longer than a message holds inline.
-            std::vector<juce::uint8> data ((size_t) sysexLength);
+            // One byte more than used, so that even the empty message points at memory (JUCE copies
+            // from the pointer whatever the length).
+            std::vector<juce::uint8> data ((size_t) sysexLength + 1);
             for (auto& byte : data)
                 byte = (juce::uint8) pick (128);
+            const int length = sysexLength;
             sysexLength = (sysexLength + 1) % 600;
-            return juce::MidiMessage::createSysExMessage (data.data(), (int) data.size());
+            return juce::MidiMessage::createSysExMessage (data.data(), length);
         }
     }
 }
