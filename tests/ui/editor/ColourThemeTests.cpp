@@ -102,11 +102,18 @@ TEST (ColourThemes, ColourButtonCyclesStoresAndComesBackToTheFirstImage)
     rig.open();
     gui::OnScreen screen (*rig.editor);
     auto& panel = rig.panel();
-    // The read-outs' first refresh, which a loaded machine can hold up past its period.
+    // The read-outs and the sequencer's step views fill in from timers, which a loaded machine
+    // can hold up well past their period: take the first picture once it stops changing.
     EditorTestRig::runMessageLoopUntil ([&] { return panel.lfoRateLabel.getText().isNotEmpty()
                                                      && panel.tempoLabel.getText().isNotEmpty(); });
-    EditorTestRig::runMessageLoop (100);
-    const auto first = gui::render (panel).image;
+    auto first = gui::render (panel).image;
+    EditorTestRig::runMessageLoopUntil ([&] {
+        EditorTestRig::runMessageLoop (200);
+        auto again = gui::render (panel).image;
+        const auto settled = sameImage (again, first);
+        first = again;
+        return settled;
+    });
     const auto firstLogo = logoImage (*panel.productLogo);
 
     for (int press = 1; press <= 5; ++press)
