@@ -46,6 +46,7 @@ int ManualVoiceController::monoNoteOn (int note, float velocityNorm) noexcept
     // In "Gate" mode a key pressed while another is held moves the voice without restarting its
     // envelopes; the other modes strike every key.
     const auto legato = engineState.adsrMode.load() == AdsrMode::gate && wasHeld;
+    wake (0);
     auto& voice = *voices[0];
     voice.legato = legato;
     voice.noteOn (note, note, false, velocityNorm, legato);
@@ -73,6 +74,7 @@ int ManualVoiceController::polyNoteOn (int note, float velocityNorm) noexcept
         chosen = pickPolyVoice (note, voicesInUse);
     }
 
+    wake (chosen);
     auto& voice = *voices[(std::size_t) chosen];
     voice.legato = legato;
     voice.noteOn (note, note, false, velocityNorm, legato);
@@ -117,12 +119,18 @@ void ManualVoiceController::noteOff (int note) noexcept
 {
     if (voiceCount.load() >= 2)
     {
-        for (auto& voice : voices)
-            if (voice->currentNote == note)
-                voice->releaseWithEcho();
+        for (int i = 0; i < kNumVoices; ++i)
+        {
+            if (voices[(std::size_t) i]->currentNote == note)
+            {
+                wake (i);
+                voices[(std::size_t) i]->releaseWithEcho();
+            }
+        }
         return;
     }
 
+    wake (0);
     auto& voice = *voices[0];
     if (noteStack.isEmpty())
     {
@@ -169,6 +177,7 @@ void ManualVoiceController::serveResetRequest() noexcept
         voices[(std::size_t) i]->releaseWithEcho();
 
     noteStack.clear();
+    wakeAll();
 }
 
 void ManualVoiceController::setSustain (bool pedalDown) noexcept
@@ -179,6 +188,7 @@ void ManualVoiceController::setSustain (bool pedalDown) noexcept
     sustain = pedalDown;
     for (auto& voice : voices)
         voice->sustained = pedalDown;
+    wakeAll();
 }
 
 //==============================================================================
@@ -214,24 +224,51 @@ void ManualVoiceController::renderSample (float& sum) noexcept
     if (lfoGated)
     {
         const float s = engineState.lfoSine;
-        for (auto& voice : voices)
+        for (int i = 0; i < kNumVoices; ++i)
         {
-            if (! (voice->gate || voice->sustained))
+            auto& voice = *voices[(std::size_t) i];
+            if (! (voice.gate || voice.sustained))
                 continue;
             if (s > 0.0f && ! lfoRetriggerDone)
-                voice->retriggerFromLfoGate();
+            {
+                wake (i);
+                voice.retriggerFromLfoGate();
+            }
             else if (s <= 0.0f)
-                voice->lfoGateClosed = true;
+            {
+                wake (i);
+                voice.lfoGateClosed = true;
+            }
         }
     }
 
-    // All twelve together: the sounding ones share vector lanes, and the sum is added in voice
-    // order, so it equals rendering them one by one.
-    SynthVoice::renderVoiceSamples (voicePointers.data(), kNumVoices, sum);
+    const bool engineOff = engineState.snapshot.engineOff;
+    if (engineOff != engineOffSeen)
+    {
+        engineOffSeen = engineOff;
+        wakeAll();
+    }
+
+    // The awake ones together: the sounding ones share vector lanes, and the sum is added in voice
+    // order, so it equals rendering all twelve one by one.
+    std::array<SynthVoice*, kNumVoices> awake;
+    int count = 0;
+    int i = 0;
+    for (auto bits = awakeVoices; bits != 0; bits >>= 1, ++i)
+    {
+        if ((bits & 1u) == 0)
+            continue;
+        auto* voice = voicePointers[(std::size_t) i];
+        if (voice->isSilent())
+            awakeVoices &= ~(1u << i);
+        awake[(std::size_t) count++] = voice;
+    }
+    SynthVoice::renderVoiceSamples (awake.data(), count, sum);
 }
 
 void ManualVoiceController::prepare (float sampleRateHz) noexcept
 {
+    wakeAll();
     for (auto& voice : voices)
     {
         voice->prepare (sampleRateHz);

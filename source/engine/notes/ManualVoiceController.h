@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct EngineState;
@@ -58,13 +59,18 @@ public:
     /** Sustain pedal (audio thread): applied to the twelve voices when it changes. */
     void setSustain (bool pedalDown) noexcept;
 
-    /** One sample of the direct branch: LFO-gated envelopes, pending reset, then all twelve
-        voices rendered into sum (idle ones run on silently). */
+    /** One sample of the direct branch: LFO-gated envelopes, pending reset, then the twelve
+        voices rendered into sum (idle ones run on silently; silent ones are skipped). */
     void renderSample (float& sum) noexcept;
 
     void prepare (float sampleRateHz) noexcept;
 
-    SynthVoice& getVoice (int index) noexcept { return *voices[(size_t) index]; }
+    // Whoever may change a voice wakes it: a silent voice is not looked at again until then.
+    SynthVoice& getVoice (int index) noexcept
+    {
+        wake (index);
+        return *voices[(size_t) index];
+    }
     const NoteStack& getNoteStack() const noexcept { return noteStack; }
     const VoiceAllocationList<kNumVoices>& getAllocationList() const noexcept { return allocationList; }
 
@@ -83,7 +89,19 @@ private:
     int polyNoteOn (int note, float velocityNorm) noexcept;
     int pickPolyVoice (int note, int voicesInUse) noexcept;
     void updateLfoGate() noexcept;
+    void wake (int index) noexcept { awakeVoices |= 1u << index; }
+    void wakeAll() noexcept { awakeVoices = kAllVoices; }
+
+    static constexpr std::uint32_t kAllVoices = (1u << kNumVoices) - 1;
 
     std::atomic<bool> releaseAllRequest { false };
     std::array<SynthVoice*, kNumVoices> voicePointers {}; // the voices, for rendering them together
+
+    // Most of the twelve voices are silent most of the time (a mono patch never uses eleven of
+    // them). A voice found silent at a sample start is rendered that once more, which settles it,
+    // and then left out until a note, a release, the pedal, the LFO gate, a reset, a rate change or
+    // the engine switch touches it: until then its sample would do nothing, so leaving it out
+    // changes no output.
+    std::uint32_t awakeVoices = kAllVoices;
+    bool engineOffSeen = false;
 };

@@ -359,10 +359,15 @@ void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
         sum += finishAmplifier (filtered);
 }
 
+bool SynthVoice::isSilent() const noexcept
+{
+    return (ampEnvelope.isIdle() || engineState->snapshot.engineOff) && runOnCount >= runOnLimit;
+}
+
 inline bool SynthVoice::skipSilentSample() noexcept
 {
     // Most voices are idle most of the time: this keeps their sample to a few instructions.
-    if ((ampEnvelope.isIdle() || engineState->snapshot.engineOff) && runOnCount >= runOnLimit)
+    if (isSilent())
     {
         filterEnvelope.setValue (0.0);
         return true;

@@ -59,6 +59,11 @@ public:
 
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
 
+    // True when the next sample has nothing to do but hold the filter envelope at 0: the amplitude
+    // envelope is idle (or the engine switched off) and the run-on is over. The voice stays so
+    // until a note starts on it, the engine is switched on again or the rate changes.
+    bool isSilent() const noexcept;
+
     // Read-outs, mostly for tests and the engine.
     float getPitch() const noexcept { return pitch; }
     float getNotePitch() const noexcept { return notePitch; }
