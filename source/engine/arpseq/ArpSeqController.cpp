@@ -3,6 +3,7 @@
 #include "engine/state/EngineState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -191,6 +192,11 @@ bool ArpSeqController::processSample (float& sum) noexcept
     const bool fired = clock.tick (delaySteps);
     const bool release = clock.gateLengthRunsOut (pattern.step (currentStepIndex), fired);
 
+    // Both voices are rendered together, the sequencer's first, which sums as rendering each
+    // after its player's step. Only a note the arpeggiator starts must wait for the sequencer's
+    // voice: both may follow the same key's MPE record, which that voice advances first.
+    std::array<SynthVoice*, 2> voices {};
+    int voiceCount = 0;
     bool played = false;
     if (engineState.seqEnabled)
     {
@@ -199,17 +205,24 @@ bool ArpSeqController::processSample (float& sum) noexcept
         else if (release)
             sequencer.release();
         sequencer.serveReleaseRequest();
-        sequencer.renderVoiceSample (sum);
+        voices[(std::size_t) voiceCount++] = &sequencer.getVoiceToRender();
     }
     if (engineState.arpEnabled)
     {
         if (fired && arpeggiator.getPlayLength() > 0)
+        {
+            SynthVoice::renderVoiceSamples (voices.data(), voiceCount, sum);
+            voiceCount = 0;
             played = arpeggiator.playNextStep (nextStep) || played;
+        }
         else if (release)
+        {
             arpeggiator.releaseForGateLength();
+        }
         arpeggiator.serveReleaseRequest();
-        arpeggiator.renderVoiceSample (sum);
+        voices[(std::size_t) voiceCount++] = &arpeggiator.getVoiceToRender();
     }
+    SynthVoice::renderVoiceSamples (voices.data(), voiceCount, sum);
 
     if (played)
         advanceStep();

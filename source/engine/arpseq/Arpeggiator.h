@@ -41,7 +41,8 @@ public:
     void requestRelease() noexcept { releaseRequest.store (true, std::memory_order_release); }
     void serveReleaseRequest() noexcept;
 
-    void renderVoiceSample (float& sum) noexcept { voice.renderVoiceSample (sum); }
+    // The voice, for the controller to render together with the other player's.
+    SynthVoice& getVoiceToRender() noexcept { return voice; }
 
     int getPlayLength() const noexcept { return playList.getPlayLength(); }
     const ArpPlayList& getPlayList() const noexcept { return playList; }
