@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 // Prints how fast the processor renders the cases a user meets most, at 48 and 192 kHz: the
 // realtime factor (audio seconds per CPU second on one thread) and the CPU time per sample.
@@ -69,8 +70,13 @@ int main (int argc, char** argv)
     // ns/voice-smp: the CPU time per sample shared out over the held keys, the cost of one voice.
     std::printf ("%-28s %8s %12s %12s %14s %12s\n", "case", "rate", "realtime x", "ns/sample", "ns/voice-smp", "peak");
 
+    // One rate only (ZEM_BENCH_RATE_HZ=48000), e.g. to count a profiler's instructions per sample.
+    std::vector<double> rates { 48000.0, 192000.0 };
+    if (const char* rate = std::getenv ("ZEM_BENCH_RATE_HZ"); rate != nullptr && std::atof (rate) > 0.0)
+        rates = { std::atof (rate) };
+
     const auto startTicks = juce::Time::getHighResolutionTicks();
-    for (const double rateHz : { 48000.0, 192000.0 })
+    for (const double rateHz : rates)
     {
         setup.sampleRateHz = rateHz;
         for (const auto& scenario : benchScenarios())
