@@ -187,6 +187,7 @@ void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bo
 void ZemCore::timerCallback()
 {
     const juce::ScopedLock lock (stateLock);
+    midiProcessor->applyQueuedChanges();
     servePendingProgramChange();
     presetStepper->servePresetStep();
     if (recordChangePending.exchange (false))

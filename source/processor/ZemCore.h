@@ -128,6 +128,7 @@ public:
 private:
     void timerCallback() override;
     StateContext makeStateContext();
+    void dropMidiChangesOlderThanTheLoad();
     void handleMidiEvent (const juce::MidiMessage& message);
     void handleController (int channel, int controller, int value, bool mpeMode);
     void followHost();

@@ -5,6 +5,7 @@
 #include "engine/notes/VoiceController.h"
 #include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
+#include "processor/ZemMidiProcessorBase.h"
 #include "processor/state/StateDocument.h"
 
 StateContext ZemCore::makeStateContext()
@@ -13,7 +14,18 @@ StateContext ZemCore::makeStateContext()
              synthEngine->getVoiceController().getArpSeq().getPattern(),
              synthEngine->getEngineState().tuning,
              *mpeProcessor,
-             [this] { sendChangeMessage(); } };
+             [this] { sendChangeMessage(); },
+             [this] { dropMidiChangesOlderThanTheLoad(); } };
+}
+
+void ZemCore::dropMidiChangesOlderThanTheLoad()
+{
+    // Wheels and learned controllers moved before the load would otherwise arrive after it and undo
+    // it. A wheel's parameter may already have held the value the document brings, so the loaded
+    // value is handed to the sound too, which MIDI moved meanwhile.
+    midiProcessor->discardQueuedChanges();
+    for (const auto* id : { &ParameterIds::pitchwheel, &ParameterIds::modulationwheel })
+        synthEngine->parameterChanged (*id, params->getValue (*id));
 }
 
 juce::XmlElement ZemCore::createStateXml (juce::String newProgramName)

@@ -4,12 +4,6 @@
 
 ZemMidiProcessorBase::ZemMidiProcessorBase (ITreeStateWrapper& source) : parameterSource (source)
 {
-    startTimer (20);
-}
-
-ZemMidiProcessorBase::~ZemMidiProcessorBase()
-{
-    stopTimer();
 }
 
 void ZemMidiProcessorBase::beginMidiBlock (const juce::MidiBuffer& buffer) noexcept
@@ -78,4 +72,9 @@ void ZemMidiProcessorBase::applyQueuedChanges()
                        const auto change = changes[(size_t) index];
                        change.parameter->setValueNotifyingHost (change.value);
                    });
+}
+
+void ZemMidiProcessorBase::discardQueuedChanges() noexcept
+{
+    const auto scope = fifo.read (fifo.getNumReady()); // marks them read when it goes
 }

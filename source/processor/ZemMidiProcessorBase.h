@@ -3,7 +3,6 @@
 #include "params/Params.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
@@ -11,10 +10,12 @@
 // Two jobs on the boundary between the audio thread and the message thread:
 // - the cursor through which processBlock takes the block's MIDI events one sample at a time;
 // - the hand-over of parameter changes that MIDI causes (wheels, learned controllers). While the
-//   host renders in real time they are queued lock-free and applied with host notification by a
-//   20 ms timer on the message thread, so hosts and the editor hear of them there; offline they
-//   are applied at once.
-class ZemMidiProcessorBase : private juce::Timer
+//   host renders in real time they are queued lock-free and applied with host notification by the
+//   processor's 20 ms timer on the message thread, so hosts and the editor hear of them there;
+//   offline they are applied at once. A state or preset load is newer than what waits in the
+//   queue, so it drops it. The queue has one reader at a time: the processor calls
+//   applyQueuedChanges() and discardQueuedChanges() under its state lock.
+class ZemMidiProcessorBase
 {
 public:
     // Room for more changes than any realistic burst between two 20 ms ticks; a full queue drops
@@ -26,7 +27,6 @@ public:
     static constexpr int kLongestMessageBytes = 8;
 
     explicit ZemMidiProcessorBase (ITreeStateWrapper& parameterSource);
-    ~ZemMidiProcessorBase() override;
 
     // Points the cursor at the block's MIDI and reads its first event ahead.
     void beginMidiBlock (const juce::MidiBuffer& buffer) noexcept;
@@ -39,8 +39,11 @@ public:
     // for the parameter with this ID.
     void queueParameterChange (const juce::String& parameterId, float normalisedValue, bool queue);
 
-    // Applies every waiting change in queue order; the timer calls it every 20 ms.
+    // Applies every waiting change in queue order; the processor's timer calls it every 20 ms.
     void applyQueuedChanges();
+
+    // Drops every waiting change unapplied.
+    void discardQueuedChanges() noexcept;
 
     int getDroppedChangeCount() const noexcept { return droppedChanges.load (std::memory_order_relaxed); }
 
@@ -48,7 +51,6 @@ public:
     int pendingEventPosition = 0;
 
 private:
-    void timerCallback() override { applyQueuedChanges(); }
     void readNextEventAhead() noexcept;
 
     struct ParameterChange

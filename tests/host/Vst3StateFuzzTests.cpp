@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -82,10 +84,44 @@ juce::MemoryBlock validStateOf (juce::AudioPluginInstance& plugin)
     return savedState (plugin);
 }
 
+// Where two host states differ, for the failure message: the first differing attributes of the
+// plug-in's own documents, or the sizes when a document does not parse.
+std::string differenceBetween (const juce::MemoryBlock& saved, const juce::MemoryBlock& expected)
+{
+    const auto documentOf = [] (const juce::MemoryBlock& hostState)
+    {
+        const auto component = componentStreamOf (hostState);
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    };
+    const auto savedDocument = documentOf (saved);
+    const auto expectedDocument = documentOf (expected);
+    if (savedDocument == nullptr || expectedDocument == nullptr)
+        return "sizes " + std::to_string (saved.getSize()) + " and " + std::to_string (expected.getSize());
+
+    juce::StringArray differences;
+    std::function<void (const juce::XmlElement&, const juce::XmlElement&)> compare = [&] (const juce::XmlElement& a, const juce::XmlElement& b)
+    {
+        for (int i = 0; i < std::max (a.getNumAttributes(), b.getNumAttributes()) && differences.size() < 8; ++i)
+        {
+            const auto name = i < b.getNumAttributes() ? b.getAttributeName (i) : a.getAttributeName (i);
+            if (a.getStringAttribute (name) != b.getStringAttribute (name))
+                differences.add (a.getTagName() + "." + name + ": " + a.getStringAttribute (name) + " instead of " + b.getStringAttribute (name));
+        }
+        for (auto *x = a.getFirstChildElement(), *y = b.getFirstChildElement(); x != nullptr && y != nullptr; x = x->getNextElement(), y = y->getNextElement())
+            compare (*x, *y);
+    };
+    compare (*savedDocument, *expectedDocument);
+    return differences.isEmpty() ? std::string ("the documents agree; the bytes differ") : differences.joinIntoString ("; ").toStdString();
+}
+
+// The plug-in's message thread gets time to deliver what the damaged states and the notes played
+// after them left waiting: none of it may undo the load.
 void expectTheValidStateLoadsExactly (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& valid)
 {
     plugin.setStateInformation (valid.getData(), (int) valid.getSize());
-    EXPECT_TRUE (savedState (plugin) == valid) << "a valid state no longer restores exactly";
+    juce::Thread::sleep (100);
+    const auto saved = savedState (plugin);
+    EXPECT_TRUE (saved == valid) << "a valid state no longer restores exactly: " << differenceBetween (saved, valid);
 }
 
 // Byte flips, truncations, duplicated and deleted ranges: what damaged storage or a broken copy

@@ -203,6 +203,36 @@ TEST (ZemCore, LateWheelParameterDeliveriesNeverTakeTheSoundBack)
     EXPECT_FLOAT_EQ (state.pitchBend.load(), 0.5f);
 }
 
+// A state or preset loaded after the wheels moved is newer than their queued deliveries: those are
+// dropped, so the parameters keep what was loaded, agree with the sound, and the state saves back
+// as it was loaded.
+TEST (ZemCore, AStateLoadedAfterTheWheelsMovedIsNotUndoneByTheirLateDeliveries)
+{
+    ProcessorTestRig rig;
+    auto& state = rig.core->getSynthEngine().getEngineState();
+    rig.setParameter (ParameterIds::pitchwheel, 0.25f);
+    rig.setParameter (ParameterIds::modulationwheel, 0.125f);
+    juce::MemoryBlock saved;
+    rig.core->getStateInformation (saved);
+
+    rig.render (512, midiOf ({ { 10, juce::MidiMessage::pitchWheel (1, 16383) }, { 10, controller (1, 127) } }));
+    rig.core->setStateInformation (saved.getData(), (int) saved.getSize());
+    rig.core->getMidiProcessor().applyQueuedChanges();
+
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::pitchwheel), 0.25f);
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::modulationwheel), 0.125f);
+    EXPECT_FLOAT_EQ (state.pitchBend.load(), -0.5f);
+    EXPECT_FLOAT_EQ (state.modulationWheel.load(), 0.125f);
+    juce::MemoryBlock savedAgain;
+    rig.core->getStateInformation (savedAgain);
+    EXPECT_TRUE (savedAgain == saved);
+
+    // Wheels moved after the load still reach their parameters.
+    rig.render (512, midiOf ({ { 10, juce::MidiMessage::pitchWheel (1, 0) } }));
+    rig.core->getMidiProcessor().applyQueuedChanges();
+    EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::pitchwheel), 0.0f);
+}
+
 TEST (ZemCore, MidiLearnMapsTheLastTouchedParameterAndRelearningMovesIt)
 {
     ProcessorTestRig rig;

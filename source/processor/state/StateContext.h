@@ -19,4 +19,7 @@ struct StateContext
     // The processor's change broadcast (the editor and the host refresh their view of the program on
     // it). May be left empty.
     std::function<void()> sendChangeMessage;
+    // Called once the document's parameters have been read, so the processor can drop what is older
+    // than them. May be left empty.
+    std::function<void()> parametersLoaded;
 };

@@ -141,6 +141,8 @@ void StateDocument::apply (StateContext& context, const juce::XmlElement* xml, c
             readParameters (params, *program, tuningLocked);
             StateMigrations::apply (params, *program, version);
             setNotifyingHost (params, Ids::panic, 0.0);
+            if (context.parametersLoaded)
+                context.parametersLoaded();
         }
 
         if (! DocumentParameters::isOn (params, Ids::midilock))

@@ -23,7 +23,7 @@ struct StateTestRig
     std::unique_ptr<SynthEngine> engine = makeEngine();
     ZemMpeProcessor mpe;
     int changeMessages = 0;
-    StateContext context { params, pattern(), tuning(), mpe, [this] { ++changeMessages; } };
+    StateContext context { params, pattern(), tuning(), mpe, [this] { ++changeMessages; }, {} };
 
     std::unique_ptr<SynthEngine> makeEngine()
     {
