@@ -1,9 +1,12 @@
 #include "engine/oversampling/HalfBandOversampler.h"
 
+#include "engine/dsp/SimdFloat4.h"
 #include "engine/oversampling/HalfBandDesign.h"
 #include "engine/oversampling/SampleGuard.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 namespace
 {
@@ -22,6 +25,8 @@ HalfBandOversampler::HalfBandOversampler (HalfBandStageDesign stageA, HalfBandSt
     designStage (stages[0], stageA);
     designStage (stages[1], stageB);
     designStage (stages[2], stageC);
+    pairedUp4 = runsPaired (2);
+    pairedUp8 = runsPaired (3);
 }
 
 HalfBandOversampler::HalfBandOversampler (const HalfBandCascadeDesign& design)
@@ -124,8 +129,120 @@ float HalfBandOversampler::down2 (HalfBandStage stage, float earlierInput, float
     return runDown2 (get (stage), guardSample (earlierInput), guardSample (laterInput));
 }
 
+#if ZEM_SIMD_FLOAT4_SSE
+namespace
+{
+// A stage with an even count fixed at compile time, its two chains side by side in the two low
+// lanes of a vector (the even chain in lane 0, the odd one in lane 1): each pair of sections is one
+// vector operation instead of two, and the states stay in registers for the whole call, so a stage
+// that runs twice or more in one call (B and C) never reads back a state it has just stored. Each
+// lane computes exactly what runAllpassSection computes; the two high lanes run on zeros.
+template <std::size_t kCount>
+struct PairedStage
+{
+    static_assert (kCount % 2 == 0, "the chains must have equal lengths");
+    static constexpr std::size_t kPairs = kCount / 2;
+
+    __m128 coefficient[kPairs], previousInput[kPairs], previousOutput[kPairs];
+
+    // Two adjacent floats into the low lanes, zeros above.
+    static __m128 loadPair (const float* p) noexcept { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))); }
+    static void storePair (float* p, __m128 x) noexcept { _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (x)); }
+
+    template <typename Stage, typename State>
+    PairedStage (const Stage& stage, const State& state) noexcept
+    {
+        for (std::size_t i = 0; i < kPairs; ++i)
+        {
+            coefficient[i] = loadPair (stage.coefficients.data() + 2 * i);
+            previousInput[i] = loadPair (state.previousInput.data() + 2 * i);
+            previousOutput[i] = loadPair (state.previousOutput.data() + 2 * i);
+        }
+    }
+
+    template <typename State>
+    void storeTo (State& state) const noexcept
+    {
+        for (std::size_t i = 0; i < kPairs; ++i)
+        {
+            storePair (state.previousInput.data() + 2 * i, previousInput[i]);
+            storePair (state.previousOutput.data() + 2 * i, previousOutput[i]);
+        }
+    }
+
+    // Both chains through all their sections: lanes 0 and 1 of x are the chains' inputs.
+    __m128 run (__m128 x) noexcept
+    {
+        for (std::size_t i = 0; i < kPairs; ++i)
+        {
+            const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, previousOutput[i])), previousInput[i]);
+            previousInput[i] = x;
+            previousOutput[i] = output;
+            x = output;
+        }
+        return x;
+    }
+
+    // Upsampling: both chains take the input (in lane 0); the earlier output comes out in lane 0,
+    // the later in lane 1.
+    __m128 up2 (__m128 input) noexcept { return run (_mm_shuffle_ps (input, input, _MM_SHUFFLE (0, 0, 0, 0))); }
+
+    // Downsampling of the earlier sample in lane 1 and the later in lane 0 (the even chain takes the
+    // later one): the mean of the chains, in lane 0.
+    __m128 down2 (__m128 laterThenEarlier) noexcept
+    {
+        const __m128 chains = run (laterThenEarlier);
+        return _mm_mul_ss (_mm_set_ss (0.5f), _mm_add_ss (chains, _mm_shuffle_ps (chains, chains, _MM_SHUFFLE (1, 1, 1, 1))));
+    }
+};
+
+// guardSample on four lanes: non-finite to 0, finite limited to ±1e15.
+inline __m128 guardSamples (__m128 x) noexcept
+{
+    const __m128 largest = _mm_set1_ps (1.0e15f);
+    const __m128 finite = _mm_cmplt_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x), _mm_set1_ps (std::numeric_limits<float>::infinity()));
+    const __m128 limited = _mm_min_ps (_mm_max_ps (x, _mm_sub_ps (_mm_setzero_ps(), largest)), largest);
+    return _mm_and_ps (finite, limited);
+}
+
+// Lane 0 of low and lane 0 of high into lanes 0 and 1.
+inline __m128 lowLanes (__m128 low, __m128 high) noexcept { return _mm_unpacklo_ps (low, high); }
+
+// The counts of the engine's designs (filter: A 8, B 4; distortion: A 8, B 4, C 4): these run paired.
+constexpr std::size_t kCountA = 8;
+constexpr std::size_t kCountB = 4;
+constexpr std::size_t kCountC = 4;
+} // namespace
+#endif
+
+bool HalfBandOversampler::runsPaired (int stageCount) const noexcept
+{
+#if ZEM_SIMD_FLOAT4_SSE
+    return stages[0].coefficientCount == (int) kCountA && stages[1].coefficientCount == (int) kCountB
+           && (stageCount < 3 || stages[2].coefficientCount == (int) kCountC);
+#else
+    (void) stageCount;
+    return false;
+#endif
+}
+
 void HalfBandOversampler::up4 (float input, std::array<float, 4>& output) noexcept
 {
+#if ZEM_SIMD_FLOAT4_SSE
+    if (pairedUp4)
+    {
+        PairedStage<kCountA> a (stages[0], stages[0].upState);
+        PairedStage<kCountB> b (stages[1], stages[1].upState);
+        const __m128 atTwice = a.up2 (_mm_set_ss (guardSample (input)));
+        const __m128 first = b.up2 (atTwice);
+        const __m128 second = b.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_storeu_ps (output.data(), _mm_movelh_ps (first, second));
+        a.storeTo (stages[0].upState);
+        b.storeTo (stages[1].upState);
+        return;
+    }
+#endif
+
     float atTwice[2];
     runUp2 (stages[0], guardSample (input), atTwice[0], atTwice[1]);
     runUp2 (stages[1], atTwice[0], output[0], output[1]);
@@ -134,6 +251,21 @@ void HalfBandOversampler::up4 (float input, std::array<float, 4>& output) noexce
 
 float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
 {
+#if ZEM_SIMD_FLOAT4_SSE
+    if (pairedUp4)
+    {
+        PairedStage<kCountB> b (stages[1], stages[1].downState);
+        PairedStage<kCountA> a (stages[0], stages[0].downState);
+        const __m128 guarded = guardSamples (_mm_loadu_ps (input.data()));
+        const __m128 first = b.down2 (_mm_shuffle_ps (guarded, guarded, _MM_SHUFFLE (0, 0, 0, 1)));
+        const __m128 second = b.down2 (_mm_shuffle_ps (guarded, guarded, _MM_SHUFFLE (0, 0, 2, 3)));
+        const float result = _mm_cvtss_f32 (a.down2 (lowLanes (second, first)));
+        b.storeTo (stages[1].downState);
+        a.storeTo (stages[0].downState);
+        return result;
+    }
+#endif
+
     auto& stageB = stages[1];
     const float first = runDown2 (stageB, guardSample (input[0]), guardSample (input[1]));
     const float second = runDown2 (stageB, guardSample (input[2]), guardSample (input[3]));
@@ -142,6 +274,28 @@ float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
 
 void HalfBandOversampler::up8 (float input, std::array<float, 8>& output) noexcept
 {
+#if ZEM_SIMD_FLOAT4_SSE
+    if (pairedUp8)
+    {
+        PairedStage<kCountA> a (stages[0], stages[0].upState);
+        PairedStage<kCountB> b (stages[1], stages[1].upState);
+        PairedStage<kCountC> c (stages[2], stages[2].upState);
+        const __m128 atTwice = a.up2 (_mm_set_ss (guardSample (input)));
+        const __m128 atFourFirst = b.up2 (atTwice);
+        const __m128 atFourSecond = b.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (1, 1, 1, 1)));
+        const __m128 out0 = c.up2 (atFourFirst);
+        const __m128 out1 = c.up2 (_mm_shuffle_ps (atFourFirst, atFourFirst, _MM_SHUFFLE (1, 1, 1, 1)));
+        const __m128 out2 = c.up2 (atFourSecond);
+        const __m128 out3 = c.up2 (_mm_shuffle_ps (atFourSecond, atFourSecond, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_storeu_ps (output.data(), _mm_movelh_ps (out0, out1));
+        _mm_storeu_ps (output.data() + 4, _mm_movelh_ps (out2, out3));
+        a.storeTo (stages[0].upState);
+        b.storeTo (stages[1].upState);
+        c.storeTo (stages[2].upState);
+        return;
+    }
+#endif
+
     float atTwice[2];
     runUp2 (stages[0], guardSample (input), atTwice[0], atTwice[1]);
 
@@ -155,6 +309,28 @@ void HalfBandOversampler::up8 (float input, std::array<float, 8>& output) noexce
 
 float HalfBandOversampler::down8 (const std::array<float, 8>& input) noexcept
 {
+#if ZEM_SIMD_FLOAT4_SSE
+    if (pairedUp8)
+    {
+        PairedStage<kCountC> c (stages[2], stages[2].downState);
+        PairedStage<kCountB> b (stages[1], stages[1].downState);
+        PairedStage<kCountA> a (stages[0], stages[0].downState);
+        const __m128 low = guardSamples (_mm_loadu_ps (input.data()));
+        const __m128 high = guardSamples (_mm_loadu_ps (input.data() + 4));
+        const __m128 atFour0 = c.down2 (_mm_shuffle_ps (low, low, _MM_SHUFFLE (0, 0, 0, 1)));
+        const __m128 atFour1 = c.down2 (_mm_shuffle_ps (low, low, _MM_SHUFFLE (0, 0, 2, 3)));
+        const __m128 atFour2 = c.down2 (_mm_shuffle_ps (high, high, _MM_SHUFFLE (0, 0, 0, 1)));
+        const __m128 atFour3 = c.down2 (_mm_shuffle_ps (high, high, _MM_SHUFFLE (0, 0, 2, 3)));
+        const __m128 first = b.down2 (lowLanes (atFour1, atFour0));
+        const __m128 second = b.down2 (lowLanes (atFour3, atFour2));
+        const float result = _mm_cvtss_f32 (a.down2 (lowLanes (second, first)));
+        c.storeTo (stages[2].downState);
+        b.storeTo (stages[1].downState);
+        a.storeTo (stages[0].downState);
+        return result;
+    }
+#endif
+
     float atFourTimes[4];
     for (size_t i = 0; i < 4; ++i)
         atFourTimes[i] = runDown2 (stages[2], guardSample (input[2 * i]), guardSample (input[2 * i + 1]));

@@ -88,6 +88,9 @@ private:
     };
 
     static void designStage (Stage& stage, HalfBandStageDesign design) noexcept;
+    // Whether the first stageCount stages have the counts of the engine's designs, whose two chains
+    // run side by side in vector lanes with their states in registers (bit for bit the same).
+    bool runsPaired (int stageCount) const noexcept;
     static void runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept;
     static float runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept;
 
@@ -95,4 +98,5 @@ private:
     const Stage& get (HalfBandStage stage) const noexcept { return stages[static_cast<std::size_t> (stage)]; }
 
     std::array<Stage, 3> stages;
+    bool pairedUp4 = false, pairedUp8 = false;
 };

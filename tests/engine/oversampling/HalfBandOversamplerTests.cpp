@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -62,6 +64,13 @@ std::vector<float> upsampleAll (const ResamplingPath& path, const std::vector<fl
     for (const auto x : input)
         appendUpsampled (oversampler, path.factor, x, output);
     return output;
+}
+
+uint32_t bitsOf (float x)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
 }
 
 std::vector<float> downsampleAll (const ResamplingPath& path, const std::vector<float>& input)
@@ -275,5 +284,76 @@ TEST (HalfBandOversampler, ResetReturnsToTheFreshState)
         fresh.up8 (x, fromFresh);
         ASSERT_EQ (fromUsed, fromFresh);
         ASSERT_EQ (used.down8 (fromUsed), fresh.down8 (fromFresh));
+    }
+}
+
+TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
+{
+    // up4/down4/up8/down8 run the engine's designs with both chains of a stage in vector lanes; the
+    // single stages (up2/down2) run them one section at a time. They must agree bit for bit, over
+    // loud, tiny and non-finite samples alike. (Beyond 1e15 they differ by design: each single
+    // stage limits its own input, a whole path only the first.)
+    std::vector<float> signal = tone::makeSine (0.013, 600, 0.9);
+    const float kOdd[] { 4.0e12f, -4.0e12f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e-40f,
+                         -0.0f, -std::numeric_limits<float>::infinity() };
+    for (size_t i = 0; i < std::size (kOdd); ++i)
+        signal[50 + 37 * i] = kOdd[i];
+
+    for (const auto* path : { &kFilterPath, &kDistortionPath })
+    {
+        SCOPED_TRACE (path->name);
+        HalfBandOversampler whole (path->design), byStage (path->design);
+        for (size_t n = 0; n < signal.size(); ++n)
+        {
+            std::vector<float> viaWhole, viaStages { signal[n] };
+            appendUpsampled (whole, path->factor, signal[n], viaWhole);
+            for (const auto stage : { HalfBandStage::A, HalfBandStage::B, HalfBandStage::C })
+            {
+                if (viaStages.size() == (size_t) path->factor)
+                    break;
+                std::vector<float> next;
+                for (const auto x : viaStages)
+                {
+                    float earlier = 0.0f, later = 0.0f;
+                    byStage.up2 (stage, x, earlier, later);
+                    next.insert (next.end(), { earlier, later });
+                }
+                viaStages = next;
+            }
+            ASSERT_EQ (viaWhole.size(), viaStages.size());
+            for (size_t k = 0; k < viaWhole.size(); ++k)
+                ASSERT_EQ (bitsOf (viaWhole[k]), bitsOf (viaStages[k])) << "up, sample " << n;
+
+            // Down again, with an odd sample inside the block now and then.
+            if (n % 41 == 7)
+                viaWhole[1] = kOdd[n % std::size (kOdd)];
+            std::vector<float> down = viaWhole;
+            const float wholeResult = downsampleBlock (whole, path->factor, viaWhole.data());
+            for (const auto stage : { HalfBandStage::C, HalfBandStage::B, HalfBandStage::A })
+            {
+                if (stage == HalfBandStage::C && path->factor == 4)
+                    continue;
+                std::vector<float> next;
+                for (size_t k = 0; k + 1 < down.size(); k += 2)
+                    next.push_back (byStage.down2 (stage, down[k], down[k + 1]));
+                down = next;
+            }
+            ASSERT_EQ (bitsOf (wholeResult), bitsOf (down[0])) << "down, sample " << n;
+        }
+    }
+
+    // Out-of-range samples are limited to ±1e15 on the way in, in both directions.
+    for (const auto* path : { &kFilterPath, &kDistortionPath })
+    {
+        SCOPED_TRACE (path->name);
+        HalfBandOversampler huge (path->design), limited (path->design);
+        std::vector<float> fromHuge, fromLimited;
+        appendUpsampled (huge, path->factor, -3.0e20f, fromHuge);
+        appendUpsampled (limited, path->factor, -1.0e15f, fromLimited);
+        EXPECT_EQ (fromHuge, fromLimited);
+        std::vector<float> hugeBlock ((size_t) path->factor, 0.25f), limitedBlock = hugeBlock;
+        hugeBlock[2] = 3.0e20f;
+        limitedBlock[2] = 1.0e15f;
+        EXPECT_EQ (downsampleBlock (huge, path->factor, hugeBlock.data()), downsampleBlock (limited, path->factor, limitedBlock.data()));
     }
 }
