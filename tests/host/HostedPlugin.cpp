@@ -5,9 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
+// Settings and presets of every instance the tests load go to a home of the tests' own, whatever
+// the environment that runs them says.
+const bool homeIsTheTestsOwn = []
+{
+    setenv ("HOME", ZEM_HOST_TEST_HOME, 1);
+    setenv ("XDG_CONFIG_HOME", ZEM_HOST_TEST_HOME "/config", 1);
+    return true;
+}();
+
 juce::AudioPluginFormat& formatFor (HostedFormat format)
 {
     static juce::VST3PluginFormat vst3;

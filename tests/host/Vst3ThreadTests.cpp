@@ -9,15 +9,6 @@
 
 namespace
 {
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    ADD_FAILURE() << "no parameter " << name;
-    return nullptr;
-}
-
 // The host's audio thread's MIDI: chords, a sequence of controller moves (for learning), bends and
 // now and then a program change (which loads a preset on the plug-in's message thread).
 void chordsControllersAndBends (int block, juce::MidiBuffer& midi)
@@ -40,8 +31,8 @@ TEST (Vst3Threads, TheMessageThreadChangesEverythingWhileAudioPlays)
 {
     auto plugin = HostedPlugin::load (48000.0, 128);
     ASSERT_NE (plugin, nullptr);
-    auto* learn = parameterNamed (*plugin, "Midi Learn");
-    auto* learnDelete = parameterNamed (*plugin, "Midi Learn Delete");
+    auto* learn = findParameter (*plugin, "Midi Learn");
+    auto* learnDelete = findParameter (*plugin, "Midi Learn Delete");
     ASSERT_TRUE (learn != nullptr && learnDelete != nullptr);
 
     juce::Array<juce::AudioProcessorParameter*> automatable;
