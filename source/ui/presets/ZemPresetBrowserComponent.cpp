@@ -441,19 +441,26 @@ void ZemPresetBrowserComponent::saveSelected()
         presetInterface.loadPreset (selected);
 }
 
-void ZemPresetBrowserComponent::duplicateSelected()
+bool ZemPresetBrowserComponent::actOnSelectedPreset (juce::Result (*action) (const juce::File&, juce::File&), juce::File& produced)
 {
     const auto entry = listBox->getSelectedEntry();
     if (! PresetBrowserActions::isPresetFile (entry.path))
-        return;
+        return false;
 
-    juce::File copy;
-    const auto result = PresetBrowserActions::duplicatePreset (juce::File (entry.path), copy);
+    const auto result = action (juce::File (entry.path), produced);
     if (result.failed())
     {
         showFailure (result.getErrorMessage());
-        return;
+        return false;
     }
+    return true;
+}
+
+void ZemPresetBrowserComponent::duplicateSelected()
+{
+    juce::File copy;
+    if (! actOnSelectedPreset (PresetBrowserActions::duplicatePreset, copy))
+        return;
 
     reloadList (true);
     presetInterface.loadPreset (copy.getFullPathName());
@@ -473,17 +480,9 @@ void ZemPresetBrowserComponent::confirmDelete()
 
 void ZemPresetBrowserComponent::deleteSelected()
 {
-    const auto entry = listBox->getSelectedEntry();
-    if (! PresetBrowserActions::isPresetFile (entry.path))
-        return;
-
     juce::File movedTo;
-    const auto result = PresetBrowserActions::moveAside (juce::File (entry.path), movedTo);
-    if (result.failed())
-    {
-        showFailure (result.getErrorMessage());
+    if (! actOnSelectedPreset (PresetBrowserActions::moveAside, movedTo))
         return;
-    }
 
     const int rows = listBox->shownEntries.size();
     const int selected = listBox->table.getLastRowSelected();

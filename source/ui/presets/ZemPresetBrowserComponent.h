@@ -62,6 +62,9 @@ public:
     // The actions of the save, duplicate and delete icons. A failure changes nothing in the files,
     // the table, the favourites or the current preset, and is shown in a message box.
     void saveSelected();
+    // Runs a file action on the selected preset; a failure is shown to the user. False when the
+    // selection is no preset file or the action failed.
+    bool actOnSelectedPreset (juce::Result (*action) (const juce::File&, juce::File&), juce::File& produced);
     void duplicateSelected();
     void confirmDelete();
     void deleteSelected();
