@@ -3,6 +3,7 @@
 #include "engine/dsp/FastMath.h"
 #include "engine/oversampling/SampleGuard.h"
 #include "engine/dsp/LaneMath.h"
+#include "engine/voice/LadderStepsAvx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +113,28 @@ LadderCoefficients<V> ladderCoefficients (V cutoffControl, V fm, V keyPitch, V k
     out.inputGain = V (kShareOfEachStep) * inputScale * inputGain * correction;
     return out;
 }
+
+// Whether the processor runs AVX (and this build has the AVX ladder steps): asked once, when the
+// engine's code is loaded, so the audio thread only reads a flag.
+bool processorHasAvx() noexcept
+{
+#if defined(ZEM_LADDER_AVX) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+#else
+    return false;
+#endif
+}
+
+const bool kProcessorHasAvx = processorHasAvx();
+bool avxLanes = kProcessorHasAvx;
 } // namespace
+
+bool LadderFilter::useAvxLanes (bool wanted) noexcept
+{
+    avxLanes = wanted && kProcessorHasAvx;
+    return avxLanes;
+}
 
 LadderFilter::LadderFilter()
 {
@@ -277,35 +299,45 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
             group[lane]->cache = { inputs[lane], gain[lane], feedback[lane], firstLoop[lane], otherLoop[lane], inputGain[lane], cutoff[lane], true };
     }
 
-    const auto laneGain = Lanes::load (gain), laneFeedback = Lanes::load (feedback), laneFirstLoop = Lanes::load (firstLoop),
-               laneOtherLoop = Lanes::load (otherLoop), laneInputGain = Lanes::load (inputGain);
-
-    ladder::State<Lanes> state;
-    loadTransposed4 (stageRows, state.stage.data());
-    state.previousInput = Lanes::load (previous);
-    Lanes up[4];
-    loadTransposed4 (upsampledRows, up);
-
     // Each lane keeps the output of its own filter's slope.
     alignas (16) float twelveDb[kLaneCount] {};
     for (int lane = 0; lane < lanes; ++lane)
         twelveDb[lane] = group[lane]->pending.twelveDb ? 1.0f : 0.0f;
-    const auto twoPoleLanes = lanes::notEqual (Lanes::load (twelveDb), Lanes (0.0f));
-
-    Lanes kept[4];
-    for (size_t i = 0; i < 4; ++i)
-    {
-        const auto out = ladder::step (state, up[i] * laneInputGain, laneGain, laneFeedback, i == 0 ? laneFirstLoop : laneOtherLoop);
-        kept[i] = lanes::select (twoPoleLanes, out.twoPole, out.fourPole);
-    }
 
     float* stageOut[kLaneCount];
     float unusedStage[4];
     for (int lane = 0; lane < kLanes; ++lane)
         stageOut[lane] = lane < lanes ? group[lane]->core.state.stage.data() : unusedStage;
-    storeTransposed4 (state.stage.data(), stageOut);
-    storeTransposed4 (kept, outputRows);
-    state.previousInput.store (previous);
+
+#if defined(ZEM_LADDER_AVX)
+    if (kLanes == 8 && avxLanes)
+    {
+        ladder::runEightLaddersAvx ({ stageRows, stageOut, upsampledRows, outputRows, previous, gain, feedback, firstLoop, otherLoop, inputGain, twelveDb });
+    }
+    else
+#endif
+    {
+        const auto laneGain = Lanes::load (gain), laneFeedback = Lanes::load (feedback), laneFirstLoop = Lanes::load (firstLoop),
+                   laneOtherLoop = Lanes::load (otherLoop), laneInputGain = Lanes::load (inputGain);
+
+        ladder::State<Lanes> state;
+        loadTransposed4 (stageRows, state.stage.data());
+        state.previousInput = Lanes::load (previous);
+        Lanes up[4];
+        loadTransposed4 (upsampledRows, up);
+        const auto twoPoleLanes = lanes::notEqual (Lanes::load (twelveDb), Lanes (0.0f));
+
+        Lanes kept[4];
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto out = ladder::step (state, up[i] * laneInputGain, laneGain, laneFeedback, i == 0 ? laneFirstLoop : laneOtherLoop);
+            kept[i] = lanes::select (twoPoleLanes, out.twoPole, out.fourPole);
+        }
+
+        storeTransposed4 (state.stage.data(), stageOut);
+        storeTransposed4 (kept, outputRows);
+        state.previousInput.store (previous);
+    }
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& f = *group[lane];

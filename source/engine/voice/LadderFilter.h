@@ -57,6 +57,11 @@ public:
     // lanes, coefficients included; each filter ends exactly as its own runLadder would leave it.
     static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
+    // Whether groups of eight ladders step in one AVX register, where the processor has AVX (the
+    // default there), or in two SSE halves: bit for bit the same. Test seam, so the tests can
+    // compare the two; returns whether AVX is now used.
+    static bool useAvxLanes (bool wanted) noexcept;
+
     // The last cutoff at the quarter scale (Hz), after clamping: the ladder runs at four times the
     // rate with prewarping at the base rate, so the audible cutoff is four times this value.
     float getCutoffHz() const noexcept { return cutoffHz; }

@@ -82,21 +82,27 @@ std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway)
 TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
 {
     // 1: no lanes; 3: one four-lane group; 6 and 8: one eight-lane group; 13: eight, four and one;
-    // 20: more than one chunk of voices.
-    for (const int count : { 1, 3, 6, 8, 13, 20 })
+    // 20: more than one chunk of voices. Eight lanes run in one AVX register where the processor
+    // has AVX, and in two SSE halves everywhere: both are compared.
+    for (const bool avx : { false, true })
     {
-        for (const bool twelveDb : { false, true })
+        const bool avxUsed = LadderFilter::useAvxLanes (avx);
+        for (const int count : { 1, 3, 6, 8, 13, 20 })
         {
-            SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb);
-            const auto inTurn = renderBank (count, false, twelveDb);
-            const auto together = renderBank (count, true, twelveDb);
-            float peak = 0.0f;
-            for (const float x : inTurn)
-                peak = std::max (peak, std::abs (x));
-            EXPECT_GT (peak, 1.0e-3f);
-            EXPECT_EQ (inTurn, together);
+            for (const bool twelveDb : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", AVX: " << avxUsed);
+                const auto inTurn = renderBank (count, false, twelveDb);
+                const auto together = renderBank (count, true, twelveDb);
+                float peak = 0.0f;
+                for (const float x : inTurn)
+                    peak = std::max (peak, std::abs (x));
+                EXPECT_GT (peak, 1.0e-3f);
+                EXPECT_EQ (inTurn, together);
+            }
         }
     }
+    LadderFilter::useAvxLanes (true); // back to the default
 }
 
 TEST (SynthVoiceBatch, NoVoicesLeaveTheSumAlone)
