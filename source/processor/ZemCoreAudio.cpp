@@ -52,9 +52,12 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
 
+        // In full once a block (it also learns the audio thread), then per sample only when pending.
+        if (numSamples > 0)
+            mpeProcessor->serveRequests();
         for (int i = 0; i < numSamples; ++i)
         {
-            mpeProcessor->serveRequests();
+            mpeProcessor->servePendingRequests();
             if (mpeProcessor->takeModeChanged())
                 queueParameter (ParameterIds::pitchwheel, 0.5f); // the wheel carried the master bend
 

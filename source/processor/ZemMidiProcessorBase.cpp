@@ -31,14 +31,10 @@ void ZemMidiProcessorBase::readNextEventAhead() noexcept
     ++blockCursor;
 }
 
-bool ZemMidiProcessorBase::takeEventDueAt (int sampleIndex, juce::MidiMessage& message) noexcept
+void ZemMidiProcessorBase::takeDueEvent (juce::MidiMessage& message) noexcept
 {
-    if (! hasPendingEvent || pendingEventPosition > sampleIndex)
-        return false;
-
     message = pendingEvent;
     readNextEventAhead();
-    return true;
 }
 
 void ZemMidiProcessorBase::queueParameterChange (const juce::String& parameterId, float normalisedValue, bool queue)

@@ -33,7 +33,14 @@ public:
 
     // When the event read ahead is due at sample index (its position <= index), copies it into
     // message, reads the next one ahead and returns true.
-    bool takeEventDueAt (int sampleIndex, juce::MidiMessage& message) noexcept;
+    // Asked every sample; nearly always nothing is due, which costs a compare.
+    bool takeEventDueAt (int sampleIndex, juce::MidiMessage& message) noexcept
+    {
+        if (! hasPendingEvent || pendingEventPosition > sampleIndex)
+            return false;
+        takeDueEvent (message);
+        return true;
+    }
 
     // Queues (queue true) or applies at once (queue false: offline rendering) a normalised value
     // for the parameter with this ID.
@@ -52,6 +59,7 @@ public:
 
 private:
     void readNextEventAhead() noexcept;
+    void takeDueEvent (juce::MidiMessage& message) noexcept;
 
     struct ParameterChange
     {

@@ -42,9 +42,8 @@ void ArpSeqController::requestRelease() noexcept
     pattern.markChanged();
 }
 
-void ArpSeqController::serveRequests() noexcept
+void ArpSeqController::serveTakenRequests() noexcept
 {
-    pattern.serveHandOver();
     if (requests.takeRecordRestart())
         recordRestart();
     if (requests.takeResetSteps())

@@ -47,7 +47,12 @@ public:
     // Serves pending requests from other threads. processSample() and the note functions do this
     // themselves; the engine also calls it on samples that render the direct voices, so that a
     // recording restart is in place before the first recorded note.
-    void serveRequests() noexcept;
+    void serveRequests() noexcept
+    {
+        pattern.serveHandOver();
+        if (requests.takeAnyPending())
+            serveTakenRequests();
+    }
 
     // --- Any thread ----------------------------------------------------------------------------
     // The rate parameter (0..1): stores it in the engine state, sets the clock from it and the
@@ -72,6 +77,7 @@ public:
     int getNextStepIndex() const noexcept { return nextStepIndex; }
 
 private:
+    void serveTakenRequests() noexcept;
     void restart() noexcept;
     void recordRestart() noexcept;
     void advanceStep() noexcept;

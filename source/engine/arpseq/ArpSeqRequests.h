@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/state/RelaxedAtomic.h"
 #include "engine/state/TakeRequest.h"
 
 #include <atomic>
@@ -13,14 +14,37 @@ class ArpSeqRequests
 public:
     static constexpr int kNone = -1;
 
-    void requestMode (int mode) noexcept { arpMode.store (mode < 0 ? 0 : mode, std::memory_order_release); }
-    void requestHold (bool hold) noexcept { holdState.store (hold ? 1 : 0, std::memory_order_release); }
-    void requestResetSteps() noexcept { resetSteps.store (true, std::memory_order_release); }
-    void requestRecordRestart() noexcept { recordRestart.store (true, std::memory_order_release); }
-    void requestPauseRecord() noexcept { pauseRecords.fetch_add (1, std::memory_order_acq_rel); }
+    void requestMode (int mode) noexcept
+    {
+        arpMode.store (mode < 0 ? 0 : mode, std::memory_order_release);
+        pending.raise();
+    }
+    void requestHold (bool hold) noexcept
+    {
+        holdState.store (hold ? 1 : 0, std::memory_order_release);
+        pending.raise();
+    }
+    void requestResetSteps() noexcept
+    {
+        resetSteps.store (true, std::memory_order_release);
+        pending.raise();
+    }
+    void requestRecordRestart() noexcept
+    {
+        recordRestart.store (true, std::memory_order_release);
+        pending.raise();
+    }
+    void requestPauseRecord() noexcept
+    {
+        pauseRecords.fetch_add (1, std::memory_order_acq_rel);
+        pending.raise();
+    }
 
-    // Audio thread, every sample. Each returns the pending value (kNone, false or 0 when there is
-    // none) and clears it.
+    // Audio thread, every sample: true when any request may be waiting (one relaxed load when
+    // none is). Lowers the flag, so the caller then takes each request below.
+    bool takeAnyPending() noexcept { return pending.take(); }
+
+    // Each returns the pending value (kNone, false or 0 when there is none) and clears it.
     int takeMode() noexcept { return takeRequest (arpMode, kNone); }
     int takeHold() noexcept { return takeRequest (holdState, kNone); }
     bool takeResetSteps() noexcept { return takeRequest (resetSteps, false); }
@@ -33,4 +57,5 @@ private:
     std::atomic<bool> resetSteps { false };
     std::atomic<bool> recordRestart { false };
     std::atomic<int> pauseRecords { 0 };
+    ChangeFlag pending; // raised after each request is stored
 };

@@ -99,6 +99,7 @@ void SeqPattern::replaceSteps (const Steps& prepared) noexcept
     // Fails only while the audio thread copies the previous pattern out.
     while (! wholePattern.tryWrite (messageView, messageViewSequence))
         std::this_thread::yield();
+    handOverPending.raise();
     markChanged();
 }
 
@@ -122,6 +123,7 @@ void SeqPattern::editStep (int index, const SeqStep& edited) noexcept
         edits[(std::size_t) (written % kEditCapacity)] = { messageViewSequence, target.index, target };
         editsWritten.store (written + 1, std::memory_order_release);
     }
+    handOverPending.raise();
     markChanged();
 }
 
@@ -132,6 +134,7 @@ void SeqPattern::requestReset() noexcept
     while (current < sequence && ! resetSequence.compare_exchange_weak (current, sequence, std::memory_order_acq_rel))
     {
     }
+    handOverPending.raise();
     markChanged();
 }
 
@@ -183,7 +186,7 @@ bool SeqPattern::serveWholeHandOvers() noexcept
     return applied;
 }
 
-void SeqPattern::serveHandOver() noexcept
+void SeqPattern::serveHandOverNow() noexcept
 {
     if (resetSequence.load (std::memory_order_relaxed) == servedReset
         && wholePattern.state.load (std::memory_order_relaxed) != Slot::full

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/arpseq/SeqStep.h"
+#include "engine/state/RelaxedAtomic.h"
 
 #include <array>
 #include <atomic>
@@ -71,8 +72,12 @@ public:
     void resetSteps() noexcept;
     // Recording changed a step: it is published with the next publishSteps().
     void noteStepsRecorded() noexcept { publishDue = true; }
-    // Cheap when nothing is pending: two relaxed loads.
-    void serveHandOver() noexcept;
+    // Runs every sample: one relaxed load when nothing was handed over.
+    void serveHandOver() noexcept
+    {
+        if (handOverPending.take())
+            serveHandOverNow();
+    }
     // Once a block: hands the steps to getSteps() when they changed since the last time.
     void publishSteps() noexcept;
 
@@ -104,6 +109,7 @@ private:
     static constexpr int kEditCapacity = 128;
 
     void refreshMessageView() noexcept;
+    void serveHandOverNow() noexcept;
     void applyWhole (const Steps& source) noexcept;
     bool serveWholeHandOvers() noexcept;
     std::uint32_t nextSequence() noexcept { return sequenceCounter.fetch_add (1, std::memory_order_acq_rel) + 1; }
@@ -126,6 +132,7 @@ private:
     Slot wholePattern;                          // message thread to audio thread
     std::array<Edit, kEditCapacity> edits {};   // single-producer ring, message thread to audio thread
     std::atomic<int> editsWritten { 0 }, editsRead { 0 };
+    ChangeFlag handOverPending;                 // raised after each hand-over is complete
     Slot published;                             // audio thread to message thread
 
     // Message thread.

@@ -48,13 +48,17 @@ void MidiOutputQueue::addMessage (std::uint8_t status, std::uint8_t data1, std::
         return;
     }
 
-    const auto scope = foreignFifo.write (1);
-    if (scope.blockSize1 + scope.blockSize2 == 0)
     {
-        countDrop();
-        return;
+        const auto scope = foreignFifo.write (1);
+        if (scope.blockSize1 + scope.blockSize2 == 0)
+        {
+            countDrop();
+            return;
+        }
+        foreignMessages[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = { status, data1, data2 };
     }
-    foreignMessages[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = { status, data1, data2 };
+    // Only once the write is finished: the audio thread that sees the flag sees the message.
+    foreignPending.store (true, std::memory_order_release);
 }
 
 void MidiOutputQueue::addFromAudioThread (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept
@@ -91,19 +95,14 @@ void MidiOutputQueue::addFromAudioThread (std::uint8_t status, std::uint8_t data
 
 void MidiOutputQueue::mergeForeignMessages() noexcept
 {
+    // Lowered first: a message written meanwhile raises it again and is merged at the next sample.
+    foreignPending.exchange (false, std::memory_order_acquire);
     const auto scope = foreignFifo.read (foreignFifo.getNumReady());
     scope.forEach ([this] (int index)
                    {
                        const auto& m = foreignMessages[(size_t) index];
                        addFromAudioThread (m[0], m[1], m[2]);
                    });
-}
-
-void MidiOutputQueue::advanceSample() noexcept
-{
-    if (foreignFifo.getNumReady() > 0)
-        mergeForeignMessages();
-    ++samplePosition;
 }
 
 void MidiOutputQueue::copyToHost (juce::MidiBuffer& hostBuffer) const

@@ -42,7 +42,13 @@ public:
     static std::uint8_t velocityByte (float velocityNorm) noexcept;
 
     // One sample of the block has been computed: messages added from now on carry the next position.
-    void advanceSample() noexcept;
+    // Runs every sample, so it only looks at one flag unless another thread left messages.
+    void advanceSample() noexcept
+    {
+        if (foreignPending.load (std::memory_order_relaxed))
+            mergeForeignMessages();
+        ++samplePosition;
+    }
 
     // Adds the messages of positions 0 .. samplePosition − 1 to the host's buffer, in order, at the
     // same positions. The host buffer is expected to have been cleared by the caller.
@@ -80,6 +86,8 @@ private:
     // Messages from a thread other than the audio thread, waiting to be merged.
     juce::AbstractFifo foreignFifo { kForeignCapacity };
     std::array<std::array<std::uint8_t, 3>, kForeignCapacity> foreignMessages {};
+    // Raised after each message written into the FIFO, lowered by the audio thread before it merges.
+    std::atomic<bool> foreignPending { false };
 
     // Unknown until the first block end; until then every writer counts as the audio thread.
     std::atomic<std::thread::id> audioThreadId {};

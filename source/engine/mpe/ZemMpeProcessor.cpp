@@ -229,11 +229,17 @@ bool ZemMpeProcessor::deferIfForeignThread (CallbackKind kind, const juce::MPENo
     if (! mpeModePublished.load (std::memory_order_relaxed))
         return true;
 
-    const auto scope = deferredFifo.write (1);
-    if (scope.blockSize1 > 0)
+    {
+        const auto scope = deferredFifo.write (1);
+        if (scope.blockSize1 <= 0)
+        {
+            droppedCallbacks.fetch_add (1, std::memory_order_relaxed);
+            return true;
+        }
         deferred[(std::size_t) scope.startIndex1] = { kind, note };
-    else
-        droppedCallbacks.fetch_add (1, std::memory_order_relaxed);
+    }
+    // Only once the write is finished: the audio thread that sees the request sees the callback.
+    pendingRequests.fetch_or (kRequestReplay, std::memory_order_release);
     return true;
 }
 
@@ -269,12 +275,18 @@ void ZemMpeProcessor::serveRequests() noexcept
     if (audioThreadId.load (std::memory_order_relaxed) != thisThread)
         audioThreadId.store (thisThread, std::memory_order_relaxed);
 
-    replayDeferredCallbacks();
+    servePendingRequests();
+}
 
-    if (pendingRequests.load (std::memory_order_relaxed) == 0)
+void ZemMpeProcessor::serveRequestsNow() noexcept
+{
+    // Taken before the FIFO is read: a callback queued meanwhile raises its request again and is
+    // replayed at the next sample.
+    const auto requests = pendingRequests.exchange (0, std::memory_order_acquire);
+    replayDeferredCallbacks();
+    if ((requests & ~(unsigned) kRequestReplay) == 0)
         return;
 
-    const auto requests = pendingRequests.exchange (0, std::memory_order_acquire);
     const auto range = requestedRange.load (std::memory_order_relaxed);
     auto releaseAll = (requests & kRequestReleaseAll) != 0;
 

@@ -69,9 +69,17 @@ public:
     /** Asks for note-off of all 128 note numbers on the note target at the next sample. */
     void releaseAllNotes() noexcept;
 
-    /** Audio thread, once per sample before that sample's MIDI: carries out pending requests and
-        replays callbacks queued from other threads. Cheap when nothing is pending. */
+    /** Audio thread, at the start of each block: learns which thread is the audio thread, carries
+        out pending requests and replays callbacks queued from other threads. */
     void serveRequests() noexcept;
+
+    /** Audio thread, once per sample before that sample's MIDI, after serveRequests() at the block
+        start: the same, but one relaxed load when nothing is pending. */
+    void servePendingRequests() noexcept
+    {
+        if (pendingRequests.load (std::memory_order_relaxed) != 0)
+            serveRequestsNow();
+    }
 
     /** Audio thread: serves pending requests, then feeds one MIDI event to the instrument. */
     void processNextMidiEvent (const juce::MidiMessage& message);
@@ -127,6 +135,7 @@ private:
         kRequestLegacyMode = 1u << 1,
         kRequestZoneRange = 1u << 2,
         kRequestReleaseAll = 1u << 3,
+        kRequestReplay = 1u << 4,   // callbacks wait in the deferred FIFO
     };
 
     enum class CallbackKind : std::uint8_t { added, pressure, pitchbend, timbre, released };
@@ -142,6 +151,7 @@ private:
     bool isForeignThread() const noexcept;
     bool deferIfForeignThread (CallbackKind kind, const juce::MPENote& note) noexcept;
     void replayDeferredCallbacks() noexcept;
+    void serveRequestsNow() noexcept;
 
     void handleAsyncUpdate() override;
     void applyMpeZone (int rangeSemitones);

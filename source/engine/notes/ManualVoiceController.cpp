@@ -165,7 +165,7 @@ void ManualVoiceController::setPolyMode (bool polyOn) noexcept
     }
 }
 
-void ManualVoiceController::serveResetRequest() noexcept
+void ManualVoiceController::serveReset() noexcept
 {
     if (! takeRequest (resetRequest, false))
         return;
@@ -263,7 +263,8 @@ void ManualVoiceController::renderSample (float& sum) noexcept
             awakeVoices &= ~(1u << i);
         awake[(std::size_t) count++] = voice;
     }
-    SynthVoice::renderVoiceSamples (awake.data(), count, sum);
+    if (count > 0)
+        SynthVoice::renderVoiceSamples (awake.data(), count, sum);
 }
 
 void ManualVoiceController::prepare (float sampleRateHz) noexcept

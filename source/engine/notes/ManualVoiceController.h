@@ -54,7 +54,11 @@ public:
     }
 
     /** Serves a pending reset; called by the per-sample loop before rendering. */
-    void serveResetRequest() noexcept;
+    void serveResetRequest() noexcept
+    {
+        if (resetRequest.load (std::memory_order_relaxed))
+            serveReset();
+    }
 
     /** Sustain pedal (audio thread): applied to the twelve voices when it changes. */
     void setSustain (bool pedalDown) noexcept;
@@ -89,6 +93,7 @@ private:
     int polyNoteOn (int note, float velocityNorm) noexcept;
     int pickPolyVoice (int note, int voicesInUse) noexcept;
     void updateLfoGate() noexcept;
+    void serveReset() noexcept;
     void wake (int index) noexcept { awakeVoices |= 1u << index; }
     void wakeAll() noexcept { awakeVoices = kAllVoices; }
 

@@ -11,12 +11,6 @@ VoiceController::VoiceController (EngineState& state, float sampleRateHz, MidiOu
 
 VoiceController::~VoiceController() = default;
 
-bool VoiceController::directVoicesPlay() const noexcept
-{
-    const auto& es = engineState;
-    return (! es.arpEnabled && ! es.seqEnabled) || es.seqRecord || es.polyMode;
-}
-
 void VoiceController::noteOn (int /*midiChannel*/, int noteNumber, float velocityNorm)
 {
     if (! directVoicesPlay())

@@ -3,10 +3,10 @@
 #include "engine/arpseq/ArpSeqController.h"
 #include "engine/mpe/ZemMpeInterface.h"
 #include "engine/notes/ManualVoiceController.h"
+#include "engine/state/EngineState.h"
 
 #include <memory>
 
-struct EngineState;
 class MidiOutputQueue;
 
 // Where every note goes: the direct voices, or the arpeggiator and step sequencer, which play
@@ -26,7 +26,10 @@ public:
 
     /** True when the direct voices play notes: arpeggiator and sequencer off, or poly mode or
         sequencer recording on. */
-    bool directVoicesPlay() const noexcept;
+    bool directVoicesPlay() const noexcept
+    {
+        return (! engineState.arpEnabled && ! engineState.seqEnabled) || engineState.seqRecord || engineState.polyMode;
+    }
 
     /** The voices' part of one sample: either the arpeggiator/sequencer branch or the twelve
         direct voices, added into sum. Returns true when a step asks for an LFO restart. */

@@ -1,5 +1,30 @@
 #include "engine/state/EngineState.h"
 
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+bool sameBits (float a, float b) noexcept
+{
+    std::uint32_t x = 0, y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
+
+// Steps a smoother; settled stays true only if the step left its state exactly where it was. The
+// step depends on nothing but the state and the target (and the rate), so with both unchanged the
+// next step would leave it there again.
+float step (OnePoleSmoother& smoother, float target, bool& settled) noexcept
+{
+    const float before = smoother.getState();
+    const float after = smoother.process (target);
+    settled = settled && sameBits (before, after);
+    return after;
+}
+} // namespace
+
 EngineState::EngineState() = default;
 
 EngineState::EngineState (std::unique_ptr<MtsClient> mtsClient) : tuning (std::move (mtsClient)) {}
@@ -13,18 +38,24 @@ void EngineState::prepare (float rateHz) noexcept
         smoother->prepare (fs);
         smoother->reset();
     }
+    controlSmoothersSettled = false;
     pitchInstability.prepare (fs);
 }
 
 void EngineState::advanceParameterSmoothers() noexcept
 {
     refreshSnapshot();
+    if (controlSmoothersSettled)
+        return;
+
     auto& s = snapshot;
-    s.smoothedAttackTimeNorm = attackSmoother.process (s.attackTimeNorm);
-    s.smoothedDecayTimeNorm = decaySmoother.process (s.decayTimeNorm);
-    s.smoothedSustainLevel = sustainSmoother.process (s.sustainLevel);
-    s.smoothedFmIntensityNorm = fmIntensitySmoother.process (s.fmIntensityNorm);
-    s.smoothedKeyboardTrackingNorm = keyboardTrackingSmoother.process (s.keyboardTrackingNorm);
+    bool settled = true;
+    s.smoothedAttackTimeNorm = step (attackSmoother, s.attackTimeNorm, settled);
+    s.smoothedDecayTimeNorm = step (decaySmoother, s.decayTimeNorm, settled);
+    s.smoothedSustainLevel = step (sustainSmoother, s.sustainLevel, settled);
+    s.smoothedFmIntensityNorm = step (fmIntensitySmoother, s.fmIntensityNorm, settled);
+    s.smoothedKeyboardTrackingNorm = step (keyboardTrackingSmoother, s.keyboardTrackingNorm, settled);
+    controlSmoothersSettled = settled;
 }
 
 void EngineState::setLfoOutputs (float value, float triangle, float sine) noexcept
@@ -39,6 +70,7 @@ void EngineState::setLfoOutputs (float value, float triangle, float sine) noexce
 
 void EngineState::copySnapshot() noexcept
 {
+    controlSmoothersSettled = false; // their targets may have moved
     auto& s = snapshot;
     s.lfoOutputBipolar = lfoValue;
     s.lfoTriangleBipolar = lfoTriangle;

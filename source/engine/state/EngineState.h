@@ -45,7 +45,8 @@ struct EngineState
 
     // Refreshes the snapshot, then steps the five envelope/filter smoothers towards their
     // parameters, written to the snapshot (only the audio thread reads them). The volume smoother
-    // is stepped separately, at the end of the sample.
+    // is stepped separately, at the end of the sample. Once a step leaves all five where they were,
+    // the next ones would too: they are not stepped again until the snapshot or the rate changes.
     void advanceParameterSmoothers() noexcept;
 
     // Steps the volume smoother towards `volume` and returns the output gain.
@@ -149,4 +150,6 @@ struct EngineState
 
 private:
     void copySnapshot() noexcept;
+
+    bool controlSmoothersSettled = false; // the five would not move: their targets and states hold
 };

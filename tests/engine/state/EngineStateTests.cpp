@@ -88,6 +88,32 @@ TEST (EngineState, EachSmoothedFieldFollowsItsOwnParameter)
     EXPECT_NEAR (samples, 1000, 2);
 }
 
+// Settled smoothers are no longer stepped; a target that moves must wake them, also when a note start
+// took the change into the snapshot between two samples, and so must a rate change.
+TEST (EngineState, SettledSmoothersMoveAgainWhenTheirTargetOrTheRateChanges)
+{
+    EngineState state (noMtsLibrary());
+    state.prepare (44100.0f);
+    state.sustain = 0.5f;
+    for (int i = 0; i < 100000; ++i)
+        state.advanceParameterSmoothers();
+    const float settled = state.snapshot.smoothedSustainLevel;
+    EXPECT_NEAR (settled, 0.5f, 1.0e-4f);
+
+    state.sustain = 0.9f;
+    state.refreshSnapshot(); // as a note start does
+    state.advanceParameterSmoothers();
+    EXPECT_GT (state.snapshot.smoothedSustainLevel, settled);
+    EXPECT_EQ (state.snapshot.smoothedSustainLevel, state.sustainSmoother.getState());
+
+    for (int i = 0; i < 100000; ++i)
+        state.advanceParameterSmoothers();
+    state.prepare (48000.0f); // the smoothers start again from 0
+    state.advanceParameterSmoothers();
+    EXPECT_GT (state.snapshot.smoothedSustainLevel, 0.0f);
+    EXPECT_LT (state.snapshot.smoothedSustainLevel, 0.1f);
+}
+
 // The voices read the snapshot: a field that is not copied, or a store that does not tell the audio
 // thread to copy, would leave a knob without effect until some other parameter moved.
 TEST (EngineState, EveryStoreReachesTheSnapshotAtTheNextSample)
