@@ -1,8 +1,9 @@
 #include "engine/voice/LadderFilter.h"
 
 #include "engine/dsp/FastMath.h"
-#include "engine/oversampling/SampleGuard.h"
 #include "engine/dsp/LaneMath.h"
+#include "engine/oversampling/SampleGuard.h"
+#include "engine/voice/LadderCoefficients.h"
 #include "engine/voice/LadderStepsAvx.h"
 
 #include <algorithm>
@@ -11,108 +12,7 @@
 
 namespace
 {
-constexpr float kOversampling = 4.0f;
-
-// The cutoff curve: c1 = 2^((m + 0.15) × 12.425) Hz runs from about 3.6 Hz at control 0 to 20 kHz
-// at 1; the offset is added in double, whose rounding the stored sound depends on.
-constexpr double kControlOffset = 0.15;
-constexpr float kOctavesPerControl = 12.4252052f;
-// 1 / 7040 Hz (440 Hz four octaves up): log2 of c1 over it is the cutoff in octaves from there.
-constexpr float kInverseReferenceHz = 0.00014204545f;
-// Frequency modulation moves the cutoff by four octaves per unit; 48 semitones above 440 Hz undo
-// the 7040 Hz reference; keyboard tracking pivots on a voice pitch of 48 (36 after the 12 the
-// filter's smoother takes off), so that note leaves the cutoff alone.
-constexpr float kFmSemitones = 48.0f;
-constexpr float kReferenceSemitones = 48.0f;
-constexpr float kKeyTrackingPivot = 36.0f;
-// Twelve semitones an octave and their inverse, in double; the first and the trim below are a few
-// parts per million off 12 and 1, which keeps the stored sound's exact roundings of the chain.
-constexpr double kSemitonesPerOctave = 12.0000286;
-constexpr double kOctavesPerSemitone = 0.0833333333333333;
-constexpr float kPitchTrim = 0.999997616f;
-constexpr float kConcertPitchHz = 440.0f;
-// Loop-gain easing near the top: none below 35 % of the highest cutoff, then q = 0.6 × ratio − 0.21
-// rising to its most (0.21) at 70 %, where the oversampled ladder runs out of room.
-constexpr float kEaseStartRatio = 0.35f;
-constexpr float kEaseEndRatio = 0.7f;
-constexpr float kEaseSlope = 0.6f;
-constexpr float kMostEase = 0.21f;
-constexpr float kPi = 3.14159274f;
-// Loop gain at full resonance: 40 / 7, enough above the four-pole ladder's self-oscillation point
-// of 4 to make it ring through the stages' saturation.
-constexpr float kFullFeedback = 5.714286f;
-// Scales of the loop estimate that drives the input saturation: 160 × r × (1 − q) for the first of
-// a sample's four steps, whose last stage still holds the previous sample; 28 × k for the others.
-constexpr float kFirstLoopFactor = 160.0f;
-constexpr float kOtherLoopFactorPerFeedback = 28.0f;
-// Input level: the easing dips it by up to 37 % at low resonance; the gain grows with the resonance
-// so the passband level moves less; the correction switch lifts the middle resonances by up to 1.75.
-constexpr float kEasedInputDip = 0.37f;
-constexpr float kInputGainPerResonance = 0.05525f;
-constexpr float kInputGainAtNoResonance = 0.0357499979f;
-constexpr float kCorrectionPeak = 1.75f;
-constexpr float kCorrectionSlope = 1.5f;
-constexpr float kCorrectionCentre = 0.5f;
-// Each of the four oversampled steps takes a quarter of the input gain.
-constexpr float kShareOfEachStep = 0.25f;
-
-// What the four ladder steps of a sample need, from the cutoff control and the resonance.
-template <typename V>
-struct LadderCoefficients
-{
-    V gain;      // prewarped stage gain G
-    V feedback;  // loop gain k
-    V firstLoopFactor, otherLoopFactor;
-    V inputGain; // applied to each oversampled input
-    V cutoffHz;  // at the quarter scale, after clamping
-};
-
-// Written over a lane type (see LaneMath.h), so that one filter and several side by side compute
-// the same values.
-template <typename V>
-LadderCoefficients<V> ladderCoefficients (V cutoffControl, V fm, V keyPitch, V keyAmount, V resonance, V volumeCorrection,
-                                          V maxCutoffHz, V sampleRateHz) noexcept
-{
-    using namespace lanes;
-
-    // Cutoff at the quarter scale: c1 / 4, shifted by four octaves per unit of FM and by
-    // (voice pitch − 48) × tracking semitones.
-    const V c1 = pow2 (addInDouble (cutoffControl, kControlOffset) * V (kOctavesPerControl));
-    const V l = log2 (c1 * V (kInverseReferenceHz) / V (kOversampling));
-    const V h = mulAddScaleInDouble (V (kFmSemitones) * fm + V (kReferenceSemitones) + (keyPitch - V (kKeyTrackingPivot)) * keyAmount,
-                                     kSemitonesPerOctave, l, kOctavesPerSemitone)
-                * V (kPitchTrim);
-    const V f = V (kConcertPitchHz) * pow2 (h);
-
-    // Near the top of the range the loop gain is eased off.
-    const V ratio = f / maxCutoffHz;
-    const V q = select (lessOrEqual (ratio, V (kEaseStartRatio)), V (0.0f),
-                        select (lessThan (V (kEaseEndRatio), ratio), V (kMostEase), V (kEaseSlope) * ratio - V (kMostEase)));
-
-    const V positive = select (lessThan (f, V (0.0f)), V (0.0f), f);
-    const V clamped = select (lessThan (positive, maxCutoffHz), positive, maxCutoffHz);
-
-    LadderCoefficients<V> out;
-    out.cutoffHz = select (notEqual (clamped, f), clamped, f);
-    out.gain = tan (V (kPi) * clamped / sampleRateHz);
-
-    // A resonance outside 0..1 (or not a number) would make the loop unstable or poison the state.
-    const V r = select (lessOrEqual (V (0.0f), resonance), select (lessThan (V (1.0f), resonance), V (1.0f), resonance), V (0.0f));
-    out.feedback = V (kFullFeedback) * r * (V (1.0f) - q);
-    out.firstLoopFactor = V (kFirstLoopFactor) * r * (V (1.0f) - q);
-    out.otherLoopFactor = V (kOtherLoopFactorPerFeedback) * out.feedback;
-
-    // Input level: less gain without resonance, more with it, so that the passband level moves less
-    // with the resonance; the correction switch flattens it further around the middle.
-    const V oneMinusR = V (1.0f) - r;
-    const V oneMinusR2 = oneMinusR * oneMinusR;
-    const V inputScale = V (1.0f) + q * (V (kEasedInputDip) * oneMinusR2 * oneMinusR2 * oneMinusR - V (kEasedInputDip));
-    const V inputGain = V (kInputGainPerResonance) * r + V (kInputGainAtNoResonance);
-    const V correction = select (notEqual (volumeCorrection, V (0.0f)),
-                                 V (kCorrectionPeak) - V (kCorrectionSlope) * absolute (r - V (kCorrectionCentre)), V (1.0f));
-    out.inputGain = V (kShareOfEachStep) * inputScale * inputGain * correction;
-    return out;
-}
+using namespace ladder;
 
 // Whether the processor runs AVX (and this build has the AVX ladder steps): asked once, when the
 // engine's code is loaded, so the audio thread only reads a flag.
@@ -286,15 +186,30 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
             for (size_t i = 0; i < CoefficientCache::kInputCount; ++i)
                 in[i][lane] = inputs[lane][i];
 
-        const auto k = ladderCoefficients (Lanes::load (in[0]), Lanes::load (in[1]), Lanes::load (in[2]), Lanes::load (in[3]),
-                                           Lanes::load (in[4]), Lanes::load (in[5]), Lanes::load (in[6]), Lanes::load (in[7]));
         alignas (16) float cutoff[kLaneCount];
-        k.gain.store (gain);
-        k.feedback.store (feedback);
-        k.firstLoopFactor.store (firstLoop);
-        k.otherLoopFactor.store (otherLoop);
-        k.inputGain.store (inputGain);
-        k.cutoffHz.store (cutoff);
+        bool done = false;
+#if defined(ZEM_LADDER_AVX)
+        if constexpr (kLanes == 8)
+        {
+            if (avxLanes)
+            {
+                float* const outputs[] { gain, feedback, firstLoop, otherLoop, inputGain, cutoff };
+                ladder::eightCoefficientsAvx (in, outputs);
+                done = true;
+            }
+        }
+#endif
+        if (! done)
+        {
+            const auto k = ladderCoefficients (Lanes::load (in[0]), Lanes::load (in[1]), Lanes::load (in[2]), Lanes::load (in[3]),
+                                               Lanes::load (in[4]), Lanes::load (in[5]), Lanes::load (in[6]), Lanes::load (in[7]));
+            k.gain.store (gain);
+            k.feedback.store (feedback);
+            k.firstLoopFactor.store (firstLoop);
+            k.otherLoopFactor.store (otherLoop);
+            k.inputGain.store (inputGain);
+            k.cutoffHz.store (cutoff);
+        }
         for (int lane = 0; lane < lanes; ++lane)
             group[lane]->cache = { inputs[lane], gain[lane], feedback[lane], firstLoop[lane], otherLoop[lane], inputGain[lane], cutoff[lane], true };
     }
@@ -309,13 +224,18 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     for (int lane = 0; lane < kLanes; ++lane)
         stageOut[lane] = lane < lanes ? group[lane]->core.state.stage.data() : unusedStage;
 
+    bool stepped = false;
 #if defined(ZEM_LADDER_AVX)
-    if (kLanes == 8 && avxLanes)
+    if constexpr (kLanes == 8)
     {
-        ladder::runEightLaddersAvx ({ stageRows, stageOut, upsampledRows, outputRows, previous, gain, feedback, firstLoop, otherLoop, inputGain, twelveDb });
+        if (avxLanes)
+        {
+            ladder::runEightLaddersAvx ({ stageRows, stageOut, upsampledRows, outputRows, previous, gain, feedback, firstLoop, otherLoop, inputGain, twelveDb });
+            stepped = true;
+        }
     }
-    else
 #endif
+    if (! stepped)
     {
         const auto laneGain = Lanes::load (gain), laneFeedback = Lanes::load (feedback), laneFirstLoop = Lanes::load (firstLoop),
                    laneOtherLoop = Lanes::load (otherLoop), laneInputGain = Lanes::load (inputGain);

@@ -1,10 +1,15 @@
 #include "engine/dsp/NoiseGenerator.h"
+#include "engine/voice/LadderCoefficients.h"
 #include "engine/voice/LadderFilter.h"
+#include "engine/voice/LadderStepsAvx.h"
 #include "support/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -245,3 +250,54 @@ TEST (LadderFilter, CutoffIsClampedBelowTheLimitOfTheOversampledLadder)
         EXPECT_FLOAT_EQ (filter.getCutoffHz(), (float) ((1.5 * rate + 1000.0) / 4.0));
     }
 }
+
+#if defined(ZEM_LADDER_AVX)
+TEST (LadderFilter, EightLaneAvxCoefficientsEqualTheFloatFormulasBitForBit)
+{
+    if (! LadderFilter::useAvxLanes (true))
+        GTEST_SKIP() << "the processor has no AVX";
+
+    // Ordinary values and the edges each input can reach: out-of-range controls and resonances, NaN,
+    // infinities, zero and negative cutoff limits.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<float> controls { 0.0f, 1.0f, 40.0f, -40.0f, nan, inf, -inf, -0.0f, 1.6f, -0.3f, 0.5f, 0.77f };
+    for (int i = 0; i < 1996; ++i)
+        controls.push_back (-0.4f + 0.00103f * (float) i);
+    const float others[] { 0.0f, -0.0f, 0.3f, 1.0f, -1.0f, 2.5f, 60.0f, nan, inf, -inf, 1.0e-40f, 0.85f };
+    const auto bits = [] (float x)
+    {
+        uint32_t b;
+        std::memcpy (&b, &x, sizeof (b));
+        return b;
+    };
+
+    alignas (32) float in[8][8] {};
+    int lane = 0, checked = 0;
+    for (size_t c = 0; c < controls.size(); ++c)
+        for (size_t o = 0; o < std::size (others); ++o)
+        {
+            // cutoff control, FM, key pitch, key amount, resonance, correction, cutoff limit, rate
+            const float row[8] { controls[c], others[o] * 0.5f, 60.0f + others[(o + 3) % 12], others[(o + 5) % 12], others[(o + c) % 12],
+                                 (o % 2 == 0) ? 1.0f : 0.0f, c % 3 == 0 ? 18000.0f : (c % 3 == 1 ? 12000.0f : others[o]),
+                                 c % 2 == 0 ? 48000.0f : 44100.0f };
+            for (size_t i = 0; i < 8; ++i)
+                in[i][lane] = row[i];
+            if (++lane < 8)
+                continue;
+            lane = 0;
+
+            alignas (32) float out[6][8];
+            float* const outputs[] { out[0], out[1], out[2], out[3], out[4], out[5] };
+            ladder::eightCoefficientsAvx (in, outputs);
+            for (size_t l = 0; l < 8; ++l)
+            {
+                const auto k = ladder::ladderCoefficients (in[0][l], in[1][l], in[2][l], in[3][l], in[4][l], in[5][l], in[6][l], in[7][l]);
+                const float expected[6] { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz };
+                for (size_t i = 0; i < 6; ++i)
+                    ASSERT_EQ (bits (out[i][l]), bits (expected[i])) << "output " << i << ", lane " << l << ", control " << in[0][l];
+                ++checked;
+            }
+        }
+    EXPECT_EQ (checked, 2008 * 12);
+}
+#endif
