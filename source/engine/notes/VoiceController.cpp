@@ -37,22 +37,6 @@ bool VoiceController::isMonophonic() const
     return manualVoices->isMonophonic();
 }
 
-bool VoiceController::renderSample (float& sum) noexcept
-{
-    if (! directVoicesPlay())
-    {
-        // The direct voices are not rendered in this branch, but a reset asked for meanwhile
-        // ("panic", all notes off) must still echo their note-offs now, or notes that were held
-        // when the arpeggiator took over would stay on in the MIDI output.
-        manualVoices->serveResetRequest();
-        return arpSeq->processSample (sum);
-    }
-
-    arpSeq->serveRequests();
-    manualVoices->renderSample (sum);
-    return false;
-}
-
 void VoiceController::requestReleaseAll() noexcept
 {
     manualVoices->requestReleaseAll();

@@ -33,7 +33,21 @@ public:
 
     /** The voices' part of one sample: either the arpeggiator/sequencer branch or the twelve
         direct voices, added into sum. Returns true when a step asks for an LFO restart. */
-    bool renderSample (float& sum) noexcept;
+    bool renderSample (float& sum) noexcept
+    {
+        if (! directVoicesPlay())
+        {
+            // The direct voices are not rendered in this branch, but a reset asked for meanwhile
+            // ("panic", all notes off) must still echo their note-offs now, or notes that were held
+            // when the arpeggiator took over would stay on in the MIDI output.
+            manualVoices->serveResetRequest();
+            return arpSeq->processSample (sum);
+        }
+
+        arpSeq->serveRequests();
+        manualVoices->renderSample (sum);
+        return false;
+    }
 
     /** "panic" and all-notes-off (any thread): every direct voice, the arpeggiator and the
         sequencer fall silent at the next sample. */

@@ -42,12 +42,8 @@ void EngineState::prepare (float rateHz) noexcept
     pitchInstability.prepare (fs);
 }
 
-void EngineState::advanceParameterSmoothers() noexcept
+void EngineState::stepControlSmoothers() noexcept
 {
-    refreshSnapshot();
-    if (controlSmoothersSettled)
-        return;
-
     auto& s = snapshot;
     bool settled = true;
     s.smoothedAttackTimeNorm = step (attackSmoother, s.attackTimeNorm, settled);
@@ -56,16 +52,6 @@ void EngineState::advanceParameterSmoothers() noexcept
     s.smoothedFmIntensityNorm = step (fmIntensitySmoother, s.fmIntensityNorm, settled);
     s.smoothedKeyboardTrackingNorm = step (keyboardTrackingSmoother, s.keyboardTrackingNorm, settled);
     controlSmoothersSettled = settled;
-}
-
-void EngineState::setLfoOutputs (float value, float triangle, float sine) noexcept
-{
-    lfoValue.storeUnwatched (value);
-    lfoTriangle.storeUnwatched (triangle);
-    lfoSine.storeUnwatched (sine);
-    snapshot.lfoOutputBipolar = value;
-    snapshot.lfoTriangleBipolar = triangle;
-    snapshot.lfoSineBipolar = sine;
 }
 
 void EngineState::copySnapshot() noexcept

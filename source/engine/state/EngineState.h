@@ -47,13 +47,26 @@ struct EngineState
     // parameters, written to the snapshot (only the audio thread reads them). The volume smoother
     // is stepped separately, at the end of the sample. Once a step leaves all five where they were,
     // the next ones would too: they are not stepped again until the snapshot or the rate changes.
-    void advanceParameterSmoothers() noexcept;
+    void advanceParameterSmoothers() noexcept
+    {
+        refreshSnapshot();
+        if (! controlSmoothersSettled)
+            stepControlSmoothers();
+    }
 
     // Steps the volume smoother towards `volume` and returns the output gain.
     float nextVolumeGain() noexcept { return volumeSmoother.process (snapshot.volumeGain); }
 
     // The LFO's outputs of a sample, for the voices of the next one.
-    void setLfoOutputs (float value, float triangle, float sine) noexcept;
+    void setLfoOutputs (float value, float triangle, float sine) noexcept
+    {
+        lfoValue.storeUnwatched (value);
+        lfoTriangle.storeUnwatched (triangle);
+        lfoSine.storeUnwatched (sine);
+        snapshot.lfoOutputBipolar = value;
+        snapshot.lfoTriangleBipolar = triangle;
+        snapshot.lfoSineBipolar = sine;
+    }
 
     static constexpr float kVolumeSmoothingSamples = 1000.0f;
     static constexpr float kControlSmoothingSamples = 500.0f;
@@ -150,6 +163,7 @@ struct EngineState
 
 private:
     void copySnapshot() noexcept;
+    void stepControlSmoothers() noexcept;
 
     bool controlSmoothersSettled = false; // the five would not move: their targets and states hold
 };
