@@ -71,6 +71,7 @@ void LadderFilter::reset() noexcept
     upsampler.reset();
     downsampler.reset();
     fm = 0.0f;
+    output = 0.0f;
     cutoffHz = 0.0f;
     keyPitch = 0.0f;
 }
@@ -91,29 +92,56 @@ void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitch
     if (! std::isfinite (fm))
         fm = 0.0f;
 
-    upsampler.up4 (guardSample (x), pending.upsampled);
+    pending.input = guardSample (x);
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
 
-    pending.cutoffControl = cutoffControl;
-    pending.keyAmount = settings.keyboardTracking;
-    pending.resonance = settings.resonance;
-    pending.volumeCorrection = settings.volumeCorrection ? 1.0f : 0.0f;
+    pending.coefficientInputs = { cutoffControl, fm, keyPitch, settings.keyboardTracking, settings.resonance, settings.volumeCorrection ? 1.0f : 0.0f,
+                                  maxCutoffHz, sampleRate };
     pending.twelveDb = settings.twelveDb;
 }
 
-bool LadderFilter::CoefficientCache::holds (const std::array<float, kInputCount>& candidate) const noexcept
+inline bool LadderFilter::CoefficientCache::holds (const std::array<float, kInputCount>& candidate) const noexcept
 {
+#if ZEM_SIMD_FLOAT4_SSE
+    // Both are 16-byte aligned: two whole-vector comparisons of the bit patterns.
+    static_assert (kInputCount == 8);
+    const auto word = [] (const std::array<float, kInputCount>& a, std::size_t half)
+    { return _mm_load_si128 (reinterpret_cast<const __m128i*> (a.data() + 4 * half)); };
+    const __m128i same = _mm_and_si128 (_mm_cmpeq_epi32 (word (inputs, 0), word (candidate, 0)), _mm_cmpeq_epi32 (word (inputs, 1), word (candidate, 1)));
+    return valid && _mm_movemask_epi8 (same) == 0xFFFF;
+#else
     return valid && std::memcmp (inputs.data(), candidate.data(), sizeof (inputs)) == 0;
+#endif
 }
 
-std::array<float, LadderFilter::CoefficientCache::kInputCount> LadderFilter::coefficientInputs() const noexcept
+void LadderFilter::upsample() noexcept
 {
-    return { pending.cutoffControl, fm, keyPitch, pending.keyAmount, pending.resonance, pending.volumeCorrection, maxCutoffHz, sampleRate };
+    upsampler.up4 (pending.input, pending.upsampled);
+}
+
+void LadderFilter::downsample() noexcept
+{
+    // Should the state ever become non-finite (it cannot from finite input, but a bug upstream must
+    // not silence the voice for good), start the ladder afresh.
+    if (! core.isFinite())
+    {
+        core.reset();
+        kept = {};
+    }
+
+    output = downsampler.down4 (kept);
 }
 
 void LadderFilter::runLadder() noexcept
 {
-    const auto inputs = coefficientInputs();
+    upsample();
+    stepLadder();
+    downsample();
+}
+
+void LadderFilter::stepLadder() noexcept
+{
+    const auto& inputs = pending.coefficientInputs;
     if (! cache.holds (inputs))
     {
         const auto k = ladderCoefficients (inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5], inputs[6], inputs[7]);
@@ -140,13 +168,17 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     const float* stageRows[kLaneCount];
     const float* upsampledRows[kLaneCount];
     float* outputRows[kLaneCount];
+    // Lanes beyond the group read these inputs: a harmless cutoff limit and rate.
+    alignas (16) static constexpr std::array<float, CoefficientCache::kInputCount> kUnusedInputs { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 44100.0f };
+    const float* inputRows[kLaneCount];
+    const float* inputRowsHigh[kLaneCount];
     bool cached = true;
-    std::array<float, CoefficientCache::kInputCount> inputs[kLaneCount];
     for (int lane = 0; lane < kLanes; ++lane)
     {
         stageRows[lane] = unusedRow;
         upsampledRows[lane] = unusedUpsampled;
         outputRows[lane] = unusedOutput;
+        inputRows[lane] = kUnusedInputs.data();
     }
     for (int lane = 0; lane < lanes; ++lane)
     {
@@ -155,8 +187,8 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
         upsampledRows[lane] = f.pending.upsampled.data();
         outputRows[lane] = f.kept.data();
         previous[lane] = f.core.state.previousInput;
-        inputs[lane] = f.coefficientInputs();
-        cached = cached && f.cache.holds (inputs[lane]);
+        inputRows[lane] = f.pending.coefficientInputs.data();
+        cached = cached && f.cache.holds (f.pending.coefficientInputs);
     }
 
     // Coefficients, from the caches when every lane's inputs are unchanged, else worked out in lanes
@@ -176,16 +208,6 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     }
     else
     {
-        alignas (16) float in[CoefficientCache::kInputCount][kLaneCount] {};
-        for (int lane = lanes; lane < kLanes; ++lane)
-        {
-            in[6][lane] = 1000.0f;  // max cutoff
-            in[7][lane] = 44100.0f; // rate
-        }
-        for (int lane = 0; lane < lanes; ++lane)
-            for (size_t i = 0; i < CoefficientCache::kInputCount; ++i)
-                in[i][lane] = inputs[lane][i];
-
         alignas (16) float cutoff[kLaneCount];
         bool done = false;
 #if defined(ZEM_LADDER_AVX)
@@ -194,15 +216,19 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
             if (avxLanes)
             {
                 float* const outputs[] { gain, feedback, firstLoop, otherLoop, inputGain, cutoff };
-                ladder::eightCoefficientsAvx (in, outputs);
+                ladder::eightCoefficientsAvx (inputRows, outputs);
                 done = true;
             }
         }
 #endif
         if (! done)
         {
-            const auto k = ladderCoefficients (Lanes::load (in[0]), Lanes::load (in[1]), Lanes::load (in[2]), Lanes::load (in[3]),
-                                               Lanes::load (in[4]), Lanes::load (in[5]), Lanes::load (in[6]), Lanes::load (in[7]));
+            for (int lane = 0; lane < kLanes; ++lane)
+                inputRowsHigh[lane] = inputRows[lane] + 4;
+            Lanes in[CoefficientCache::kInputCount];
+            loadTransposed4 (inputRows, in);
+            loadTransposed4 (inputRowsHigh, in + 4);
+            const auto k = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
             k.gain.store (gain);
             k.feedback.store (feedback);
             k.firstLoopFactor.store (firstLoop);
@@ -211,7 +237,8 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
             k.cutoffHz.store (cutoff);
         }
         for (int lane = 0; lane < lanes; ++lane)
-            group[lane]->cache = { inputs[lane], gain[lane], feedback[lane], firstLoop[lane], otherLoop[lane], inputGain[lane], cutoff[lane], true };
+            group[lane]->cache = { group[lane]->pending.coefficientInputs, gain[lane], feedback[lane], firstLoop[lane], otherLoop[lane], inputGain[lane],
+                                   cutoff[lane], true };
     }
 
     // Each lane keeps the output of its own filter's slope.
@@ -268,6 +295,12 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
 
 void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
 {
+    // The resamplers run filter after filter in loops of their own: each is one long chain of
+    // dependent operations, and with nothing else between them the processor works on several
+    // filters' chains at once.
+    for (int i = 0; i < count; ++i)
+        filters[i]->upsample();
+
     // Eight lanes while more than four ladders remain: two interleaved vector chains hide each
     // other's latency. A lone ladder takes the plain path, which needs no gathering.
     int first = 0;
@@ -276,18 +309,13 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
     if (count - first > 1)
         runLadderGroup<SimdFloat4, 4> (filters + first, count - first);
     else if (count - first == 1)
-        filters[first]->runLadder();
+        filters[first]->stepLadder();
+
+    for (int i = 0; i < count; ++i)
+        filters[i]->downsample();
 }
 
 float LadderFilter::finishSample() noexcept
 {
-    // Should the state ever become non-finite (it cannot from finite input, but a bug upstream must
-    // not silence the voice for good), start the ladder afresh.
-    if (! core.isFinite())
-    {
-        core.reset();
-        kept = {};
-    }
-
-    return downsampler.down4 (kept);
+    return output;
 }

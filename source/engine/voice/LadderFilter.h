@@ -45,16 +45,17 @@ public:
         return finishSample();
     }
 
-    // process() in three parts, so that the ladders of several voices can run side by side: the
-    // part before the ladder (FM and key tracking smoothing, resampling up), the ladder (cutoff and
-    // loop gains, then four steps), and the part after it (resampling down). Each prepareSample must be followed by one runLadder (or a
-    // runLadders that includes this filter) and then one finishSample.
+    // process() in three parts, so that the filters of several voices can run side by side: the
+    // part before the ladder (FM and key tracking smoothing), the filter itself (resampling up, cutoff
+    // and loop gains, four ladder steps, resampling down), and the result. Each prepareSample must be
+    // followed by one runLadder (or a runLadders that includes this filter) and then one finishSample.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
     void runLadder() noexcept;
     float finishSample() noexcept;
 
-    // Runs the ladders of count prepared filters (distinct, any number) side by side in vector
-    // lanes, coefficients included; each filter ends exactly as its own runLadder would leave it.
+    // Runs count prepared filters (distinct, any number) together: the resamplers filter after filter,
+    // the ladders side by side in vector lanes, coefficients included; each filter ends exactly as
+    // its own runLadder would leave it.
     static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
     // Whether groups of eight ladders step in one AVX register, where the processor has AVX (the
@@ -73,9 +74,13 @@ private:
     // What the ladder steps of one sample need besides the filter's own state, set by prepareSample.
     struct LadderInputs
     {
+        float input = 0.0f;                // the sample, made safe for the resampler
         std::array<float, 4> upsampled {}; // the oversampled input, in time order
-        float cutoffControl = 0.0f, keyAmount = 0.0f, resonance = 0.0f;
-        float volumeCorrection = 0.0f; // 1 when on
+        // What the coefficients are worked out from, in the order of ladderCoefficients: cutoff
+        // control, FM, key pitch, key tracking amount, resonance, volume correction (1 when on),
+        // cutoff limit and rate. Kept together, so that it is the cache's key as it stands and
+        // several filters' inputs turn into lanes as whole rows.
+        alignas (16) std::array<float, 8> coefficientInputs {};
         bool twelveDb = false;
     };
 
@@ -85,7 +90,7 @@ private:
     struct CoefficientCache
     {
         static constexpr std::size_t kInputCount = 8;
-        std::array<float, kInputCount> inputs {};
+        alignas (16) std::array<float, kInputCount> inputs {};
         float gain = 0.0f, feedback = 0.0f, firstLoopFactor = 0.0f, otherLoopFactor = 0.0f, inputGain = 0.0f, cutoffHz = 0.0f;
         bool valid = false;
 
@@ -93,7 +98,9 @@ private:
         bool holds (const std::array<float, kInputCount>& candidate) const noexcept;
     };
 
-    std::array<float, CoefficientCache::kInputCount> coefficientInputs() const noexcept;
+    void upsample() noexcept;
+    void stepLadder() noexcept; // the coefficients and the four ladder steps
+    void downsample() noexcept;
 
     template <typename Lanes, int kLanes>
     static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;
@@ -106,6 +113,7 @@ private:
     HalfBandOversampler upsampler { kFilterHalfBandDesign };
     HalfBandOversampler downsampler { kFilterHalfBandDesign };
     float fm = 0.0f;
+    float output = 0.0f; // the sample's result, resampled down
 
     float sampleRate = 44100.0f;
     float maxCutoffHz = (1.5f * 44100.0f + 1000.0f) / 4.0f;

@@ -125,10 +125,15 @@ void ladder::runEightLaddersAvx (const EightLadders& ladders) noexcept
     storeRows (kept, ladders.outputRows);
     _mm256_storeu_ps (ladders.previousInput, state.previousInput.v);
 }
-void ladder::eightCoefficientsAvx (const float (*inputs)[8], float* const* outputs) noexcept
+void ladder::eightCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept
 {
-    const auto k = ladderCoefficients (Avx8::load (inputs[0]), Avx8::load (inputs[1]), Avx8::load (inputs[2]), Avx8::load (inputs[3]),
-                                       Avx8::load (inputs[4]), Avx8::load (inputs[5]), Avx8::load (inputs[6]), Avx8::load (inputs[7]));
+    const float* highRows[8];
+    for (int j = 0; j < 8; ++j)
+        highRows[j] = inputRows[j] + 4;
+    Avx8 in[8];
+    loadRows (inputRows, in);
+    loadRows (highRows, in + 4);
+    const auto k = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
     _mm256_storeu_ps (outputs[0], k.gain.v);
     _mm256_storeu_ps (outputs[1], k.feedback.v);
     _mm256_storeu_ps (outputs[2], k.firstLoopFactor.v);

@@ -30,9 +30,8 @@ struct EightLadders
 // The four steps of one sample for eight ladders. Only call it where the processor has AVX.
 void runEightLaddersAvx (const EightLadders& ladders) noexcept;
 
-// The coefficients of eight ladders (see LadderCoefficients.h): inputs[i] holds the eight lanes of
-// the i-th input of ladderCoefficients, outputs[i] receives the eight lanes of gain, feedback,
-// first and other loop factor, input gain and cutoff, in that order. Only where the processor has
-// AVX.
-void eightCoefficientsAvx (const float (*inputs)[8], float* const* outputs) noexcept;
+// The coefficients of eight ladders (see LadderCoefficients.h): inputRows[j] holds the eight inputs
+// of ladderCoefficients for lane j, outputs[i] receives the eight lanes of gain, feedback, first and
+// other loop factor, input gain and cutoff, in that order. Only where the processor has AVX.
+void eightCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept;
 } // namespace ladder

@@ -281,20 +281,21 @@ TEST (LadderFilter, EightLaneAvxCoefficientsEqualTheFloatFormulasBitForBit)
                                  (o % 2 == 0) ? 1.0f : 0.0f, c % 3 == 0 ? 18000.0f : (c % 3 == 1 ? 12000.0f : others[o]),
                                  c % 2 == 0 ? 48000.0f : 44100.0f };
             for (size_t i = 0; i < 8; ++i)
-                in[i][lane] = row[i];
+                in[lane][i] = row[i];
             if (++lane < 8)
                 continue;
             lane = 0;
 
             alignas (32) float out[6][8];
             float* const outputs[] { out[0], out[1], out[2], out[3], out[4], out[5] };
-            ladder::eightCoefficientsAvx (in, outputs);
+            const float* const rows[] { in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7] };
+            ladder::eightCoefficientsAvx (rows, outputs);
             for (size_t l = 0; l < 8; ++l)
             {
-                const auto k = ladder::ladderCoefficients (in[0][l], in[1][l], in[2][l], in[3][l], in[4][l], in[5][l], in[6][l], in[7][l]);
+                const auto k = ladder::ladderCoefficients (in[l][0], in[l][1], in[l][2], in[l][3], in[l][4], in[l][5], in[l][6], in[l][7]);
                 const float expected[6] { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz };
                 for (size_t i = 0; i < 6; ++i)
-                    ASSERT_EQ (bits (out[i][l]), bits (expected[i])) << "output " << i << ", lane " << l << ", control " << in[0][l];
+                    ASSERT_EQ (bits (out[i][l]), bits (expected[i])) << "output " << i << ", lane " << l << ", control " << in[l][0];
                 ++checked;
             }
         }
