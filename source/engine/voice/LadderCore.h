@@ -2,6 +2,8 @@
 
 #include "engine/voice/LadderMath.h"
 
+#include <cmath>
+
 // The four-stage ladder itself, run at four times the voice's sample rate. Each stage is a
 // topology-preserving one-pole low-pass whose gain is shaped by a soft nonlinearity of its own
 // state; the feedback loop around the four stages is solved in closed form for every step, so the
@@ -20,7 +22,19 @@ struct LadderCore
 
     void reset() noexcept { state = {}; }
 
-    bool isFinite() const noexcept;
+    // Whether the four stages and the previous input are all finite (neither infinite nor NaN).
+    bool isFinite() const noexcept
+    {
+#if ZEM_SIMD_FLOAT4_SSE
+        // A float is finite unless its exponent bits are all ones: one test for the four stages.
+        const __m128i exponent = _mm_set1_epi32 (0x7F800000);
+        const __m128i stages = _mm_and_si128 (_mm_castps_si128 (_mm_loadu_ps (state.stage.data())), exponent);
+        return _mm_movemask_epi8 (_mm_cmpeq_epi32 (stages, exponent)) == 0 && std::isfinite (state.previousInput);
+#else
+        return std::isfinite (state.stage[0]) && std::isfinite (state.stage[1]) && std::isfinite (state.stage[2]) && std::isfinite (state.stage[3])
+               && std::isfinite (state.previousInput);
+#endif
+    }
 
     ladder::State<float> state;
 };

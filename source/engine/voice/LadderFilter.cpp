@@ -314,8 +314,3 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
     for (int i = 0; i < count; ++i)
         filters[i]->downsample();
 }
-
-float LadderFilter::finishSample() noexcept
-{
-    return output;
-}

@@ -51,7 +51,7 @@ public:
     // followed by one runLadder (or a runLadders that includes this filter) and then one finishSample.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
     void runLadder() noexcept;
-    float finishSample() noexcept;
+    float finishSample() const noexcept { return output; }
 
     // Runs count prepared filters (distinct, any number) together: the resamplers filter after filter,
     // the ladders side by side in vector lanes, coefficients included; each filter ends exactly as
