@@ -17,7 +17,7 @@ void AdsrEnvelope::retrigger() noexcept
     state = (sounding && value > 0.0) ? quickRelease : attack;
 }
 
-void AdsrEnvelope::updateCoefficients (double attackControl, double decayControl, double releaseControl) noexcept
+inline void AdsrEnvelope::updateCoefficients (double attackControl, double decayControl, double releaseControl) noexcept
 {
     // The divisions and products are cheap, but they run only when a control moves so that a
     // sustained note costs one division per sample.
