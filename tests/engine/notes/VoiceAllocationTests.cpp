@@ -457,3 +457,32 @@ TEST (VoiceRouting, ReleaseAllEndsDirectNotesEvenWhileTheArpeggiatorPlays)
         EXPECT_EQ (balance, 0) << "every echoed note-on has its note-off";
     }
 }
+
+//==============================================================================
+// Voices found silent are no longer rendered until something touches them; whatever can bring one
+// back must wake it, or it would stay mute. The voices are not looked at through voice(), which
+// counts as touching them.
+TEST (SilentVoices, TheEngineSwitchAndTheNextKeyBringThemBack)
+{
+    PolyRig rig;
+    rig.state.release = 0.0f;
+    rig.controller.noteOn (1, 60, 0.8f);
+    rig.render (2000);
+    EXPECT_NE (rig.lastSample, 0.0f);
+
+    // Switched off with the key held: silent through the run-on and long after.
+    rig.state.engineOff = true;
+    rig.render (24000);
+    EXPECT_EQ (rig.lastSample, 0.0f);
+    rig.state.engineOff = false;
+    rig.render (200);
+    EXPECT_NE (rig.lastSample, 0.0f) << "the held key sounds again";
+
+    // Released until idle and past the run-on: the next key sounds on the same voice.
+    rig.controller.noteOff (60);
+    rig.render (24000);
+    EXPECT_EQ (rig.lastSample, 0.0f);
+    rig.controller.noteOn (1, 64, 0.8f);
+    rig.render (200);
+    EXPECT_NE (rig.lastSample, 0.0f);
+}
