@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 // The LFO's waveform generator: a phase running over table positions 0..255 (one cycle), read
 // from sine, triangle and square tables by linear interpolation, plus a random value held for a
@@ -35,7 +36,8 @@ public:
     void restart() noexcept;
 
     // One tick; returns the value of the chosen waveform, -1..1 (noise may exceed that slightly).
-    double processSample (LfoWaveform waveform) noexcept;
+    // Inline: it runs every sample, whether or not anything listens.
+    inline double processSample (LfoWaveform waveform) noexcept;
 
     double getValue() const noexcept { return value; }
     double getTriangleValue() const noexcept { return triangleValue.load (std::memory_order_relaxed); }
@@ -71,3 +73,47 @@ private:
     NoiseGenerator noise;
     LfoRandom random;
 };
+
+inline double LfoOscillator::processSample (LfoWaveform waveform) noexcept
+{
+    wrapped = false;
+    double position = phase;
+    if (position > kCycleLength)
+    {
+        position -= kCycleLength;
+        wrapped = true;
+
+        // One subtraction suffices for any real rate; an increment beyond a whole cycle (a rate
+        // above the sample rate) must still land inside the tables.
+        if (position > kCycleLength)
+            position = std::fmod (position, kCycleLength);
+    }
+
+    index = (int) position;
+    fraction = position - index;
+    phase = position + getIncrement();
+
+    const double tri = interpolate (triangle);
+    triangleValue.store (tri, std::memory_order_relaxed);
+    sineValue = interpolate (sine);
+
+    switch (waveform)
+    {
+        case LfoWaveform::triangle:
+            value = tri;
+            break;
+        case LfoWaveform::rectangle:
+            value = interpolate (square);
+            break;
+        case LfoWaveform::random:
+            if (wrapped)
+                holdValue = random.nextBipolar();
+            value = holdValue;
+            break;
+        case LfoWaveform::noise:
+        default:
+            value = (double) noise.nextLowpassed() * 1.7;
+            break;
+    }
+    return value;
+}
