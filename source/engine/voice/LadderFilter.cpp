@@ -92,7 +92,9 @@ void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitch
     if (! std::isfinite (fm))
         fm = 0.0f;
 
-    pending.input = guardSample (x);
+    // Resampled up at once: the resampler's chain of dependent operations then overlaps the
+    // voice's other work (envelopes, amplifier) instead of delaying the ladder, which waits for it.
+    upsampler.up4 (guardSample (x), pending.upsampled);
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
 
     pending.coefficientInputs = { cutoffControl, fm, keyPitch, settings.keyboardTracking, settings.resonance, settings.volumeCorrection ? 1.0f : 0.0f,
@@ -114,11 +116,6 @@ inline bool LadderFilter::CoefficientCache::holds (const std::array<float, kInpu
 #endif
 }
 
-void LadderFilter::upsample() noexcept
-{
-    upsampler.up4 (pending.input, pending.upsampled);
-}
-
 void LadderFilter::downsample() noexcept
 {
     // Should the state ever become non-finite (it cannot from finite input, but a bug upstream must
@@ -134,7 +131,6 @@ void LadderFilter::downsample() noexcept
 
 void LadderFilter::runLadder() noexcept
 {
-    upsample();
     stepLadder();
     downsample();
 }
@@ -295,12 +291,6 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
 
 void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
 {
-    // The resamplers run filter after filter in loops of their own: each is one long chain of
-    // dependent operations, and with nothing else between them the processor works on several
-    // filters' chains at once.
-    for (int i = 0; i < count; ++i)
-        filters[i]->upsample();
-
     // Eight lanes while more than four ladders remain: two interleaved vector chains hide each
     // other's latency. A lone ladder takes the plain path, which needs no gathering.
     int first = 0;
@@ -311,6 +301,9 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
     else if (count - first == 1)
         filters[first]->stepLadder();
 
+    // The downsamplers filter after filter in a loop of their own: each is one long chain of
+    // dependent operations, and with nothing else between them the processor works on several
+    // filters' chains at once.
     for (int i = 0; i < count; ++i)
         filters[i]->downsample();
 }

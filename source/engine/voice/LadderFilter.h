@@ -46,16 +46,16 @@ public:
     }
 
     // process() in three parts, so that the filters of several voices can run side by side: the
-    // part before the ladder (FM and key tracking smoothing), the filter itself (resampling up, cutoff
-    // and loop gains, four ladder steps, resampling down), and the result. Each prepareSample must be
+    // part before the ladder (FM and key tracking smoothing, resampling up), the ladder and what
+    // follows it (cutoff and loop gains, four ladder steps, resampling down), and the result. Each prepareSample must be
     // followed by one runLadder (or a runLadders that includes this filter) and then one finishSample.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
     void runLadder() noexcept;
     float finishSample() const noexcept { return output; }
 
-    // Runs count prepared filters (distinct, any number) together: the resamplers filter after filter,
-    // the ladders side by side in vector lanes, coefficients included; each filter ends exactly as
-    // its own runLadder would leave it.
+    // Runs count prepared filters (distinct, any number) together: the ladders side by side in
+    // vector lanes, coefficients included, then the downsamplers filter after filter; each filter
+    // ends exactly as its own runLadder would leave it.
     static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
     // Whether groups of eight ladders step in one AVX register, where the processor has AVX (the
@@ -74,7 +74,6 @@ private:
     // What the ladder steps of one sample need besides the filter's own state, set by prepareSample.
     struct LadderInputs
     {
-        float input = 0.0f;                // the sample, made safe for the resampler
         std::array<float, 4> upsampled {}; // the oversampled input, in time order
         // What the coefficients are worked out from, in the order of ladderCoefficients: cutoff
         // control, FM, key pitch, key tracking amount, resonance, volume correction (1 when on),
@@ -98,7 +97,6 @@ private:
         bool holds (const std::array<float, kInputCount>& candidate) const noexcept;
     };
 
-    void upsample() noexcept;
     void stepLadder() noexcept; // the coefficients and the four ladder steps
     void downsample() noexcept;
 
