@@ -265,7 +265,11 @@ float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
         return result;
     }
 #endif
+    return down4OneByOne (input);
+}
 
+float HalfBandOversampler::down4OneByOne (const std::array<float, 4>& input) noexcept
+{
     auto& stageB = stages[1];
     const float first = runDown2 (stageB, guardSample (input[0]), guardSample (input[1]));
     const float second = runDown2 (stageB, guardSample (input[2]), guardSample (input[3]));

@@ -66,6 +66,11 @@ public:
     void up4 (float input, std::array<float, 4>& output) noexcept;
     float down4 (const std::array<float, 4>& input) noexcept;
 
+    // down4 one section after another: the same result, fewer steps from the input to it (the paired
+    // path spends a few on moving samples between lanes). For a caller that waits on the result
+    // with nothing else to do; down4 costs fewer instructions where several run side by side.
+    float down4OneByOne (const std::array<float, 4>& input) noexcept;
+
     // 1x -> 8x (A, B, C) and 8x -> 1x (C, B, A); samples in time order.
     void up8 (float input, std::array<float, 8>& output) noexcept;
     float down8 (const std::array<float, 8>& input) noexcept;

@@ -116,7 +116,7 @@ inline bool LadderFilter::CoefficientCache::holds (const std::array<float, kInpu
 #endif
 }
 
-void LadderFilter::downsample() noexcept
+void LadderFilter::downsample (bool alone) noexcept
 {
     // Should the state ever become non-finite (it cannot from finite input, but a bug upstream must
     // not silence the voice for good), start the ladder afresh.
@@ -126,13 +126,14 @@ void LadderFilter::downsample() noexcept
         kept = {};
     }
 
-    output = downsampler.down4 (kept);
+    // A lone filter's result is waited on at once; several filters' downsamplers overlap.
+    output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
 }
 
 void LadderFilter::runLadder() noexcept
 {
     stepLadder();
-    downsample();
+    downsample (true);
 }
 
 void LadderFilter::stepLadder() noexcept
@@ -305,5 +306,5 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
     // dependent operations, and with nothing else between them the processor works on several
     // filters' chains at once.
     for (int i = 0; i < count; ++i)
-        filters[i]->downsample();
+        filters[i]->downsample (count == 1);
 }

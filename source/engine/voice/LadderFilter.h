@@ -98,7 +98,7 @@ private:
     };
 
     void stepLadder() noexcept; // the coefficients and the four ladder steps
-    void downsample() noexcept;
+    void downsample (bool alone) noexcept;
 
     template <typename Lanes, int kLanes>
     static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;

@@ -302,7 +302,7 @@ TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
     for (const auto* path : { &kFilterPath, &kDistortionPath })
     {
         SCOPED_TRACE (path->name);
-        HalfBandOversampler whole (path->design), byStage (path->design);
+        HalfBandOversampler whole (path->design), byStage (path->design), oneByOne (path->design), oneByOneReference (path->design);
         for (size_t n = 0; n < signal.size(); ++n)
         {
             std::vector<float> viaWhole, viaStages { signal[n] };
@@ -328,6 +328,12 @@ TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
             if (n % 41 == 7)
                 viaWhole[1] = kOdd[n % std::size (kOdd)];
             std::vector<float> down = viaWhole;
+            if (path->factor == 4)
+            {
+                std::array<float, 4> block {};
+                std::copy (viaWhole.begin(), viaWhole.end(), block.begin());
+                ASSERT_EQ (bitsOf (oneByOne.down4OneByOne (block)), bitsOf (oneByOneReference.down4 (block))) << "sample " << n;
+            }
             const float wholeResult = downsampleBlock (whole, path->factor, viaWhole.data());
             for (const auto stage : { HalfBandStage::C, HalfBandStage::B, HalfBandStage::A })
             {
