@@ -22,27 +22,3 @@ void BlepRing::insertStep (float sign, float delaySamples) noexcept
         ring[(size_t) ((ringIndex + i) & (blep::kTaps - 1))] += sign * (1.0f - stepValue);
     }
 }
-
-float BlepPulse::process (float newPhase, float frequencyHz, float width) noexcept
-{
-    phase = newPhase;
-    if (phase >= 1.0f)
-    {
-        phase -= 1.0f;
-        level = 1.0f;
-        ring.insertStep (1.0f, phase * sampleRate / frequencyHz);
-    }
-
-    // Keep the width point at least about one sample away from either wrap, so the pulse never
-    // vanishes at high pitches.
-    const float w = (float) (1.0 - 2.0 * (double) inverseSampleRate * (double) frequencyHz);
-    const float threshold = width * w + (0.5f - 0.5f * w);
-
-    if (phase >= threshold && level == 1.0f)
-    {
-        level = -1.0f;
-        ring.insertStep (-1.0f, std::min ((phase - threshold) * sampleRate / frequencyHz, 1.0f));
-    }
-
-    return ring.advance() - 0.5f * level;
-}

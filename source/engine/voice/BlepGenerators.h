@@ -2,6 +2,7 @@
 
 #include "engine/voice/BlepTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -58,8 +59,41 @@ public:
     }
 
     // phase: the caller's running phase (may have reached 1 on this sample, the pulse wraps its own
-    // copy); frequencyHz > 0; width 0..1 (share of the cycle spent at −0.5).
-    float process (float phase, float frequencyHz, float width) noexcept;
+    // copy); frequencyHz > 0; width 0..1 (share of the cycle spent at −0.5). Called for every
+    // sample of every voice: kept inline, so the oscillator's per-sample values stay in registers.
+    float process (float newPhase, float frequencyHz, float width) noexcept
+    {
+        return process (newPhase, frequencyHz, width, widthScaleFor (frequencyHz));
+    }
+
+    // The same with the width scale of widthScaleFor (frequencyHz) given, for pulses that share a
+    // frequency and work it out once.
+    float process (float newPhase, float frequencyHz, float width, float widthScale) noexcept
+    {
+        phase = newPhase;
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            level = 1.0f;
+            ring.insertStep (1.0f, phase * sampleRate / frequencyHz);
+        }
+
+        const float threshold = width * widthScale + (0.5f - 0.5f * widthScale);
+        if (phase >= threshold && level == 1.0f)
+        {
+            level = -1.0f;
+            ring.insertStep (-1.0f, std::min ((phase - threshold) * sampleRate / frequencyHz, 1.0f));
+        }
+
+        return ring.advance() - 0.5f * level;
+    }
+
+    // How much of the cycle the width may use at a frequency: the width point stays at least about
+    // one sample away from either wrap, so the pulse never vanishes at high pitches.
+    float widthScaleFor (float frequencyHz) const noexcept
+    {
+        return (float) (1.0 - 2.0 * (double) inverseSampleRate * (double) frequencyHz);
+    }
 
     float getLevel() const noexcept { return level; }
 

@@ -50,7 +50,7 @@ void Dco::realignSubPhases() noexcept
         quarterPhase = h * 0.25f;
 }
 
-float Dco::pulseWidth (float envelope, const DcoSettings& settings) const noexcept
+inline float Dco::pulseWidth (float envelope, const DcoSettings& settings) const noexcept
 {
     const float depth = settings.pwmDepth;
     if (! (depth > 0.0f))
@@ -67,7 +67,7 @@ float Dco::pulseWidth (float envelope, const DcoSettings& settings) const noexce
     return 0.496496022f + 0.992f * modulation;
 }
 
-float Dco::subOscillator (float /*inc*/, SubOscMode mode) noexcept
+inline float Dco::subOscillator (SubOscMode mode) noexcept
 {
     switch (mode)
     {
@@ -75,10 +75,14 @@ float Dco::subOscillator (float /*inc*/, SubOscMode mode) noexcept
         case SubOscMode::oneOctaveDown: return sub.process (halfPhase, frequencyHz * 0.5f, 0.500100017f);
         case SubOscMode::twoOctavesDownPulses:
         default:
+        {
             // Two pulses two octaves down, a quarter and three quarters wide: a square-like sub
-            // with a distinct hollow colour.
-            return -0.25f * sub.process (quarterPhase, frequencyHz * 0.25f, 0.250070006f)
-                   - sub2.process (quarterPhase, frequencyHz * 0.25f, 0.750699997f);
+            // with a distinct hollow colour. Same frequency, so one width scale serves both.
+            const float subFrequencyHz = frequencyHz * 0.25f;
+            const float widthScale = sub.widthScaleFor (subFrequencyHz);
+            return -0.25f * sub.process (quarterPhase, subFrequencyHz, 0.250070006f, widthScale)
+                   - sub2.process (quarterPhase, subFrequencyHz, 0.750699997f, widthScale);
+        }
     }
 }
 
@@ -105,7 +109,7 @@ void Dco::process (float& sample, float pitchSemitones, float envelope, const Dc
     // The correction term takes out most of the DC that the delayed step correction adds.
     sawOut = (float) ((double) saw.advance() + (double) sawPhase - 0.5 - 0.45 * 16.0 * (double) inc);
 
-    subOut = subOscillator (inc, settings.subOscMode);
+    subOut = subOscillator (settings.subOscMode);
 
     if (phase >= 1.0f)
     {

@@ -59,7 +59,7 @@ public:
 
 private:
     float pulseWidth (float envelope, const DcoSettings& settings) const noexcept;
-    float subOscillator (float inc, SubOscMode mode) noexcept;
+    float subOscillator (SubOscMode mode) noexcept;
 
     OnePoleSmoother jitterSmoother { 3.0f };
     BlepPulse pulse, sub, sub2;
