@@ -85,7 +85,7 @@ MpeNoteState& SynthVoice::expressionFor (int expressionNote) noexcept
     return mpe->getNoteState (std::clamp (expressionNote, 0, 127));
 }
 
-float SynthVoice::cutoffTarget() const noexcept
+inline float SynthVoice::cutoffTarget() const noexcept
 {
     const auto& es = engineState->snapshot;
     const float p = expression->pressureFollower.value;
@@ -94,7 +94,7 @@ float SynthVoice::cutoffTarget() const noexcept
     return (p + es.pitchBendBipolar + (t - p) * crossfade1) * es.benderFilterNorm + es.cutoffNorm;
 }
 
-float SynthVoice::bendTarget() const noexcept
+inline float SynthVoice::bendTarget() const noexcept
 {
     const auto& es = engineState->snapshot;
     // The master-channel bend reaches the voice twice in MPE mode (the record and the pitch wheel);
@@ -102,7 +102,7 @@ float SynthVoice::bendTarget() const noexcept
     return es.benderDcoNorm * kSemitonesPerDepth * expression->masterBendForPitch (es.pitchBendBipolar, es.mpeEnabled);
 }
 
-float SynthVoice::mtsRetuning() const noexcept
+inline float SynthVoice::mtsRetuning() const noexcept
 {
     const auto& tuning = engineState->tuning;
     return tuning.mtsEnabled ? tuning.mtsRetuningSemitones (tuningNote) : 0.0f;
@@ -209,7 +209,7 @@ void SynthVoice::releaseWithEcho() noexcept
     gate = false;
 }
 
-DcoSettings SynthVoice::readDcoSettings() const noexcept
+inline DcoSettings SynthVoice::readDcoSettings() const noexcept
 {
     const auto& es = engineState->snapshot;
     DcoSettings s;
@@ -227,7 +227,7 @@ DcoSettings SynthVoice::readDcoSettings() const noexcept
     return s;
 }
 
-void SynthVoice::prepareFilter (float x) noexcept
+inline void SynthVoice::prepareFilter (float x) noexcept
 {
     const auto& es = engineState->snapshot;
 
@@ -257,7 +257,7 @@ void SynthVoice::prepareFilter (float x) noexcept
     filter.prepareSample (x, m, pitch, fmSource, settings);
 }
 
-void SynthVoice::prepareAmplifier() noexcept
+inline void SynthVoice::prepareAmplifier() noexcept
 {
     const auto& es = engineState->snapshot;
 
@@ -300,7 +300,7 @@ void SynthVoice::prepareAmplifier() noexcept
     pendingEnvelope = amp;
 }
 
-float SynthVoice::finishAmplifier (float filtered) noexcept
+inline float SynthVoice::finishAmplifier (float filtered) noexcept
 {
     const float h = dcBlocker.process (filtered);
     return (float) ((double) (h * pendingLevel) * std::max (0.0, pendingEnvelope - kEnvelopeThreshold));
@@ -352,7 +352,7 @@ SynthVoice::SampleStep SynthVoice::beginSample() noexcept
     return SampleStep::audible;
 }
 
-void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
+inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
 {
     const float filtered = filter.finishSample();
     if (step == SampleStep::audible)
