@@ -2,7 +2,6 @@
 
 #include "engine/dsp/FastMath.h"
 #include "engine/dsp/LaneMath.h"
-#include "engine/oversampling/SampleGuard.h"
 #include "engine/voice/LadderCoefficients.h"
 #include "engine/voice/LadderStepsAvx.h"
 
@@ -79,27 +78,6 @@ void LadderFilter::reset() noexcept
 float LadderFilter::cutoffHzForControl (float cutoffControl) noexcept
 {
     return fastPow2 ((float) ((double) cutoffControl + 0.15) * 12.4252052f);
-}
-
-void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept
-{
-    // Frequency modulation: a quarter-sample smoothing of the squared-intensity source, restarted
-    // whenever the source is exactly 0.
-    float a = 0.0f;
-    if (settings.fmIntensity > 0.0f && fmSource != 0.0f)
-        a = settings.fmIntensity * settings.fmIntensity * fmSource;
-    fm = a != 0.0f ? (3.0f * a + fm) * 0.25f : 0.0f;
-    if (! std::isfinite (fm))
-        fm = 0.0f;
-
-    // Resampled up at once: the resampler's chain of dependent operations then overlaps the
-    // voice's other work (envelopes, amplifier) instead of delaying the ladder, which waits for it.
-    upsampler.up4 (guardSample (x), pending.upsampled);
-    keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
-
-    pending.coefficientInputs = { cutoffControl, fm, keyPitch, settings.keyboardTracking, settings.resonance, settings.volumeCorrection ? 1.0f : 0.0f,
-                                  maxCutoffHz, sampleRate };
-    pending.twelveDb = settings.twelveDb;
 }
 
 inline bool LadderFilter::CoefficientCache::holds (const std::array<float, kInputCount>& candidate) const noexcept

@@ -2,9 +2,11 @@
 
 #include "engine/dsp/OnePoleSmoother.h"
 #include "engine/oversampling/HalfBandOversampler.h"
+#include "engine/oversampling/SampleGuard.h"
 #include "engine/voice/LadderCore.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 // What the filter reads from the engine each sample (filled by the voice).
@@ -118,3 +120,25 @@ private:
     float cutoffHz = 0.0f;
     float keyPitch = 0.0f;
 };
+
+// Inline: the voice calls it every sample with settings it has just made, which then stay in registers.
+inline void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept
+{
+    // Frequency modulation: a quarter-sample smoothing of the squared-intensity source, restarted
+    // whenever the source is exactly 0.
+    float a = 0.0f;
+    if (settings.fmIntensity > 0.0f && fmSource != 0.0f)
+        a = settings.fmIntensity * settings.fmIntensity * fmSource;
+    fm = a != 0.0f ? (3.0f * a + fm) * 0.25f : 0.0f;
+    if (! std::isfinite (fm))
+        fm = 0.0f;
+
+    // Resampled up at once: the resampler's chain of dependent operations then overlaps the
+    // voice's other work (envelopes, amplifier) instead of delaying the ladder, which waits for it.
+    upsampler.up4 (guardSample (x), pending.upsampled);
+    keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
+
+    pending.coefficientInputs = { cutoffControl, fm, keyPitch, settings.keyboardTracking, settings.resonance, settings.volumeCorrection ? 1.0f : 0.0f,
+                                  maxCutoffHz, sampleRate };
+    pending.twelveDb = settings.twelveDb;
+}

@@ -2,6 +2,9 @@
 
 #include "engine/state/EngineModes.h"
 
+#include <algorithm>
+#include <cmath>
+
 // Glide of a voice's pitch towards its note, linear (a fixed number of semitones per sample) or
 // exponential (a one-pole curve), with times that follow the sample rate. The coefficients are
 // cached and recomputed only when the intensity or the curve changes.
@@ -34,3 +37,52 @@ private:
     double linearStep = 0.0;
     bool linear = false;
 };
+
+// Inline: every sounding voice runs it every sample.
+inline float Portamento::process (double targetSemitones, PortamentoMode mode, float intensity, bool linearCurve) noexcept
+{
+    if (mode == PortamentoMode::off || ! std::isfinite (targetSemitones))
+    {
+        if (std::isfinite (targetSemitones))
+            current = targetSemitones;
+        return (float) current;
+    }
+
+    if (linearCurve != linear)
+    {
+        lastIntensity = -1.0;
+        linear = linearCurve;
+    }
+
+    if (targetSemitones != current)
+    {
+        if (linear)
+        {
+            if ((double) intensity != lastIntensity)
+            {
+                linearStep = linearStepFor (intensity);
+                lastIntensity = intensity;
+            }
+            if (current < targetSemitones)
+                current = std::min (current + linearStep, targetSemitones);
+            else
+                current = std::max (current - linearStep, targetSemitones);
+        }
+        else
+        {
+            if ((double) intensity != lastIntensity)
+            {
+                // A negative coefficient would make the curve grow instead of settle.
+                const double i = std::max (0.0, (double) intensity);
+                exponentialCoefficient = 40000.0 * i * i * i * sampleRateFactor;
+                lastIntensity = intensity;
+            }
+            current = (current * exponentialCoefficient + targetSemitones) / (exponentialCoefficient + 1.0);
+        }
+    }
+
+    // A stray non-finite value must not stick in the glide for good.
+    if (! std::isfinite (current))
+        current = targetSemitones;
+    return (float) current;
+}

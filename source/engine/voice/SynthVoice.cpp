@@ -45,7 +45,7 @@ float crossfade (const MpeNoteState& e, float amount) noexcept
 } // namespace
 
 SynthVoice::SynthVoice (float sampleRateHz, EngineState* state, MidiOutputQueue* output)
-    : midiOutput (output), engineState (state)
+    : midiOutput (output), engineState (state), parameters (&state->snapshot)
 {
     prepare (sampleRateHz);
     restartAfterRateChange();
@@ -308,8 +308,14 @@ inline float SynthVoice::finishAmplifier (float filtered) noexcept
 
 SynthVoice::SampleStep SynthVoice::beginSample() noexcept
 {
-    const auto& es = engineState->snapshot;
+    const auto& es = *parameters;
 
+    // A voice that runs on plays its note's pitch with the filter envelope held at 0; the
+    // oscillator and the filter are then stepped as for a sounding voice (one place for both, so
+    // each is inlined once).
+    auto step = SampleStep::audible;
+    float oscillatorPitch = notePitch;
+    float w = 1.0f;
     if (ampEnvelope.isIdle() || es.engineOff)
     {
         filterEnvelope.setValue (0.0);
@@ -320,36 +326,35 @@ SynthVoice::SampleStep SynthVoice::beginSample() noexcept
             return SampleStep::silent;
         if (++runOnCount >= runOnLimit)
             return SampleStep::silent;
-
-        float local = 0.0f;
-        dco.process (local, notePitch, 1.0f, readDcoSettings());
-        prepareFilter (local);
-        return SampleStep::runOn;
+        step = SampleStep::runOn;
     }
+    else
+    {
+        expression->advanceSample();
 
-    expression->advanceSample();
+        const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
+        w = 0.0f;
+        if (gate || ! filterEnvelope.isIdle())
+            w = (float) filterEnvelope.process (heldOpen, (double) es.smoothedAttackTimeNorm + kShortestFilterAttack,
+                                                (double) decayFactor * (double) es.smoothedDecayTimeNorm, (double) es.smoothedSustainLevel,
+                                                (double) es.releaseTimeNorm
+                                                    + (es.vcaEnvelopeMode ? kShortestFilterReleaseEnvelopeMode : kShortestFilterReleaseGateMode));
 
-    const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
-    float w = 0.0f;
-    if (gate || ! filterEnvelope.isIdle())
-        w = (float) filterEnvelope.process (heldOpen, (double) es.smoothedAttackTimeNorm + kShortestFilterAttack,
-                                            (double) decayFactor * (double) es.smoothedDecayTimeNorm, (double) es.smoothedSustainLevel,
-                                            (double) es.releaseTimeNorm
-                                                + (es.vcaEnvelopeMode ? kShortestFilterReleaseEnvelopeMode : kShortestFilterReleaseGateMode));
+        const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
+        const double t = (double) e + (double) notePitch;
+        const float g = portamento.process (t, portamentoMode, es.portamentoIntensityNorm, es.linearPortamento);
 
-    const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
-    const double t = (double) e + (double) notePitch;
-    const float g = portamento.process (t, portamentoMode, es.portamentoIntensityNorm, es.linearPortamento);
-
-    pitch = g * detune + es.octaveTransposeSemitones + kSemitonesPerDepth * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm;
-    const float b = bendSmoother.process (bendTarget());
-    const float oscillatorPitch = es.fineTuneNorm - kFineTuneCentre + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
+        pitch = g * detune + es.octaveTransposeSemitones + kSemitonesPerDepth * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm;
+        const float b = bendSmoother.process (bendTarget());
+        oscillatorPitch = es.fineTuneNorm - kFineTuneCentre + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
+    }
 
     float local = 0.0f;
     dco.process (local, oscillatorPitch, w, readDcoSettings());
     prepareFilter (local);
-    prepareAmplifier();
-    return SampleStep::audible;
+    if (step == SampleStep::audible)
+        prepareAmplifier();
+    return step;
 }
 
 inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
@@ -357,11 +362,6 @@ inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
     const float filtered = filter.finishSample();
     if (step == SampleStep::audible)
         sum += finishAmplifier (filtered);
-}
-
-bool SynthVoice::isSilent() const noexcept
-{
-    return (ampEnvelope.isIdle() || engineState->snapshot.engineOff) && runOnCount >= runOnLimit;
 }
 
 inline bool SynthVoice::skipSilentSample() noexcept

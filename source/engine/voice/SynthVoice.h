@@ -2,6 +2,7 @@
 
 #include "engine/dsp/OnePoleSmoother.h"
 #include "engine/mpe/MpeNoteState.h"
+#include "engine/state/ParameterSnapshot.h"
 #include "engine/voice/AdsrEnvelope.h"
 #include "engine/voice/DcBlocker.h"
 #include "engine/voice/Dco.h"
@@ -62,7 +63,7 @@ public:
     // True when the next sample has nothing to do but hold the filter envelope at 0: the amplitude
     // envelope is idle (or the engine switched off) and the run-on is over. The voice stays so
     // until a note starts on it, the engine is switched on again or the rate changes.
-    bool isSilent() const noexcept;
+    bool isSilent() const noexcept { return (ampEnvelope.isIdle() || parameters->engineOff) && runOnCount >= runOnLimit; }
 
     // Read-outs, mostly for tests and the engine.
     float getPitch() const noexcept { return pitch; }
@@ -137,6 +138,7 @@ private:
 
     MidiOutputQueue* midiOutput = nullptr;
     EngineState* engineState = nullptr;
+    const ParameterSnapshot* parameters = nullptr; // the engine state's snapshot, read every sample
     MpeNoteState neutralExpression;
     MpeNoteState* expression = &neutralExpression;
 };
