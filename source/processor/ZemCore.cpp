@@ -58,12 +58,12 @@ ZemCore::ZemCore()
     lastBpm = 120.0f;
     setCurrentPresetPath ({});
 
-    startTimer (kMessageThreadPollMs);
+    messageThreadService.startTimer (kMessageThreadPollMs);
 }
 
 ZemCore::~ZemCore()
 {
-    stopTimer();
+    messageThreadService.stopTimer();
     params->treeState->removeParameterListener (ParameterIds::mpeEnabled, mpeProcessor.get());
     params->treeState->removeParameterListener (ParameterIds::controlbenderdco, mpeProcessor.get());
 
@@ -184,7 +184,7 @@ void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bo
 
 // --- Message thread ----------------------------------------------------------------------------
 
-void ZemCore::timerCallback()
+void ZemCore::serveMessageThread()
 {
     const juce::ScopedLock lock (stateLock);
     midiProcessor->applyQueuedChanges();

@@ -29,12 +29,13 @@ class ZemProperties;
 // Threads: processBlock and the MIDI dispatch run on the audio thread and take no lock but the
 // on-screen keyboard's. Program changes, preset-arrow presses and record notifications are handed
 // to the message thread through atomics that a 20 ms timer serves, so the audio thread never posts
-// a message.
+// a message. That timer is a member, not a base class: the host builds the plug-in on its own
+// thread while the plug-in's message thread runs timers, and a timer base started in this
+// constructor could be called while the plug-in class above it is still being built or torn down.
 class ZemCore : public juce::AudioProcessor,
                       public juce::ChangeBroadcaster,
                       public PresetSelectorInterface,
-                      public NoteExpressionCapabilities,
-                      private juce::Timer
+                      public NoteExpressionCapabilities
 {
 public:
     ZemCore();
@@ -126,7 +127,8 @@ public:
     std::atomic<int> pendingProgramNumber { -1 };
 
 private:
-    void timerCallback() override;
+    // Serves, every 20 ms on the message thread, what the audio thread handed over.
+    void serveMessageThread();
     StateContext makeStateContext();
     void dropMidiChangesOlderThanTheLoad();
     void handleMidiEvent (const juce::MidiMessage& message);
@@ -146,6 +148,14 @@ private:
     // never takes it.
     juce::CriticalSection stateLock;
     std::atomic<bool> recordChangePending { false };
+
+    struct MessageThreadService final : juce::Timer
+    {
+        explicit MessageThreadService (ZemCore& ownerToServe) : owner (ownerToServe) {}
+        void timerCallback() override { owner.serveMessageThread(); }
+        ZemCore& owner;
+    };
+    MessageThreadService messageThreadService { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemCore)
 };
