@@ -125,11 +125,14 @@ void LadderFilter::stepLadder() noexcept
 
     const auto& k = cache;
     cutoffHz = k.cutoffHz;
+    // The four stages of a lone ladder step side by side in lanes, loaded once for the sample's steps.
+    auto stages = StagesInLanes::load (core.state);
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto out = core.step (pending.upsampled[i] * k.inputGain, k.gain, k.feedback, i == 0 ? k.firstLoopFactor : k.otherLoopFactor);
+        const auto out = ladder::step (stages, pending.upsampled[i] * k.inputGain, k.gain, k.feedback, i == 0 ? k.firstLoopFactor : k.otherLoopFactor);
         kept[i] = pending.twelveDb ? out.twoPole : out.fourPole;
     }
+    stages.store (core.state);
 }
 
 template <typename Lanes, int kLanes>

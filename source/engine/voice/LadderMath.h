@@ -4,8 +4,9 @@
 
 #include <array>
 
-// The arithmetic of one oversampled ladder step, written once over a lane type: plain float for
-// one voice, SimdFloat4 for four voices side by side. Every lane performs the same correctly
+// The arithmetic of one oversampled ladder step, written once over a lane type: SimdFloat4 for four
+// voices side by side, or plain float for one voice, whose four stages then share the lanes of one
+// vector where they do the same work (StagesInLanes). Every lane performs the same correctly
 // rounded operations in the same order, so four voices stepped together give bit for bit what
 // each gives alone.
 //
@@ -69,46 +70,143 @@ inline void stageFactors (V s, V b, V gain, V& a, V& rho) noexcept
     rho = denominator / total;
 }
 
-// One step for input v (already scaled), prewarped stage gain `gain`, loop gain `feedback` and the
-// loop factor that estimates the signal at the summing point for the input saturation.
+// The input saturation c of one step, from an estimate of the signal at the loop's summing point:
+// p and v are the previous and the new scaled input, lastStage the fourth stage's state.
 template <typename V>
-inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor) noexcept
+inline V inputSaturation (V p, V v, V lastStage, V loopFactor) noexcept
 {
-    const V p = st.previousInput;
-    st.previousInput = v;
-
-    // Input saturation, driven by an estimate of the signal at the loop's summing point.
-    const V y = loopFactor * st.stage[3] + V (kInputEstimateScale) * (p + v) + V (kBias);
+    const V y = loopFactor * lastStage + V (kInputEstimateScale) * (p + v) + V (kBias);
     const V yy = y * y;
-    const V c = (yy + V (kSaturationKnee)) / (V (kSaturationDepth) * yy + V (kSaturationKnee));
+    return (yy + V (kSaturationKnee)) / (V (kSaturationDepth) * yy + V (kSaturationKnee));
+}
 
-    V a0, r0, a1, r1, a2, r2, a3, r3;
-    stageFactors (st.stage[0], c, gain, a0, r0);
-    stageFactors (st.stage[1], st.stage[0], gain, a1, r1);
-    stageFactors (st.stage[2], st.stage[1], gain, a2, r2);
-    stageFactors (st.stage[3], st.stage[2], gain, a3, r3);
+// The four stage outputs of one step.
+template <typename V>
+struct StageOutputs
+{
+    V y0, y1, y2, y3;
+};
 
-    // Stage k's output is (product of a0..ak) x0 + pk, where pk collects the states' share.
-    const V p0 = r0 * st.stage[0];
-    const V p1 = a1 * p0 + r1 * st.stage[1];
-    const V p2 = a2 * p1 + r2 * st.stage[2];
-    const V p3 = a3 * p2 + r3 * st.stage[3];
-    const V a01 = a0 * a1;
-    const V a012 = a01 * a2;
-    const V a0123 = a012 * a3;
+// Solves the loop of one step from the stages' factors a0..a3, their states' shares rho_k × s_k,
+// the input saturation c, the input v and the loop gain. Stage k's output is (product of a0..ak)
+// x0 + pk, where pk collects the states' shares.
+template <typename V>
+inline StageOutputs<V> solveLoop (const V (&a)[4], const V (&shares)[4], V c, V v, V feedback) noexcept
+{
+    const V p0 = shares[0];
+    const V p1 = a[1] * p0 + shares[1];
+    const V p2 = a[2] * p1 + shares[2];
+    const V p3 = a[3] * p2 + shares[3];
+    const V a01 = a[0] * a[1];
+    const V a012 = a01 * a[2];
+    const V a0123 = a012 * a[3];
 
     // Closed-form solution of the loop x0 = c (v − feedback × y3), y3 = a0123 x0 + p3.
     const V gamma = c * a0123;
     const V y3 = (p3 + gamma * v) / (V (1.0f) + feedback * gamma);
     const V x0 = c * (v - feedback * y3);
-    const V y0 = a0 * x0 + p0;
-    const V y1 = a01 * x0 + p1;
-    const V y2 = a012 * x0 + p2;
+    return { a[0] * x0 + p0, a01 * x0 + p1, a012 * x0 + p2, y3 };
+}
 
-    st.stage[0] = V (kTrapezoidal) * y0 - st.stage[0];
-    st.stage[1] = V (kTrapezoidal) * y1 - st.stage[1];
-    st.stage[2] = V (kTrapezoidal) * y2 - st.stage[2];
-    st.stage[3] = V (kTrapezoidal) * y3 - st.stage[3];
-    return { y1, y3 };
+// One step for input v (already scaled), prewarped stage gain `gain`, loop gain `feedback` and the
+// loop factor that estimates the signal at the summing point for the input saturation. Each lane
+// of V is a ladder of its own.
+template <typename V>
+inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor) noexcept
+{
+    const V p = st.previousInput;
+    st.previousInput = v;
+    const V c = inputSaturation (p, v, st.stage[3], loopFactor);
+
+    V a[4], rho[4];
+    stageFactors (st.stage[0], c, gain, a[0], rho[0]);
+    stageFactors (st.stage[1], st.stage[0], gain, a[1], rho[1]);
+    stageFactors (st.stage[2], st.stage[1], gain, a[2], rho[2]);
+    stageFactors (st.stage[3], st.stage[2], gain, a[3], rho[3]);
+    const V shares[4] { rho[0] * st.stage[0], rho[1] * st.stage[1], rho[2] * st.stage[2], rho[3] * st.stage[3] };
+
+    const auto y = solveLoop (a, shares, c, v, feedback);
+    st.stage[0] = V (kTrapezoidal) * y.y0 - st.stage[0];
+    st.stage[1] = V (kTrapezoidal) * y.y1 - st.stage[1];
+    st.stage[2] = V (kTrapezoidal) * y.y2 - st.stage[2];
+    st.stage[3] = V (kTrapezoidal) * y.y3 - st.stage[3];
+    return { y.y1, y.y3 };
+}
+
+// A lone ladder's state with its four stages side by side in the lanes of one vector (lane k holds
+// stage k). A lone ladder has no other ladders to fill the lanes with, but its four stages' gain
+// shapes, states' shares and state updates are the same operations on four values: in lanes they
+// take a quarter of the instructions, the same values as step over floats gives. Load it from a
+// ladder state before a sample's steps and store it back after them.
+struct StagesInLanes
+{
+    SimdFloat4 stages;
+    float previousInput = 0.0f;
+    // Lane 3 of stages once more, as a plain float: the next step's input saturation waits for it,
+    // and the loop's longest chain is shorter without a trip through the vector.
+    float lastStage = 0.0f;
+
+    static StagesInLanes load (const State<float>& st) noexcept { return { SimdFloat4::load (st.stage.data()), st.previousInput, st.stage[3] }; }
+    void store (State<float>& st) const noexcept
+    {
+        stages.store (st.stage.data());
+        st.previousInput = previousInput;
+    }
+};
+
+namespace detail
+{
+    // The four lanes of a vector as plain floats.
+    inline void toFloats (SimdFloat4 x, float (&out)[4]) noexcept
+    {
+    #if ZEM_SIMD_FLOAT4_SSE
+        out[0] = _mm_cvtss_f32 (x.v);
+        out[1] = _mm_cvtss_f32 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 1, 1, 1)));
+        out[2] = _mm_cvtss_f32 (_mm_movehl_ps (x.v, x.v));
+        out[3] = _mm_cvtss_f32 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (3, 3, 3, 3)));
+    #else
+        x.store (out);
+    #endif
+    }
+
+    // (first, x0, x1, x2) from x: what each stage's gain shape reads as the value before it.
+    inline SimdFloat4 shiftedIn (float first, SimdFloat4 x) noexcept
+    {
+    #if ZEM_SIMD_FLOAT4_SSE
+        return SimdFloat4 (_mm_move_ss (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (first)));
+    #else
+        const float lanes[4] { first, x.v[0], x.v[1], x.v[2] };
+        return SimdFloat4::load (lanes);
+    #endif
+    }
+
+    inline SimdFloat4 fromFloats (float x0, float x1, float x2, float x3) noexcept
+    {
+    #if ZEM_SIMD_FLOAT4_SSE
+        return SimdFloat4 (_mm_setr_ps (x0, x1, x2, x3));
+    #else
+        const float lanes[4] { x0, x1, x2, x3 };
+        return SimdFloat4::load (lanes);
+    #endif
+    }
+} // namespace detail
+
+// step over floats, with the stages in lanes: the same operations on each value in the same order.
+inline StepOutputs<float> step (StagesInLanes& st, float v, float gain, float feedback, float loopFactor) noexcept
+{
+    const float p = st.previousInput;
+    st.previousInput = v;
+    const float c = inputSaturation (p, v, st.lastStage, loopFactor);
+
+    SimdFloat4 laneA, laneRho;
+    stageFactors (st.stages, detail::shiftedIn (c, st.stages), SimdFloat4 (gain), laneA, laneRho);
+    float a[4], shares[4];
+    detail::toFloats (laneA, a);
+    detail::toFloats (laneRho * st.stages, shares);
+
+    const auto y = solveLoop (a, shares, c, v, feedback);
+    st.stages = SimdFloat4 (kTrapezoidal) * detail::fromFloats (y.y0, y.y1, y.y2, y.y3) - st.stages;
+    st.lastStage = kTrapezoidal * y.y3 - st.lastStage;
+    return { y.y1, y.y3 };
 }
 } // namespace ladder
