@@ -48,7 +48,10 @@ public:
     bool deClick = false;
 
 private:
-    void updateCoefficients (double attackControl, double decayControl, double releaseControl) noexcept;
+    void updateAttack (double attackControl) noexcept;
+    void updateDecay (double decayControl) noexcept;
+    void updateRelease (double releaseControl) noexcept;
+    void decayStep (double sustainLevel) noexcept;
     void releaseStep() noexcept;
 
     int state = idle;
@@ -61,25 +64,41 @@ private:
 
 // The per-sample step is inline: each voice runs it twice a sample, and its callers pass
 // controls the compiler can then keep in registers.
-inline void AdsrEnvelope::updateCoefficients (double attackControl, double decayControl, double releaseControl) noexcept
+//
+// Each segment's coefficient is worked out again only when its control moved, and only when the
+// segment runs: a coefficient depends on nothing but its control, so it always has the value of the
+// latest control where it is used, and a sustained note checks one control instead of three.
+inline void AdsrEnvelope::updateAttack (double attackControl) noexcept
 {
-    // The divisions and products are cheap, but they run only when a control moves so that a
-    // sustained note costs one division per sample.
     if (attackControl != lastAttack)
     {
         lastAttack = attackControl;
         attackCoefficient = (attackControl * 1.4 + 0.00028) * timeBase;
     }
+}
+
+inline void AdsrEnvelope::updateDecay (double decayControl) noexcept
+{
     if (decayControl != lastDecay)
     {
         lastDecay = decayControl;
         decayCoefficient = (decayControl * 2.5 + 0.0005) * timeBase;
     }
+}
+
+inline void AdsrEnvelope::updateRelease (double releaseControl) noexcept
+{
     if (releaseControl != lastRelease)
     {
         lastRelease = releaseControl;
         releaseCoefficient = (releaseControl * 2.8 + 0.000224) * timeBase;
     }
+}
+
+inline void AdsrEnvelope::decayStep (double sustainLevel) noexcept
+{
+    const double g = decayCoefficient * (value > 0.8 ? 4.84 - 4.8 * value : 0.8);
+    value = std::max ((sustainLevel - 0.000001 + value * g) / (g + 1.0), sustainLevel);
 }
 
 inline void AdsrEnvelope::releaseStep() noexcept
@@ -97,12 +116,19 @@ inline void AdsrEnvelope::releaseStep() noexcept
 
 inline double AdsrEnvelope::process (bool gate, double attackControl, double decayControl, double sustainLevel, double releaseControl) noexcept
 {
-    updateCoefficients (attackControl, decayControl, releaseControl);
-
     if (! gate)
     {
         state = release;
+        updateRelease (releaseControl);
         releaseStep();
+        return value;
+    }
+
+    // The decay and sustain segment first: a held note spends nearly all its time there.
+    if (state == decaySustain)
+    {
+        updateDecay (decayControl);
+        decayStep (sustainLevel);
         return value;
     }
 
@@ -118,6 +144,7 @@ inline double AdsrEnvelope::process (bool gate, double attackControl, double dec
         }
         case attack:
         {
+            updateAttack (attackControl);
             const double g = 0.8 * attackCoefficient;
             value = (value * g + 1.6) / (g + 1.0);
             if (value >= 1.0)
@@ -129,16 +156,15 @@ inline double AdsrEnvelope::process (bool gate, double attackControl, double dec
         }
         case release:
             // An open gate does not restart a releasing envelope; only retrigger() does.
+            updateRelease (releaseControl);
             releaseStep();
             break;
         case idle:
             break;
-        default: // decay and sustain (a stray 2 counts as this state too)
-        {
-            const double g = decayCoefficient * (value > 0.8 ? 4.84 - 4.8 * value : 0.8);
-            value = std::max ((sustainLevel - 0.000001 + value * g) / (g + 1.0), sustainLevel);
+        default: // a stray 2 counts as decay and sustain
+            updateDecay (decayControl);
+            decayStep (sustainLevel);
             break;
-        }
     }
     return value;
 }
