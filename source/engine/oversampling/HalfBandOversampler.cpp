@@ -196,6 +196,64 @@ struct PairedStage
     }
 };
 
+// A stage of two resamplers of one design: the first one's two chains in lanes 0 and 1, the
+// second one's in lanes 2 and 3, each lane computing what runAllpassSection computes.
+template <std::size_t kCount>
+struct TwoPairedStages
+{
+    static_assert (kCount % 2 == 0, "the chains must have equal lengths");
+    static constexpr std::size_t kPairs = kCount / 2;
+
+    __m128 coefficient[kPairs], previousInput[kPairs], previousOutput[kPairs];
+
+    // Two adjacent floats of the first into the low lanes, of the second into the high ones.
+    static __m128 loadPairs (const float* low, const float* high) noexcept
+    {
+        return _mm_loadh_pi (PairedStage<kCount>::loadPair (low), reinterpret_cast<const __m64*> (high));
+    }
+    static void storePairs (float* low, float* high, __m128 x) noexcept
+    {
+        _mm_storel_pi (reinterpret_cast<__m64*> (low), x);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (high), x);
+    }
+
+    template <typename Stage, typename State>
+    TwoPairedStages (const Stage& stage, const State& first, const State& second) noexcept
+    {
+        for (std::size_t i = 0; i < kPairs; ++i)
+        {
+            coefficient[i] = loadPairs (stage.coefficients.data() + 2 * i, stage.coefficients.data() + 2 * i);
+            previousInput[i] = loadPairs (first.previousInput.data() + 2 * i, second.previousInput.data() + 2 * i);
+            previousOutput[i] = loadPairs (first.previousOutput.data() + 2 * i, second.previousOutput.data() + 2 * i);
+        }
+    }
+
+    template <typename State>
+    void storeTo (State& first, State& second) const noexcept
+    {
+        for (std::size_t i = 0; i < kPairs; ++i)
+        {
+            storePairs (first.previousInput.data() + 2 * i, second.previousInput.data() + 2 * i, previousInput[i]);
+            storePairs (first.previousOutput.data() + 2 * i, second.previousOutput.data() + 2 * i, previousOutput[i]);
+        }
+    }
+
+    // Downsampling: lanes 0 and 2 take the later samples, 1 and 3 the earlier ones; the means of
+    // each resampler's chains come out in lanes 0 and 2.
+    __m128 down2 (__m128 laterThenEarlier) noexcept
+    {
+        __m128 x = laterThenEarlier;
+        for (std::size_t i = 0; i < kPairs; ++i)
+        {
+            const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, previousOutput[i])), previousInput[i]);
+            previousInput[i] = x;
+            previousOutput[i] = output;
+            x = output;
+        }
+        return _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (x, _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 1, 1))));
+    }
+};
+
 // guardSample on four lanes: non-finite to 0, finite limited to ±1e15.
 inline __m128 guardSamples (__m128 x) noexcept
 {
@@ -266,6 +324,31 @@ float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
     }
 #endif
     return down4OneByOne (input);
+}
+
+void HalfBandOversampler::down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
+                                      const std::array<float, 4>& inputB, float& outputB) noexcept
+{
+#if ZEM_SIMD_FLOAT4_SSE
+    if (a.pairedUp4 && b.pairedUp4)
+    {
+        TwoPairedStages<kCountB> stageB (a.stages[1], a.stages[1].downState, b.stages[1].downState);
+        TwoPairedStages<kCountA> stageA (a.stages[0], a.stages[0].downState, b.stages[0].downState);
+        const __m128 guardedA = guardSamples (_mm_loadu_ps (inputA.data()));
+        const __m128 guardedB = guardSamples (_mm_loadu_ps (inputB.data()));
+        const __m128 first = stageB.down2 (_mm_shuffle_ps (guardedA, guardedB, _MM_SHUFFLE (0, 1, 0, 1)));
+        const __m128 second = stageB.down2 (_mm_shuffle_ps (guardedA, guardedB, _MM_SHUFFLE (2, 3, 2, 3)));
+        // Each resampler's later half-rate sample in lanes 0 and 2, its earlier one in 1 and 3.
+        const __m128 result = stageA.down2 (_mm_movelh_ps (_mm_unpacklo_ps (second, first), _mm_unpackhi_ps (second, first)));
+        stageB.storeTo (a.stages[1].downState, b.stages[1].downState);
+        stageA.storeTo (a.stages[0].downState, b.stages[0].downState);
+        outputA = _mm_cvtss_f32 (result);
+        outputB = _mm_cvtss_f32 (_mm_movehl_ps (result, result));
+        return;
+    }
+#endif
+    outputA = a.down4 (inputA);
+    outputB = b.down4 (inputB);
 }
 
 float HalfBandOversampler::down4OneByOne (const std::array<float, 4>& input) noexcept

@@ -71,6 +71,11 @@ public:
     // with nothing else to do; down4 costs fewer instructions where several run side by side.
     float down4OneByOne (const std::array<float, 4>& input) noexcept;
 
+    // down4 of two resamplers of the same design at once, each in two lanes of one vector: the same
+    // results as a.down4 (inputA) and b.down4 (inputB), in fewer instructions. a and b are distinct.
+    static void down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
+                           const std::array<float, 4>& inputB, float& outputB) noexcept;
+
     // 1x -> 8x (A, B, C) and 8x -> 1x (C, B, A); samples in time order.
     void up8 (float input, std::array<float, 8>& output) noexcept;
     float down8 (const std::array<float, 8>& input) noexcept;

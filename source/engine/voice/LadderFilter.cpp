@@ -94,7 +94,7 @@ inline bool LadderFilter::CoefficientCache::holds (const std::array<float, kInpu
 #endif
 }
 
-void LadderFilter::downsample (bool alone) noexcept
+inline void LadderFilter::restartIfNotFinite() noexcept
 {
     // Should the state ever become non-finite (it cannot from finite input, but a bug upstream must
     // not silence the voice for good), start the ladder afresh.
@@ -103,9 +103,20 @@ void LadderFilter::downsample (bool alone) noexcept
         core.reset();
         kept = {};
     }
+}
 
+void LadderFilter::downsample (bool alone) noexcept
+{
+    restartIfNotFinite();
     // A lone filter's result is waited on at once; several filters' downsamplers overlap.
     output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
+}
+
+void LadderFilter::downsamplePair (LadderFilter& a, LadderFilter& b) noexcept
+{
+    a.restartIfNotFinite();
+    b.restartIfNotFinite();
+    HalfBandOversampler::down4Pair (a.downsampler, a.kept, a.output, b.downsampler, b.kept, b.output);
 }
 
 void LadderFilter::runLadder() noexcept
@@ -283,9 +294,17 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
     else if (count - first == 1)
         filters[first]->stepLadder();
 
-    // The downsamplers filter after filter in a loop of their own: each is one long chain of
-    // dependent operations, and with nothing else between them the processor works on several
-    // filters' chains at once.
-    for (int i = 0; i < count; ++i)
-        filters[i]->downsample (count == 1);
+    // The downsamplers in a loop of their own, two filters' in the lanes of one vector: each is one
+    // long chain of dependent operations, and with nothing else between them the processor works
+    // on several filters' chains at once.
+    if (count == 1)
+    {
+        filters[0]->downsample (true);
+        return;
+    }
+    int i = 0;
+    for (; i + 1 < count; i += 2)
+        downsamplePair (*filters[i], *filters[i + 1]);
+    if (i < count)
+        filters[i]->downsample (false);
 }

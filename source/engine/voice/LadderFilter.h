@@ -100,7 +100,9 @@ private:
     };
 
     void stepLadder() noexcept; // the coefficients and the four ladder steps
+    void restartIfNotFinite() noexcept;
     void downsample (bool alone) noexcept;
+    static void downsamplePair (LadderFilter& a, LadderFilter& b) noexcept;
 
     template <typename Lanes, int kLanes>
     static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;

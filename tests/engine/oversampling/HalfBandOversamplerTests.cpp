@@ -303,6 +303,7 @@ TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
     {
         SCOPED_TRACE (path->name);
         HalfBandOversampler whole (path->design), byStage (path->design), oneByOne (path->design), oneByOneReference (path->design);
+        HalfBandOversampler pairFirst (path->design), pairSecond (path->design), aloneFirst (path->design), aloneSecond (path->design);
         for (size_t n = 0; n < signal.size(); ++n)
         {
             std::vector<float> viaWhole, viaStages { signal[n] };
@@ -333,6 +334,13 @@ TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
                 std::array<float, 4> block {};
                 std::copy (viaWhole.begin(), viaWhole.end(), block.begin());
                 ASSERT_EQ (bitsOf (oneByOne.down4OneByOne (block)), bitsOf (oneByOneReference.down4 (block))) << "sample " << n;
+
+                // Two resamplers at once, the second given the block backwards.
+                const std::array<float, 4> backwards { block[3], block[2], block[1], block[0] };
+                float first = 0.0f, second = 0.0f;
+                HalfBandOversampler::down4Pair (pairFirst, block, first, pairSecond, backwards, second);
+                ASSERT_EQ (bitsOf (first), bitsOf (aloneFirst.down4 (block))) << "paired, sample " << n;
+                ASSERT_EQ (bitsOf (second), bitsOf (aloneSecond.down4 (backwards))) << "paired, sample " << n;
             }
             const float wholeResult = downsampleBlock (whole, path->factor, viaWhole.data());
             for (const auto stage : { HalfBandStage::C, HalfBandStage::B, HalfBandStage::A })
