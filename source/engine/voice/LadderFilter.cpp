@@ -161,10 +161,15 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     alignas (16) static constexpr std::array<float, CoefficientCache::kInputCount> kUnusedInputs { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 44100.0f };
     const float* inputRows[kLaneCount];
     const float* inputRowsHigh[kLaneCount];
+    float* stageOut[kLaneCount];
+    float unusedStage[4];
+    // Each lane keeps the output of its own filter's slope.
+    alignas (16) float twelveDb[kLaneCount] {};
     bool cached = true;
     for (int lane = 0; lane < kLanes; ++lane)
     {
         stageRows[lane] = unusedRow;
+        stageOut[lane] = unusedStage;
         upsampledRows[lane] = unusedUpsampled;
         outputRows[lane] = unusedOutput;
         inputRows[lane] = kUnusedInputs.data();
@@ -173,10 +178,12 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     {
         auto& f = *group[lane];
         stageRows[lane] = f.core.state.stage.data();
+        stageOut[lane] = f.core.state.stage.data();
         upsampledRows[lane] = f.pending.upsampled.data();
         outputRows[lane] = f.kept.data();
         previous[lane] = f.core.state.previousInput;
         inputRows[lane] = f.pending.coefficientInputs.data();
+        twelveDb[lane] = f.pending.twelveDb ? 1.0f : 0.0f;
         cached = cached && f.cache.holds (f.pending.coefficientInputs);
     }
 
@@ -229,16 +236,6 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
             group[lane]->cache = { group[lane]->pending.coefficientInputs, gain[lane], feedback[lane], firstLoop[lane], otherLoop[lane], inputGain[lane],
                                    cutoff[lane], true };
     }
-
-    // Each lane keeps the output of its own filter's slope.
-    alignas (16) float twelveDb[kLaneCount] {};
-    for (int lane = 0; lane < lanes; ++lane)
-        twelveDb[lane] = group[lane]->pending.twelveDb ? 1.0f : 0.0f;
-
-    float* stageOut[kLaneCount];
-    float unusedStage[4];
-    for (int lane = 0; lane < kLanes; ++lane)
-        stageOut[lane] = lane < lanes ? group[lane]->core.state.stage.data() : unusedStage;
 
     bool stepped = false;
 #if defined(ZEM_LADDER_AVX)
