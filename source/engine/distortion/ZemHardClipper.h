@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 // Hard clipper at +-1 with first-order antiderivative anti-aliasing: each output is the mean of
 // the clip curve over the straight line between the previous and the current input, which is the
 // difference of the curve's antiderivative divided by the input step. Inside +-1 that mean is the
@@ -10,12 +13,38 @@ class ZemHardClipper
 public:
     virtual ~ZemHardClipper() = default;
 
-    // One sample; returns a value in -1..1.
+    // One sample; returns a value in -1..1. Inline: the distortion runs it eight times a sample,
+    // and inlined the two states stay in registers from one call to the next.
     float process (float input) noexcept;
 
     void reset() noexcept;
 
 private:
+    // Below this input step the quotient of antiderivatives loses its precision; the midpoint of
+    // the two inputs, clipped, is the limit the quotient tends to.
+    static constexpr double kSmallestInputStep = 1e-6;
+
+    static double clipAntiderivative (double x) noexcept
+    {
+        const double magnitude = std::abs (x);
+        return magnitude > 1.0 ? magnitude - 0.5 : 0.5 * x * x;
+    }
+
     double previousInput = 0.0;
     double previousAntiderivative = 0.0;
 };
+
+inline float ZemHardClipper::process (float input) noexcept
+{
+    const double x = input;
+    const double antiderivative = clipAntiderivative (x);
+    const double step = x - previousInput;
+
+    const double output = std::abs (step) < kSmallestInputStep
+                              ? std::clamp ((x + previousInput) * 0.5, -1.0, 1.0)
+                              : (antiderivative - previousAntiderivative) / step;
+
+    previousInput = x;
+    previousAntiderivative = antiderivative;
+    return (float) output;
+}
