@@ -57,3 +57,10 @@ const std::array<float, blep::kTableSize>& blep::table() noexcept
     static const auto builtTable = buildTable();
     return builtTable;
 }
+
+namespace
+{
+// Built when the library loads (about 5 ms of sines and cosines), so that the first note played
+// does not pay for it inside the audio callback.
+[[maybe_unused]] const auto& tableBuiltAtLoad = blep::table();
+} // namespace

@@ -13,6 +13,6 @@ inline constexpr int kOversampling = 128;
 inline constexpr int kTaps = 16;
 inline constexpr int kTableSize = kOversampling * kTaps;
 
-// Built once, on first use (a function-local static, so the first call is thread safe).
+// Built once, when the library loads (a function-local static, so a call before that is safe too).
 const std::array<float, kTableSize>& table() noexcept;
 } // namespace blep
