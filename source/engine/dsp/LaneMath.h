@@ -49,8 +49,15 @@ inline float mantissaInHalfToOne (float x) noexcept
     return f;
 }
 
+// Both conditions; and the conditions as bits, lane i in bit i (for a float: 0 or 1).
+inline bool both (bool a, bool b) noexcept { return a && b; }
+inline int laneBits (bool condition) noexcept { return condition ? 1 : 0; }
+
 // (float) ((double) x + d)
 inline float addInDouble (float x, double d) noexcept { return (float) ((double) x + d); }
+
+// (float) ((double) x + (double) y + c + d × (double) z)
+inline float sumInDouble (float x, float y, double c, double d, float z) noexcept { return (float) ((double) x + (double) y + c + d * (double) z); }
 
 // (float) (((double) x + a × (double) y) × b)
 inline float mulAddScaleInDouble (float x, double a, float y, double b) noexcept { return (float) (((double) x + a * (double) y) * b); }
@@ -66,6 +73,9 @@ inline SimdFloat4 select (SimdFloat4 condition, SimdFloat4 ifTrue, SimdFloat4 if
 {
     return SimdFloat4 (_mm_or_ps (_mm_and_ps (condition.v, ifTrue.v), _mm_andnot_ps (condition.v, ifFalse.v)));
 }
+
+inline SimdFloat4 both (SimdFloat4 a, SimdFloat4 b) noexcept { return SimdFloat4 (_mm_and_ps (a.v, b.v)); }
+inline int laneBits (SimdFloat4 condition) noexcept { return _mm_movemask_ps (condition.v); }
 
 inline SimdFloat4 absolute (SimdFloat4 x) noexcept { return SimdFloat4 (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v)); }
 
@@ -87,6 +97,15 @@ inline SimdFloat4 addInDouble (SimdFloat4 x, double d) noexcept
     const __m128 low = _mm_cvtpd_ps (_mm_add_pd (_mm_cvtps_pd (x.v), dd));
     const __m128 high = _mm_cvtpd_ps (_mm_add_pd (_mm_cvtps_pd (_mm_movehl_ps (x.v, x.v)), dd));
     return SimdFloat4 (_mm_movelh_ps (low, high));
+}
+
+inline SimdFloat4 sumInDouble (SimdFloat4 x, SimdFloat4 y, double c, double d, SimdFloat4 z) noexcept
+{
+    const __m128d cc = _mm_set1_pd (c), dd = _mm_set1_pd (d);
+    const auto half = [&] (__m128 xs, __m128 ys, __m128 zs) {
+        return _mm_cvtpd_ps (_mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_cvtps_pd (xs), _mm_cvtps_pd (ys)), cc), _mm_mul_pd (dd, _mm_cvtps_pd (zs))));
+    };
+    return SimdFloat4 (_mm_movelh_ps (half (x.v, y.v, z.v), half (_mm_movehl_ps (x.v, x.v), _mm_movehl_ps (y.v, y.v), _mm_movehl_ps (z.v, z.v))));
 }
 
 inline SimdFloat4 mulAddScaleInDouble (SimdFloat4 x, double a, SimdFloat4 y, double b) noexcept
@@ -112,6 +131,14 @@ inline SimdFloat4 lessThan (SimdFloat4 a, SimdFloat4 b) noexcept { return lanewi
 inline SimdFloat4 lessOrEqual (SimdFloat4 a, SimdFloat4 b) noexcept { return lanewise ([] (float x, float y, float) { return x <= y ? 1.0f : 0.0f; }, a, b); }
 inline SimdFloat4 notEqual (SimdFloat4 a, SimdFloat4 b) noexcept { return lanewise ([] (float x, float y, float) { return x != y ? 1.0f : 0.0f; }, a, b); }
 inline SimdFloat4 select (SimdFloat4 c, SimdFloat4 t, SimdFloat4 f) noexcept { return lanewise ([] (float m, float x, float y) { return m != 0.0f ? x : y; }, c, t, f); }
+inline SimdFloat4 both (SimdFloat4 a, SimdFloat4 b) noexcept { return lanewise ([] (float x, float y, float) { return x != 0.0f && y != 0.0f ? 1.0f : 0.0f; }, a, b); }
+inline int laneBits (SimdFloat4 condition) noexcept
+{
+    int bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= condition.v[i] != 0.0f ? 1 << i : 0;
+    return bits;
+}
 inline SimdFloat4 absolute (SimdFloat4 x) noexcept { return lanewise ([] (float a, float, float) { return absolute (a); }, x); }
 inline SimdFloat4 truncateSmall (SimdFloat4 x) noexcept { return lanewise ([] (float a, float, float) { return truncateSmall (a); }, x); }
 inline SimdFloat4 fromTruncatedBits (SimdFloat4 x) noexcept { return lanewise ([] (float a, float, float) { return fromTruncatedBits (a); }, x); }
@@ -129,6 +156,12 @@ inline SimdFloat4 mulAddScaleInDouble (SimdFloat4 x, double a, SimdFloat4 y, dou
         x.v[i] = mulAddScaleInDouble (x.v[i], a, y.v[i], b);
     return x;
 }
+inline SimdFloat4 sumInDouble (SimdFloat4 x, SimdFloat4 y, double c, double d, SimdFloat4 z) noexcept
+{
+    for (int i = 0; i < 4; ++i)
+        x.v[i] = sumInDouble (x.v[i], y.v[i], c, d, z.v[i]);
+    return x;
+}
 #endif
 
 // ---- primitives: SimdFloat8, the two halves in turn -----------------------------------------
@@ -136,6 +169,8 @@ inline SimdFloat8 lessThan (SimdFloat8 a, SimdFloat8 b) noexcept { return { less
 inline SimdFloat8 lessOrEqual (SimdFloat8 a, SimdFloat8 b) noexcept { return { lessOrEqual (a.low, b.low), lessOrEqual (a.high, b.high) }; }
 inline SimdFloat8 notEqual (SimdFloat8 a, SimdFloat8 b) noexcept { return { notEqual (a.low, b.low), notEqual (a.high, b.high) }; }
 inline SimdFloat8 select (SimdFloat8 c, SimdFloat8 t, SimdFloat8 f) noexcept { return { select (c.low, t.low, f.low), select (c.high, t.high, f.high) }; }
+inline SimdFloat8 both (SimdFloat8 a, SimdFloat8 b) noexcept { return { both (a.low, b.low), both (a.high, b.high) }; }
+inline int laneBits (SimdFloat8 condition) noexcept { return laneBits (condition.low) | (laneBits (condition.high) << 4); }
 inline SimdFloat8 absolute (SimdFloat8 x) noexcept { return { absolute (x.low), absolute (x.high) }; }
 inline SimdFloat8 truncateSmall (SimdFloat8 x) noexcept { return { truncateSmall (x.low), truncateSmall (x.high) }; }
 inline SimdFloat8 fromTruncatedBits (SimdFloat8 x) noexcept { return { fromTruncatedBits (x.low), fromTruncatedBits (x.high) }; }
@@ -145,6 +180,10 @@ inline SimdFloat8 addInDouble (SimdFloat8 x, double d) noexcept { return { addIn
 inline SimdFloat8 mulAddScaleInDouble (SimdFloat8 x, double a, SimdFloat8 y, double b) noexcept
 {
     return { mulAddScaleInDouble (x.low, a, y.low, b), mulAddScaleInDouble (x.high, a, y.high, b) };
+}
+inline SimdFloat8 sumInDouble (SimdFloat8 x, SimdFloat8 y, double c, double d, SimdFloat8 z) noexcept
+{
+    return { sumInDouble (x.low, y.low, c, d, z.low), sumInDouble (x.high, y.high, c, d, z.high) };
 }
 
 // ---- the approximations, once for every lane type --------------------------------------------

@@ -11,15 +11,31 @@ public:
     NoiseGenerator() noexcept = default;
 
     // Next white sample in -1..1.
-    float nextWhite() noexcept { return (float) nextSeed() * 4.65661287e-10f; }
+    float nextWhite() noexcept { return whiteFromSeed (nextSeed()); }
 
     // White noise through two one-pole low-pass stages at about 11025 Hz × 44.1 kHz / rate.
-    float nextLowpassed() noexcept
+    float nextLowpassed() noexcept { return lowpass (nextWhite(), low1, low2, coefficient); }
+
+    // The two low-pass stages' step, over a lane type (float or a SimdFloat4-like vector), so that
+    // several generators' noise is filtered side by side: returns the new second stage.
+    template <typename V>
+    static V lowpass (V white, V& stage1, V& stage2, float stageCoefficient) noexcept
     {
-        const auto white = nextWhite();
-        low1 += (white - low1) * coefficient;
-        low2 += (low1 - low2) * coefficient;
-        return low2;
+        stage1 = stage1 + (white - stage1) * V (stageCoefficient);
+        stage2 = stage2 + (stage1 - stage2) * V (stageCoefficient);
+        return stage2;
+    }
+
+    // White noise from a seed as nextWhite makes it.
+    static float whiteFromSeed (int32_t value) noexcept { return (float) value * 4.65661287e-10f; }
+
+    // The low-pass stages, for generators stepped side by side.
+    float getStage1() const noexcept { return low1; }
+    float getStage2() const noexcept { return low2; }
+    void setStages (float newLow1, float newLow2) noexcept
+    {
+        low1 = newLow1;
+        low2 = newLow2;
     }
 
     // Advances the generator and returns the new seed, as a signed 32-bit value. The product is

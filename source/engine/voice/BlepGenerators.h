@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/LaneMath.h"
 #include "engine/voice/BlepTable.h"
 
 #include <algorithm>
@@ -54,7 +55,6 @@ public:
     void reset() noexcept
     {
         ring.reset();
-        phase = 0.0f;
         level = 1.0f;
     }
 
@@ -70,37 +70,67 @@ public:
     // frequency and work it out once.
     float process (float newPhase, float frequencyHz, float width, float widthScale) noexcept
     {
-        phase = newPhase;
+        float phase = newPhase;
         if (phase >= 1.0f)
         {
             phase -= 1.0f;
-            level = 1.0f;
-            ring.insertStep (1.0f, phase * sampleRate / frequencyHz);
+            rise (phase, frequencyHz);
         }
 
-        const float threshold = width * widthScale + (0.5f - 0.5f * widthScale);
+        const float threshold = thresholdFor (width, widthScale);
         if (phase >= threshold && level == 1.0f)
-        {
-            level = -1.0f;
-            ring.insertStep (-1.0f, std::min ((phase - threshold) * sampleRate / frequencyHz, 1.0f));
-        }
+            fall (phase, threshold, frequencyHz);
 
-        return ring.advance() - 0.5f * level;
+        return output (ring.advance(), level);
     }
 
     // How much of the cycle the width may use at a frequency: the width point stays at least about
-    // one sample away from either wrap, so the pulse never vanishes at high pitches.
-    float widthScaleFor (float frequencyHz) const noexcept
+    // one sample away from either wrap, so the pulse never vanishes at high pitches. Over a lane
+    // type (see LaneMath.h), so that several oscillators work it out side by side.
+    template <typename V>
+    V widthScaleFor (V frequencyHz) const noexcept
     {
-        return (float) (1.0 - 2.0 * (double) inverseSampleRate * (double) frequencyHz);
+        // (float) (1 − 2 × inverseSampleRate × frequencyHz), worked out in double.
+        using lanes::mulAddScaleInDouble;
+        return mulAddScaleInDouble (V (1.0f), -(2.0 * (double) inverseSampleRate), frequencyHz, 1.0);
     }
+
+    // The phase at which the pulse falls for a width and width scale.
+    template <typename V>
+    static V thresholdFor (V width, V widthScale) noexcept
+    {
+        return width * widthScale + (V (0.5f) - V (0.5f) * widthScale);
+    }
+
+    // The sample's output from the ring's correction and the level.
+    template <typename V>
+    static V output (V correction, V level) noexcept
+    {
+        return correction - V (0.5f) * level;
+    }
+
+    // The two jumps: the rise at the wrap (wrappedPhase: the phase after it) and the fall at the
+    // threshold, each with its correction. Oscillators stepped side by side find the jumps in
+    // their lanes and call these for the lanes that have one.
+    void rise (float wrappedPhase, float frequencyHz) noexcept
+    {
+        level = 1.0f;
+        ring.insertStep (1.0f, wrappedPhase * sampleRate / frequencyHz);
+    }
+
+    void fall (float phase, float threshold, float frequencyHz) noexcept
+    {
+        level = -1.0f;
+        ring.insertStep (-1.0f, std::min ((phase - threshold) * sampleRate / frequencyHz, 1.0f));
+    }
+
+    float advance() noexcept { return ring.advance(); }
 
     float getLevel() const noexcept { return level; }
 
 private:
     BlepRing ring;
     float sampleRate = 44100.0f, inverseSampleRate = 1.0f / 44100.0f;
-    float phase = 0.0f;
     float level = 1.0f;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/FastMath.h"
+#include "engine/dsp/LaneMath.h"
 #include "engine/dsp/NoiseGenerator.h"
 #include "engine/dsp/OnePoleSmoother.h"
 #include "engine/state/EngineModes.h"
@@ -21,6 +21,29 @@ struct DcoSettings
     bool whiteNoise = false;
     bool noiseFloor = false;
     float pulseVolume = 0.0f, sawVolume = 0.0f, subOscVolume = 0.0f, noiseVolume = 0.0f;
+};
+
+// The values of up to eight oscillators stepped side by side (Dco::processLanes), one row per value,
+// lane i for oscillator i. Where a row is written by one part and read by the next, the comment says.
+struct DcoLaneRows
+{
+    static constexpr int kLanes = 8;
+
+    // Read from the voices and the oscillators.
+    alignas (32) float pitch[kLanes], envelope[kLanes], jitter[kLanes];
+    alignas (32) float phase[kLanes], halfPhase[kLanes], quarterPhase[kLanes]; // then the new phases
+    alignas (32) float pulseLevel[kLanes], subLevel[kLanes], sub2Level[kLanes]; // then the new levels
+    alignas (32) float stage1[kLanes], stage2[kLanes];                         // the noise's, then the new ones
+
+    // Found with the jumps: the values the corrections need, and which lanes have which jump.
+    alignas (32) float frequency[kLanes], increment[kLanes], mainThreshold[kLanes], subFrequency[kLanes], subPhase[kLanes],
+        subThreshold[kLanes], sub2Threshold[kLanes];
+    int mainWraps, mainFalls, subWraps, subFalls, sub2Falls; // lane i in bit i
+    float noiseCoefficient;                                   // the noise low-pass's, the same for all
+
+    // The corrections due now and the noise's white sample, then the outputs.
+    alignas (32) float pulseCorrection[kLanes], sawCorrection[kLanes], subCorrection[kLanes], sub2Correction[kLanes], white[kLanes];
+    alignas (32) float pulseOut[kLanes], sawOut[kLanes], subOut[kLanes], noiseOut[kLanes], sample[kLanes];
 };
 
 // The voice's sound source: one main phase drives a band-limited pulse (with pulse-width
@@ -48,6 +71,16 @@ public:
     // envelope is the filter envelope's value, used by the envelope pulse-width mode.
     void process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept;
 
+    // Steps count distinct oscillators one sample each, side by side in vector lanes (eight in one
+    // AVX register where the processor has it): the same as setting samples[i] to 0 and calling
+    // process (samples[i], pitchSemitones[i], envelopes[i], settings) on each in turn. The jumps of
+    // the pulses and the saw (about one per cycle) are found in the lanes and corrected one
+    // oscillator at a time, so only the lanes that have one pay for it. Gathering into lanes and
+    // back has a cost of its own: for fewer than kFewestForLanes oscillators process is cheaper.
+    static constexpr int kFewestForLanes = 3;
+    static void processLanes (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
+                              const DcoSettings& settings) noexcept;
+
     // At a note start from idle: brings the sub phases back in line with the main phase when they
     // have drifted by less than 0.6 of a cycle.
     void realignSubPhases() noexcept;
@@ -62,7 +95,63 @@ public:
     void setPitchJitterEnabled (bool enabled) noexcept { pitchJitterEnabled = enabled; }
 
 private:
-    float pulseWidth (float envelope, const DcoSettings& settings) const noexcept;
+    // The per-sample formulas, each once over a lane type (see LaneMath.h): float for one
+    // oscillator, a vector type for several side by side.
+    template <typename V>
+    static V frequencyFor (V pitchSemitones, V jitter, float instabilitySemitones) noexcept
+    {
+        return V (440.0f) * lanes::pow2 ((V (instabilitySemitones) + pitchSemitones + jitter) * V (0.0833333358f) - V (5.75f));
+    }
+
+    // Limits keep the phase moving and below one wrap per sample whatever the pitch.
+    template <typename V>
+    V incrementFor (V frequency) const noexcept
+    {
+        using lanes::lessThan, lanes::select; // or the lane type's own, found by argument-dependent lookup
+        const V raw = frequency * V (inverseSampleRate);
+        const V belowHalf = select (lessThan (V (0.5f), raw), V (0.5f), raw);
+        return select (lessThan (belowHalf, V (1.0e-7f)), V (1.0e-7f), belowHalf);
+    }
+
+    template <typename V>
+    static V pulseWidthFor (V envelope, const DcoSettings& settings) noexcept;
+
+    // The correction term takes out most of the DC that the delayed step correction adds.
+    template <typename V>
+    static V sawOutput (V correction, V sawPhase, V increment) noexcept
+    {
+        using lanes::sumInDouble;
+        return sumInDouble (correction, sawPhase, -0.5, -(0.45 * 16.0), increment);
+    }
+
+    // The two sub pulses of the "pulses" mode, a quarter and three quarters wide, into one output.
+    template <typename V>
+    static V twoSubPulses (V quarterWide, V threeQuartersWide) noexcept
+    {
+        return V (-0.25f) * quarterWide - threeQuartersWide;
+    }
+
+    // The noise never falls fully silent: a tiny floor keeps a trace of it in the mix.
+    template <typename V>
+    static V mix (V noiseOutput, V pulseOutput, V sawOutput, V subOutput, const DcoSettings& settings) noexcept
+    {
+        const float noiseFloor = settings.noiseFloor ? 1.0e-8f : 1.0e-9f;
+        return noiseOutput * V (settings.noiseVolume + noiseFloor) + pulseOutput * V (settings.pulseVolume)
+               + V (1.2f) * sawOutput * V (settings.sawVolume) + V (0.65f) * subOutput * V (settings.subOscVolume);
+    }
+
+    static void processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
+                              const DcoSettings& settings) noexcept; // up to eight
+
+public:
+    // The two vector parts of processLanes, over a lane type V of 4 or 8 lanes, for the lanes from
+    // offset on (defined in DcoLanes.h; the AVX file instantiates them for its own lane type).
+    template <typename V>
+    static void findJumps (DcoLaneRows& rows, int offset, const Dco& first, const DcoSettings& settings) noexcept;
+    template <typename V>
+    static void mixOutputs (DcoLaneRows& rows, int offset, const DcoSettings& settings) noexcept;
+
+private:
     float subOscillator (SubOscMode mode) noexcept;
 
     OnePoleSmoother jitterSmoother { 3.0f };
@@ -77,21 +166,22 @@ private:
     bool pitchJitterEnabled = true;
 };
 
-inline float Dco::pulseWidth (float envelope, const DcoSettings& settings) const noexcept
+template <typename V>
+inline V Dco::pulseWidthFor (V envelope, const DcoSettings& settings) noexcept
 {
     const float depth = settings.pwmDepth;
     if (! (depth > 0.0f))
-        return 0.496f;
+        return V (0.496f);
 
-    float modulation;
+    V modulation;
     switch (settings.pwmMode)
     {
-        case PwmMode::manual: modulation = 0.47f * depth; break;
-        case PwmMode::lfo: modulation = (0.245f * settings.lfoTriangle + 0.245f) * depth; break;
+        case PwmMode::manual: modulation = V (0.47f * depth); break;
+        case PwmMode::lfo: modulation = V ((0.245f * settings.lfoTriangle + 0.245f) * depth); break;
         case PwmMode::envelope:
-        default: modulation = 0.49f * envelope * depth; break;
+        default: modulation = V (0.49f) * envelope * V (depth); break;
     }
-    return 0.496496022f + 0.992f * modulation;
+    return V (0.496496022f) + V (0.992f) * modulation;
 }
 
 inline float Dco::subOscillator (SubOscMode mode) noexcept
@@ -107,8 +197,8 @@ inline float Dco::subOscillator (SubOscMode mode) noexcept
             // with a distinct hollow colour. Same frequency, so one width scale serves both.
             const float subFrequencyHz = frequencyHz * 0.25f;
             const float widthScale = sub.widthScaleFor (subFrequencyHz);
-            return -0.25f * sub.process (quarterPhase, subFrequencyHz, 0.250070006f, widthScale)
-                   - sub2.process (quarterPhase, subFrequencyHz, 0.750699997f, widthScale);
+            return twoSubPulses (sub.process (quarterPhase, subFrequencyHz, 0.250070006f, widthScale),
+                                 sub2.process (quarterPhase, subFrequencyHz, 0.750699997f, widthScale));
         }
     }
 }
@@ -121,17 +211,14 @@ __attribute__ ((always_inline))
 #endif
 inline void Dco::process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept
 {
-    const float jitter = jitterSmoother.getState();
-    frequencyHz = 440.0f * fastPow2 ((settings.pitchInstabilitySemitones + pitchSemitones + jitter) * 0.0833333358f - 5.75f);
-
-    // Limits keep the phase moving and below one wrap per sample whatever the pitch.
-    const float inc = std::max (std::min (frequencyHz * inverseSampleRate, 0.5f), 1.0e-7f);
+    frequencyHz = frequencyFor (pitchSemitones, jitterSmoother.getState(), settings.pitchInstabilitySemitones);
+    const float inc = incrementFor (frequencyHz);
 
     phase += inc;
     halfPhase += inc * 0.5f;
     quarterPhase += inc * 0.25f;
 
-    pulseOut = pulse.process (phase, frequencyHz, pulseWidth (envelope, settings));
+    pulseOut = pulse.process (phase, frequencyHz, pulseWidthFor (envelope, settings));
 
     float sawPhase = phase;
     if (phase >= 1.0f)
@@ -139,8 +226,7 @@ inline void Dco::process (float& sample, float pitchSemitones, float envelope, c
         sawPhase = phase - 1.0f;
         saw.insertWrap (sawPhase * sampleRate / frequencyHz);
     }
-    // The correction term takes out most of the DC that the delayed step correction adds.
-    sawOut = (float) ((double) saw.advance() + (double) sawPhase - 0.5 - 0.45 * 16.0 * (double) inc);
+    sawOut = sawOutput (saw.advance(), sawPhase, inc);
 
     subOut = subOscillator (settings.subOscMode);
 
@@ -157,9 +243,5 @@ inline void Dco::process (float& sample, float pitchSemitones, float envelope, c
         quarterPhase -= 1.0f;
 
     noiseOut = 2.0f * (settings.whiteNoise ? noise.nextWhite() : noise.nextLowpassed());
-
-    // The noise never falls fully silent: a tiny floor keeps a trace of it in the mix.
-    const float noiseFloor = settings.noiseFloor ? 1.0e-8f : 1.0e-9f;
-    sample += noiseOut * (settings.noiseVolume + noiseFloor) + pulseOut * settings.pulseVolume
-              + 1.2f * sawOut * settings.sawVolume + 0.65f * subOut * settings.subOscVolume;
+    sample += mix (noiseOut, pulseOut, sawOut, subOut, settings);
 }

@@ -1,5 +1,6 @@
 #include "engine/voice/LadderFilter.h"
 
+#include "engine/dsp/CpuLanes.h"
 #include "engine/dsp/FastMath.h"
 #include "engine/dsp/LaneMath.h"
 #include "engine/voice/LadderCoefficients.h"
@@ -13,26 +14,11 @@ namespace
 {
 using namespace ladder;
 
-// Whether the processor runs AVX (and this build has the AVX ladder steps): asked once, when the
-// engine's code is loaded, so the audio thread only reads a flag.
-bool processorHasAvx() noexcept
-{
-#if defined(ZEM_LADDER_AVX) && (defined(__GNUC__) || defined(__clang__))
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-#else
-    return false;
-#endif
-}
-
-const bool kProcessorHasAvx = processorHasAvx();
-bool avxLanes = kProcessorHasAvx;
 } // namespace
 
 bool LadderFilter::useAvxLanes (bool wanted) noexcept
 {
-    avxLanes = wanted && kProcessorHasAvx;
-    return avxLanes;
+    return cpuLanes::useAvx (wanted);
 }
 
 LadderFilter::LadderFilter()
@@ -209,7 +195,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
 #if defined(ZEM_LADDER_AVX)
         if constexpr (kLanes == 8)
         {
-            if (avxLanes)
+            if (cpuLanes::avxInUse())
             {
                 float* const outputs[] { gain, feedback, firstLoop, otherLoop, inputGain, cutoff };
                 ladder::eightCoefficientsAvx (inputRows, outputs);
@@ -241,7 +227,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
 #if defined(ZEM_LADDER_AVX)
     if constexpr (kLanes == 8)
     {
-        if (avxLanes)
+        if (cpuLanes::avxInUse())
         {
             ladder::runEightLaddersAvx ({ stageRows, stageOut, upsampledRows, outputRows, previous, gain, feedback, firstLoop, otherLoop, inputGain, twelveDb });
             stepped = true;

@@ -60,9 +60,9 @@ public:
     // ends exactly as its own runLadder would leave it.
     static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
-    // Whether groups of eight ladders step in one AVX register, where the processor has AVX (the
-    // default there), or in two SSE halves: bit for bit the same. Test seam, so the tests can
-    // compare the two; returns whether AVX is now used.
+    // Whether groups of eight ladders (and the voices' oscillators) step in one AVX register, where
+    // the processor has AVX (the default there), or in SSE lanes: bit for bit the same. Test seam,
+    // so the tests can compare the two; returns whether AVX is now used.
     static bool useAvxLanes (bool wanted) noexcept;
 
     // The last cutoff at the quarter scale (Hz), after clamping: the ladder runs at four times the

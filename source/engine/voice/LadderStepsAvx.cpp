@@ -5,70 +5,12 @@
 // this file instantiates takes the file's own lane type, so no inline function built for AVX
 // can stand in for the baseline copy another file uses.
 #if defined(__AVX__)
+    #include "engine/dsp/Avx8.h"
     #include "engine/voice/LadderCoefficients.h"
     #include "engine/voice/LadderMath.h"
 
-    #include <immintrin.h>
-
 namespace
 {
-struct Avx8
-{
-    __m256 v;
-
-    Avx8() noexcept : v (_mm256_setzero_ps()) {}
-    Avx8 (float x) noexcept : v (_mm256_set1_ps (x)) {} // implicit: constants broadcast
-    explicit Avx8 (__m256 x) noexcept : v (x) {}
-
-    static Avx8 load (const float* p) noexcept { return Avx8 (_mm256_loadu_ps (p)); }
-
-    friend Avx8 operator+ (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_add_ps (a.v, b.v)); }
-    friend Avx8 operator- (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_sub_ps (a.v, b.v)); }
-    friend Avx8 operator* (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_mul_ps (a.v, b.v)); }
-    friend Avx8 operator/ (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_div_ps (a.v, b.v)); }
-};
-
-// The primitives the approximations of LaneMath.h need, lane for lane what the SSE ones compute
-// (comparisons give all-ones lanes for true). Found by argument-dependent lookup from the templates.
-Avx8 lessThan (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_cmp_ps (a.v, b.v, _CMP_LT_OS)); }
-Avx8 lessOrEqual (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_cmp_ps (a.v, b.v, _CMP_LE_OS)); }
-Avx8 notEqual (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_cmp_ps (a.v, b.v, _CMP_NEQ_UQ)); }
-
-Avx8 select (Avx8 condition, Avx8 ifTrue, Avx8 ifFalse) noexcept
-{
-    return Avx8 (_mm256_or_ps (_mm256_and_ps (condition.v, ifTrue.v), _mm256_andnot_ps (condition.v, ifFalse.v)));
-}
-
-Avx8 absolute (Avx8 x) noexcept { return Avx8 (_mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.v)); }
-Avx8 truncateSmall (Avx8 x) noexcept { return Avx8 (_mm256_cvtepi32_ps (_mm256_cvttps_epi32 (x.v))); }
-Avx8 fromTruncatedBits (Avx8 x) noexcept { return Avx8 (_mm256_castsi256_ps (_mm256_cvttps_epi32 (x.v))); }
-Avx8 bitsAsNumber (Avx8 x) noexcept { return Avx8 (_mm256_cvtepi32_ps (_mm256_castps_si256 (x.v))); }
-
-Avx8 mantissaInHalfToOne (Avx8 x) noexcept
-{
-    const __m256 mantissa = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFF));
-    const __m256 exponentOfHalf = _mm256_castsi256_ps (_mm256_set1_epi32 (0x3F000000));
-    return Avx8 (_mm256_or_ps (_mm256_and_ps (x.v, mantissa), exponentOfHalf));
-}
-
-Avx8 addInDouble (Avx8 x, double d) noexcept
-{
-    const __m256d dd = _mm256_set1_pd (d);
-    const __m128 low = _mm256_cvtpd_ps (_mm256_add_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (x.v)), dd));
-    const __m128 high = _mm256_cvtpd_ps (_mm256_add_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (x.v, 1)), dd));
-    return Avx8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1));
-}
-
-Avx8 mulAddScaleInDouble (Avx8 x, double a, Avx8 y, double b) noexcept
-{
-    const __m256d aa = _mm256_set1_pd (a), bb = _mm256_set1_pd (b);
-    const auto half = [&] (__m128 xs, __m128 ys)
-    { return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (xs), _mm256_mul_pd (aa, _mm256_cvtps_pd (ys))), bb)); };
-    const __m128 low = half (_mm256_castps256_ps128 (x.v), _mm256_castps256_ps128 (y.v));
-    const __m128 high = half (_mm256_extractf128_ps (x.v, 1), _mm256_extractf128_ps (y.v, 1));
-    return Avx8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1));
-}
-
 // Four floats from each of eight rows: lane j of out[k] holds rows[j][k].
 void loadRows (const float* const* rows, Avx8* out) noexcept
 {

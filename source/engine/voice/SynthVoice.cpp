@@ -227,11 +227,10 @@ inline DcoSettings SynthVoice::readDcoSettings() const noexcept
     return s;
 }
 
-inline void SynthVoice::prepareFilter (float x) noexcept
+inline void SynthVoice::prepareFilter (float x, float c0) noexcept
 {
     const auto& es = engineState->snapshot;
 
-    const float c0 = cutoffSmoother.process (cutoffTarget());
     envelopeAmount = es.velocityToFilterEnvelopeNorm * velocity + es.filterEnvelopeAmountNorm;
     const float e = (float) filterEnvelope.getValue();
 
@@ -257,7 +256,17 @@ inline void SynthVoice::prepareFilter (float x) noexcept
     filter.prepareSample (x, m, pitch, fmSource, settings);
 }
 
-inline void SynthVoice::prepareAmplifier() noexcept
+inline float SynthVoice::levelTarget() const noexcept
+{
+    const auto& es = engineState->snapshot;
+    float k = velocity;
+    if (es.mpeEnabled)
+        k = crossfade (*expression, expression->settings != nullptr ? expression->settings->crossfade2.load (std::memory_order_relaxed) : 0.0f);
+    const float velocityVolume = es.velocityToVolumeNorm;
+    return velocityVolume * k + (1.0f - velocityVolume);
+}
+
+inline void SynthVoice::prepareAmplifier (float target) noexcept
 {
     const auto& es = engineState->snapshot;
 
@@ -266,11 +275,6 @@ inline void SynthVoice::prepareAmplifier() noexcept
     if (levelSmoother.getAmount() != wantedAmount)
         levelSmoother.setAmount (wantedAmount);
 
-    float k = velocity;
-    if (mpe)
-        k = crossfade (*expression, expression->settings != nullptr ? expression->settings->crossfade2.load (std::memory_order_relaxed) : 0.0f);
-    const float velocityVolume = es.velocityToVolumeNorm;
-    const float target = velocityVolume * k + (1.0f - velocityVolume);
 
     if (levelJump)
     {
@@ -306,16 +310,14 @@ inline float SynthVoice::finishAmplifier (float filtered) noexcept
     return (float) ((double) (h * pendingLevel) * std::max (0.0, pendingEnvelope - kEnvelopeThreshold));
 }
 
-SynthVoice::SampleStep SynthVoice::beginSample() noexcept
+inline SynthVoice::SampleStart SynthVoice::startSample() noexcept
 {
     const auto& es = *parameters;
 
     // A voice that runs on plays its note's pitch with the filter envelope held at 0; the
     // oscillator and the filter are then stepped as for a sounding voice (one place for both, so
     // each is inlined once).
-    auto step = SampleStep::audible;
-    float oscillatorPitch = notePitch;
-    float w = 1.0f;
+    SampleStart start { SampleStep::audible, notePitch, 1.0f, 0.0f, 0.0f };
     if (ampEnvelope.isIdle() || es.engineOff)
     {
         filterEnvelope.setValue (0.0);
@@ -323,22 +325,23 @@ SynthVoice::SampleStep SynthVoice::beginSample() noexcept
         // The counter stops at its limit: counting on for hours would overflow and start the run-on
         // over again.
         if (runOnCount >= runOnLimit)
-            return SampleStep::silent;
+            return { SampleStep::silent, 0.0f, 0.0f, 0.0f, 0.0f };
         if (++runOnCount >= runOnLimit)
-            return SampleStep::silent;
-        step = SampleStep::runOn;
+            return { SampleStep::silent, 0.0f, 0.0f, 0.0f, 0.0f };
+        start.step = SampleStep::runOn;
     }
     else
     {
         expression->advanceSample();
 
         const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
-        w = 0.0f;
+        float w = 0.0f;
         if (gate || ! filterEnvelope.isIdle())
             w = (float) filterEnvelope.process (heldOpen, (double) es.smoothedAttackTimeNorm + kShortestFilterAttack,
                                                 (double) decayFactor * (double) es.smoothedDecayTimeNorm, (double) es.smoothedSustainLevel,
                                                 (double) es.releaseTimeNorm
                                                     + (es.vcaEnvelopeMode ? kShortestFilterReleaseEnvelopeMode : kShortestFilterReleaseGateMode));
+        start.filterEnvelope = w;
 
         const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
         const double t = (double) e + (double) notePitch;
@@ -346,15 +349,32 @@ SynthVoice::SampleStep SynthVoice::beginSample() noexcept
 
         pitch = g * detune + es.octaveTransposeSemitones + kSemitonesPerDepth * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm;
         const float b = bendSmoother.process (bendTarget());
-        oscillatorPitch = es.fineTuneNorm - kFineTuneCentre + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
+        start.oscillatorPitch = es.fineTuneNorm - kFineTuneCentre + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
+        start.levelTarget = levelTarget();
     }
 
+    // What the rest of the sample reads from the note's expression record, read now: voices that
+    // play one note share its record, and each steps it in this part of its sample.
+    start.cutoffControl = cutoffSmoother.process (cutoffTarget());
+    return start;
+}
+
+inline void SynthVoice::continueSample (const SampleStart& start, float oscillatorSample) noexcept
+{
+    prepareFilter (oscillatorSample, start.cutoffControl);
+    if (start.step == SampleStep::audible)
+        prepareAmplifier (start.levelTarget);
+}
+
+inline SynthVoice::SampleStep SynthVoice::beginSample() noexcept
+{
+    const auto start = startSample();
+    if (start.step == SampleStep::silent)
+        return start.step;
     float local = 0.0f;
-    dco.process (local, oscillatorPitch, w, readDcoSettings());
-    prepareFilter (local);
-    if (step == SampleStep::audible)
-        prepareAmplifier();
-    return step;
+    dco.process (local, start.oscillatorPitch, start.filterEnvelope, readDcoSettings());
+    continueSample (start, local);
+    return start.step;
 }
 
 inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
@@ -388,26 +408,79 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
 
 void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept
 {
+    // A lone voice (a mono patch) needs no gathering at all; two take their oscillators one after
+    // the other, and only the ladders side by side.
+    if (count == 1)
+    {
+        voices[0]->renderVoiceSample (sum);
+        return;
+    }
+    if (count < Dco::kFewestForLanes)
+    {
+        SampleStep steps[Dco::kFewestForLanes];
+        LadderFilter* filters[Dco::kFewestForLanes];
+        int runningCount = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            auto& voice = *voices[i];
+            steps[i] = voice.skipSilentSample() ? SampleStep::silent : voice.beginSample();
+            if (steps[i] != SampleStep::silent)
+                filters[runningCount++] = &voice.filter;
+        }
+        LadderFilter::runLadders (filters, runningCount);
+        for (int i = 0; i < count; ++i)
+            if (steps[i] != SampleStep::silent)
+                voices[i]->finishSample (steps[i], sum);
+        return;
+    }
+
     // Fixed-size chunks keep the bookkeeping on the stack.
     constexpr int kChunk = 16;
     for (int first = 0; first < count; first += kChunk)
     {
         const int chunk = std::min (kChunk, count - first);
-        SampleStep steps[kChunk];
-        LadderFilter* running[kChunk];
+        SampleStart starts[kChunk];
+        SynthVoice* running[kChunk];
+        Dco* oscillators[kChunk];
+        LadderFilter* filters[kChunk];
+        float pitches[kChunk], envelopes[kChunk], samples[kChunk];
         int runningCount = 0;
         for (int i = 0; i < chunk; ++i)
         {
             auto& voice = *voices[first + i];
-            steps[i] = voice.skipSilentSample() ? SampleStep::silent : voice.beginSample();
-            if (steps[i] != SampleStep::silent)
-                running[runningCount++] = &voice.filter;
+            if (voice.skipSilentSample())
+                continue;
+            const auto start = voice.startSample();
+            if (start.step == SampleStep::silent)
+                continue;
+            starts[runningCount] = start;
+            pitches[runningCount] = start.oscillatorPitch;
+            envelopes[runningCount] = start.filterEnvelope;
+            running[runningCount] = &voice;
+            oscillators[runningCount] = &voice.dco;
+            filters[runningCount] = &voice.filter;
+            samples[runningCount] = 0.0f;
+            ++runningCount;
         }
+        if (runningCount == 0)
+            continue;
 
-        LadderFilter::runLadders (running, runningCount);
+        // The oscillators of all running voices in one step (every voice reads the same settings).
+        // Gathering into lanes and back has a cost of its own: one or two voices are cheaper one
+        // after the other.
+        const auto settings = running[0]->readDcoSettings();
+        if (runningCount < Dco::kFewestForLanes)
+            for (int j = 0; j < runningCount; ++j)
+                running[j]->dco.process (samples[j], pitches[j], envelopes[j], settings);
+        else
+            Dco::processLanes (oscillators, runningCount, pitches, envelopes, samples, settings);
 
-        for (int i = 0; i < chunk; ++i)
-            if (steps[i] != SampleStep::silent)
-                voices[first + i]->finishSample (steps[i], sum);
+        for (int j = 0; j < runningCount; ++j)
+            running[j]->continueSample (starts[j], samples[j]);
+
+        LadderFilter::runLadders (filters, runningCount);
+
+        for (int j = 0; j < runningCount; ++j)
+            running[j]->finishSample (starts[j].step, sum);
     }
 }

@@ -53,9 +53,9 @@ public:
     void renderVoiceSample (float& sum) noexcept;
 
     // Renders one sample of count distinct voices and adds them to sum in the order given: the same
-    // as calling renderVoiceSample on each in turn, but the filters' ladders of the voices that
-    // sound (or run on) are stepped side by side in vector lanes, several times faster than one
-    // after the other.
+    // as calling renderVoiceSample on each in turn, but the oscillators (of three or more voices)
+    // and the filters' ladders of the voices that sound (or run on) are stepped side by side in
+    // vector lanes, several times faster than one after the other.
     static void renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept;
 
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
@@ -107,10 +107,25 @@ private:
         audible, // the voice sounds
     };
     bool skipSilentSample() noexcept;
+    // beginSample in three parts, so that the oscillators of several voices can run side by side:
+    // pitch, envelopes and what the sample reads from the expression record; the oscillator; the
+    // filter's and amplifier's preparation.
+    struct SampleStart
+    {
+        SampleStep step;
+        float oscillatorPitch, filterEnvelope; // what the oscillator takes
+        // The smoothed cutoff control and the amplifier's level target: what the rest of the
+        // sample reads from the note's expression record, read in this part, as voices that play
+        // one note share its record and each steps it here.
+        float cutoffControl, levelTarget;
+    };
+    SampleStart startSample() noexcept;
+    void continueSample (const SampleStart& start, float oscillatorSample) noexcept;
     SampleStep beginSample() noexcept;
+    float levelTarget() const noexcept;
     void finishSample (SampleStep step, float& sum) noexcept;
-    void prepareFilter (float x) noexcept;
-    void prepareAmplifier() noexcept;
+    void prepareFilter (float x, float cutoffControl) noexcept;
+    void prepareAmplifier (float levelTarget) noexcept;
     float finishAmplifier (float filtered) noexcept;
 
     OnePoleSmoother cutoffSmoother { 1000.0f };

@@ -1,9 +1,11 @@
 #include "engine/midi/MidiOutputQueue.h"
+#include "engine/mpe/ZemMpeProcessor.h"
 #include "engine/state/EngineState.h"
 #include "engine/voice/SynthVoice.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -47,18 +49,54 @@ struct VoiceBank
     std::vector<SynthVoice*> pointers;
 };
 
+// The oscillator settings a rendering uses: the sub modes, pulse-width modulation and noise each
+// take their own path through the oscillators' lanes.
+struct OscillatorSetup
+{
+    SubOscMode subMode = SubOscMode::twoOctavesDownPulses;
+    PwmMode pwmMode = PwmMode::envelope;
+    float pwmDepth = 0.0f;
+    bool whiteNoise = false;
+    bool noiseFloor = false;
+    bool sharedExpression = false; // pairs of voices follow one MPE note record, whose targets move
+};
+
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank
 // holds every mix of sounding, releasing, running-on and idle voices.
-std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway)
+std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, const OscillatorSetup& setup = {})
 {
     VoiceBank bank (count, 48000.0f);
+    bank.state.subOscMode = setup.subMode;
+    bank.state.pwmMode = setup.pwmMode;
+    bank.state.pwmDepth = setup.pwmDepth;
+    bank.state.lfoTriangle = 0.3f;
+    bank.state.whiteNoise = setup.whiteNoise;
+    bank.state.noiseFloor = setup.noiseFloor;
+    ZemMpeProcessor mpe;
+    mpe.prepare (48000.0f);
+    if (setup.sharedExpression)
+    {
+        bank.state.mpeProcessor = &mpe;
+        bank.state.benderFilter = 0.5f; // the records' pressure and timbre move the cutoff
+        for (int note = 0; note < 128; ++note)
+        {
+            auto& record = mpe.getNoteState (note);
+            record.pressureTarget = 0.8f;
+            record.timbreTarget = 0.6f;
+            record.pitchBendTarget = 0.5f;
+            record.pressureFollower.setTimes (40.0f, 40.0f); // slow enough to move all through the rendering
+            record.timbreFollower.setTimes (60.0f, 60.0f);
+        }
+    }
+
     std::vector<float> out;
     for (int n = 0; n < 6000; ++n)
     {
         for (int i = 0; i < count; ++i)
         {
+            const int expressionNote = setup.sharedExpression ? 36 + 5 * (i / 2) : 36 + 5 * i;
             if (n == 40 * i)
-                bank.voices[(size_t) i]->noteOn (36 + 5 * i, 36 + 5 * i, false, 0.5f + 0.04f * (float) i, false);
+                bank.voices[(size_t) i]->noteOn (36 + 5 * i, expressionNote, false, 0.5f + 0.04f * (float) i, false);
             if (n == 1500 + 200 * i)
                 bank.voices[(size_t) i]->releaseWithEcho();
         }
@@ -99,6 +137,31 @@ TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
                     peak = std::max (peak, std::abs (x));
                 EXPECT_GT (peak, 1.0e-3f);
                 EXPECT_EQ (inTurn, together);
+            }
+        }
+    }
+    LadderFilter::useAvxLanes (true); // back to the default
+}
+
+TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
+{
+    // 3 voices: four lanes; 6: eight lanes, in one AVX register or two SSE halves.
+    const OscillatorSetup setups[] {
+        { SubOscMode::twoOctavesDown, PwmMode::manual, 0.6f, false, false, false },
+        { SubOscMode::oneOctaveDown, PwmMode::lfo, 0.8f, true, true, false },
+        { SubOscMode::twoOctavesDownPulses, PwmMode::envelope, 1.0f, false, true, false },
+        { SubOscMode::oneOctaveDown, PwmMode::envelope, 0.5f, true, false, true },
+    };
+    for (const bool avx : { false, true })
+    {
+        const bool avxUsed = LadderFilter::useAvxLanes (avx);
+        for (const int count : { 3, 6 })
+        {
+            for (size_t k = 0; k < std::size (setups); ++k)
+            {
+                SCOPED_TRACE (testing::Message() << "setup " << k << ", " << count << " voices, AVX: " << avxUsed);
+                const auto inTurn = renderBank (count, false, false, setups[k]);
+                EXPECT_EQ (inTurn, renderBank (count, true, false, setups[k]));
             }
         }
     }

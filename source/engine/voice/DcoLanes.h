@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/voice/Dco.h"
+
+// The vector parts of Dco::processLanes, written once over a lane type: SimdFloat4 and SimdFloat8
+// in Dco.cpp, the AVX lane type in DcoLanesAvx.cpp. Each lane computes with the same correctly
+// rounded operations as Dco::process does on floats.
+
+// Frequencies, phases, pulse thresholds and levels, and which lanes wrap or fall (BlepPulse::process
+// for each pulse; a level is only ever 1 or −1, so "at least 1" is "equal to 1"). The main phase
+// after its wrap is the saw's phase too.
+template <typename V>
+void Dco::findJumps (DcoLaneRows& r, int offset, const Dco& first, const DcoSettings& settings) noexcept
+{
+    using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select; // or the lane type's own
+    const int i = offset;
+    const V one (1.0f), minusOne (-1.0f);
+
+    const V frequency = frequencyFor (V::load (r.pitch + i), V::load (r.jitter + i), settings.pitchInstabilitySemitones);
+    const V inc = first.incrementFor (frequency);
+    const V phase = V::load (r.phase + i) + inc;
+    const V halfPhase = V::load (r.halfPhase + i) + inc * V (0.5f);
+    const V quarterPhase = V::load (r.quarterPhase + i) + inc * V (0.25f);
+
+    const V mainWraps = lessOrEqual (one, phase);
+    const V wrappedPhase = select (mainWraps, phase - one, phase);
+    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (V::load (r.envelope + i), settings), first.pulse.widthScaleFor (frequency));
+    V mainLevel = select (mainWraps, one, V::load (r.pulseLevel + i));
+    const V mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), lessOrEqual (one, mainLevel));
+    mainLevel = select (mainFalls, minusOne, mainLevel);
+
+    // The sub pulses: one on the half or the quarter phase, or two on the quarter phase.
+    const auto mode = settings.subOscMode;
+    const bool halfSub = mode == SubOscMode::oneOctaveDown;
+    const bool twoSubs = mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown;
+    const V subFrequency = frequency * V (halfSub ? 0.5f : 0.25f);
+    const V subRawPhase = halfSub ? halfPhase : quarterPhase;
+    const V subWraps = lessOrEqual (one, subRawPhase);
+    const V subPhase = select (subWraps, subRawPhase - one, subRawPhase);
+    const V subScale = first.sub.widthScaleFor (subFrequency);
+    const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? 0.250070006f : (halfSub ? 0.500100017f : 0.500069976f)), subScale);
+    V subLevel = select (subWraps, one, V::load (r.subLevel + i));
+    const V subFalls = both (lessOrEqual (subThreshold, subPhase), lessOrEqual (one, subLevel));
+    subLevel = select (subFalls, minusOne, subLevel);
+
+    int sub2FallBits = 0;
+    if (twoSubs)
+    {
+        const V sub2Threshold = BlepPulse::thresholdFor (V (0.750699997f), subScale);
+        V sub2Level = select (subWraps, one, V::load (r.sub2Level + i));
+        const V sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));
+        sub2Level = select (sub2Falls, minusOne, sub2Level);
+        sub2Threshold.store (r.sub2Threshold + i);
+        sub2Level.store (r.sub2Level + i);
+        sub2FallBits = laneBits (sub2Falls) << i;
+    }
+
+    frequency.store (r.frequency + i);
+    inc.store (r.increment + i);
+    wrappedPhase.store (r.phase + i);
+    select (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase).store (r.halfPhase + i);
+    select (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase).store (r.quarterPhase + i);
+    mainThreshold.store (r.mainThreshold + i);
+    mainLevel.store (r.pulseLevel + i);
+    subFrequency.store (r.subFrequency + i);
+    subPhase.store (r.subPhase + i);
+    subThreshold.store (r.subThreshold + i);
+    subLevel.store (r.subLevel + i);
+
+    r.mainWraps |= laneBits (mainWraps) << i;
+    r.mainFalls |= laneBits (mainFalls) << i;
+    r.subWraps |= laneBits (subWraps) << i;
+    r.subFalls |= laneBits (subFalls) << i;
+    r.sub2Falls |= sub2FallBits;
+}
+
+// The outputs from the corrections and levels, the noise's low-pass and the mix.
+template <typename V>
+void Dco::mixOutputs (DcoLaneRows& r, int offset, const DcoSettings& settings) noexcept
+{
+    const int i = offset;
+    const V pulseOutput = BlepPulse::output (V::load (r.pulseCorrection + i), V::load (r.pulseLevel + i));
+    const V sawOutputs = sawOutput (V::load (r.sawCorrection + i), V::load (r.phase + i), V::load (r.increment + i));
+    V subOutput = BlepPulse::output (V::load (r.subCorrection + i), V::load (r.subLevel + i));
+    const auto mode = settings.subOscMode;
+    if (mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown)
+        subOutput = twoSubPulses (subOutput, BlepPulse::output (V::load (r.sub2Correction + i), V::load (r.sub2Level + i)));
+
+    const V white = V::load (r.white + i);
+    V noise = white;
+    if (! settings.whiteNoise)
+    {
+        V stage1 = V::load (r.stage1 + i), stage2 = V::load (r.stage2 + i);
+        noise = NoiseGenerator::lowpass (white, stage1, stage2, r.noiseCoefficient);
+        stage1.store (r.stage1 + i);
+        stage2.store (r.stage2 + i);
+    }
+    const V noiseOutput = V (2.0f) * noise;
+
+    pulseOutput.store (r.pulseOut + i);
+    sawOutputs.store (r.sawOut + i);
+    subOutput.store (r.subOut + i);
+    noiseOutput.store (r.noiseOut + i);
+    (V (0.0f) + mix (noiseOutput, pulseOutput, sawOutputs, subOutput, settings)).store (r.sample + i);
+}
