@@ -23,12 +23,10 @@ public:
     {
         ring[(std::size_t) ringIndex] = 0.0f;
         ringIndex = (ringIndex + 1) & (blep::kTaps - 1);
-        current = ring[(std::size_t) ringIndex];
-        return current;
+        return ring[(std::size_t) ringIndex];
     }
 
-    float getCurrent() const noexcept { return current; }
-    void clear() noexcept { ring = {}; current = 0.0f; }
+    void clear() noexcept { ring = {}; }
     void reset() noexcept
     {
         clear();
@@ -38,7 +36,6 @@ public:
 private:
     std::array<float, blep::kTaps> ring {};
     int ringIndex = 0;
-    float current = 0.0f;
 };
 
 // Band-limited pulse: −0.5 from the phase wrap to the width point, +0.5 after it.
