@@ -132,6 +132,21 @@ float HalfBandOversampler::down2 (HalfBandStage stage, float earlierInput, float
 #if ZEM_SIMD_FLOAT4_SSE
 namespace
 {
+// kSections allpass sections one after another, four chains side by side: each lane computes exactly
+// what runAllpassSection computes.
+template <std::size_t kSections>
+inline __m128 runSectionLanes (const __m128* coefficient, __m128* previousInput, __m128* previousOutput, __m128 x) noexcept
+{
+    for (std::size_t i = 0; i < kSections; ++i)
+    {
+        const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, previousOutput[i])), previousInput[i]);
+        previousInput[i] = x;
+        previousOutput[i] = output;
+        x = output;
+    }
+    return x;
+}
+
 // A stage with an even count fixed at compile time, its two chains side by side in the two low
 // lanes of a vector (the even chain in lane 0, the odd one in lane 1): each pair of sections is one
 // vector operation instead of two, and the states stay in registers for the whole call, so a stage
@@ -173,14 +188,7 @@ struct PairedStage
     // Both chains through all their sections: lanes 0 and 1 of x are the chains' inputs.
     __m128 run (__m128 x) noexcept
     {
-        for (std::size_t i = 0; i < kPairs; ++i)
-        {
-            const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, previousOutput[i])), previousInput[i]);
-            previousInput[i] = x;
-            previousOutput[i] = output;
-            x = output;
-        }
-        return x;
+        return runSectionLanes<kPairs> (coefficient, previousInput, previousOutput, x);
     }
 
     // Upsampling: both chains take the input (in lane 0); the earlier output comes out in lane 0,
@@ -238,18 +246,21 @@ struct TwoPairedStages
         }
     }
 
+    // All four chains through all their sections: each lane of x is its chain's input.
+    __m128 run (__m128 x) noexcept
+    {
+        return runSectionLanes<kPairs> (coefficient, previousInput, previousOutput, x);
+    }
+
+    // Upsampling: each resampler's sample in both its lanes (its two chains take it); the earlier
+    // outputs come out in lanes 0 and 2, the later ones in 1 and 3.
+    __m128 up2 (__m128 samplesTwice) noexcept { return run (samplesTwice); }
+
     // Downsampling: lanes 0 and 2 take the later samples, 1 and 3 the earlier ones; the means of
     // each resampler's chains come out in lanes 0 and 2.
     __m128 down2 (__m128 laterThenEarlier) noexcept
     {
-        __m128 x = laterThenEarlier;
-        for (std::size_t i = 0; i < kPairs; ++i)
-        {
-            const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, previousOutput[i])), previousInput[i]);
-            previousInput[i] = x;
-            previousOutput[i] = output;
-            x = output;
-        }
+        const __m128 x = run (laterThenEarlier);
         return _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (x, _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 1, 1))));
     }
 };
@@ -324,6 +335,30 @@ float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
     }
 #endif
     return down4OneByOne (input);
+}
+
+void HalfBandOversampler::up4Pair (HalfBandOversampler& a, float inputA, std::array<float, 4>& outputA, HalfBandOversampler& b, float inputB,
+                                    std::array<float, 4>& outputB) noexcept
+{
+#if ZEM_SIMD_FLOAT4_SSE
+    if (a.pairedUp4 && b.pairedUp4)
+    {
+        TwoPairedStages<kCountA> stageA (a.stages[0], a.stages[0].upState, b.stages[0].upState);
+        TwoPairedStages<kCountB> stageB (a.stages[1], a.stages[1].upState, b.stages[1].upState);
+        const __m128 inputs = guardSamples (_mm_unpacklo_ps (_mm_set_ss (inputA), _mm_set_ss (inputB)));
+        // Each resampler's samples at twice the rate: the earlier in lanes 0 and 2, the later in 1 and 3.
+        const __m128 atTwice = stageA.up2 (_mm_unpacklo_ps (inputs, inputs));
+        const __m128 first = stageB.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (2, 2, 0, 0)));
+        const __m128 second = stageB.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (3, 3, 1, 1)));
+        _mm_storeu_ps (outputA.data(), _mm_movelh_ps (first, second));
+        _mm_storeu_ps (outputB.data(), _mm_movehl_ps (second, first));
+        stageA.storeTo (a.stages[0].upState, b.stages[0].upState);
+        stageB.storeTo (a.stages[1].upState, b.stages[1].upState);
+        return;
+    }
+#endif
+    a.up4 (inputA, outputA);
+    b.up4 (inputB, outputB);
 }
 
 void HalfBandOversampler::down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,

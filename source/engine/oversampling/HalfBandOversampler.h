@@ -71,8 +71,11 @@ public:
     // with nothing else to do; down4 costs fewer instructions where several run side by side.
     float down4OneByOne (const std::array<float, 4>& input) noexcept;
 
-    // down4 of two resamplers of the same design at once, each in two lanes of one vector: the same
-    // results as a.down4 (inputA) and b.down4 (inputB), in fewer instructions. a and b are distinct.
+    // up4 and down4 of two resamplers of the same design at once, each in two lanes of one vector: the
+    // same results as a.up4 (inputA, outputA) and b.up4 (inputB, outputB), or a.down4 (inputA) and
+    // b.down4 (inputB), in fewer instructions. a and b are distinct.
+    static void up4Pair (HalfBandOversampler& a, float inputA, std::array<float, 4>& outputA, HalfBandOversampler& b, float inputB,
+                         std::array<float, 4>& outputB) noexcept;
     static void down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
                            const std::array<float, 4>& inputB, float& outputB) noexcept;
 

@@ -57,6 +57,7 @@ void LadderFilter::reset() noexcept
     downsampler.reset();
     fm = 0.0f;
     output = 0.0f;
+    ranAmongOthers = false;
     cutoffHz = 0.0f;
     keyPitch = 0.0f;
 }
@@ -107,8 +108,39 @@ void LadderFilter::downsamplePair (LadderFilter& a, LadderFilter& b) noexcept
 
 void LadderFilter::runLadder() noexcept
 {
+    if (ranAmongOthers)
+    {
+        upsample();
+        ranAmongOthers = false;
+    }
     stepLadder();
     downsample (true);
+}
+
+void LadderFilter::upsampleWaiting (LadderFilter* const* filters, int count) noexcept
+{
+    // The filters that left it to this pass, two at a time in the lanes of one vector; one left over
+    // runs alone. (The others ran alone the sample before and have resampled already.)
+    LadderFilter* unpaired = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& f = *filters[i];
+        if (! f.ranAmongOthers)
+        {
+            f.ranAmongOthers = true;
+            continue;
+        }
+        if (unpaired == nullptr)
+        {
+            unpaired = &f;
+            continue;
+        }
+        HalfBandOversampler::up4Pair (unpaired->upsampler, unpaired->pending.input, unpaired->pending.upsampled, f.upsampler, f.pending.input,
+                                      f.pending.upsampled);
+        unpaired = nullptr;
+    }
+    if (unpaired != nullptr)
+        unpaired->upsample();
 }
 
 void LadderFilter::stepLadder() noexcept
@@ -267,8 +299,16 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
 
 void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
 {
+    // A lone filter takes the plain path, which needs no gathering.
+    if (count == 1)
+    {
+        filters[0]->runLadder();
+        return;
+    }
+    upsampleWaiting (filters, count);
+
     // Eight lanes while more than four ladders remain: two interleaved vector chains hide each
-    // other's latency. A lone ladder takes the plain path, which needs no gathering.
+    // other's latency.
     int first = 0;
     for (; count - first > 4; first += 8)
         runLadderGroup<SimdFloat8, 8> (filters + first, std::min (8, count - first));
@@ -280,11 +320,6 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
     // The downsamplers in a loop of their own, two filters' in the lanes of one vector: each is one
     // long chain of dependent operations, and with nothing else between them the processor works
     // on several filters' chains at once.
-    if (count == 1)
-    {
-        filters[0]->downsample (true);
-        return;
-    }
     int i = 0;
     for (; i + 1 < count; i += 2)
         downsamplePair (*filters[i], *filters[i + 1]);

@@ -51,13 +51,15 @@ public:
     // part before the ladder (FM and key tracking smoothing, resampling up), the ladder and what
     // follows it (cutoff and loop gains, four ladder steps, resampling down), and the result. Each prepareSample must be
     // followed by one runLadder (or a runLadders that includes this filter) and then one finishSample.
+    // A filter that ran among others the sample before leaves its resampling up to runLadders, which
+    // does it two filters at a time; runLadder does it where it was left.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
     void runLadder() noexcept;
     float finishSample() const noexcept { return output; }
 
-    // Runs count prepared filters (distinct, any number) together: the ladders side by side in
-    // vector lanes, coefficients included, then the downsamplers filter after filter; each filter
-    // ends exactly as its own runLadder would leave it.
+    // Runs count prepared filters (distinct, any number) together: the upsamplers left to it two at a
+    // time, the ladders side by side in vector lanes, coefficients included, then the downsamplers
+    // two at a time; each filter ends exactly as its own runLadder would leave it.
     static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
     // Whether groups of eight ladders (and the voices' oscillators) step in one AVX register, where
@@ -76,6 +78,7 @@ private:
     // What the ladder steps of one sample need besides the filter's own state, set by prepareSample.
     struct LadderInputs
     {
+        float input = 0.0f;                // the guarded input sample, while its upsampling waits
         std::array<float, 4> upsampled {}; // the oversampled input, in time order
         // What the coefficients are worked out from, in the order of ladderCoefficients: cutoff
         // control, FM, key pitch, key tracking amount, resonance, volume correction (1 when on),
@@ -99,6 +102,9 @@ private:
         bool holds (const std::array<float, kInputCount>& candidate) const noexcept;
     };
 
+    void upsample() noexcept; // pending.input into pending.upsampled
+    // Upsamples the filters that left it to runLadders, two in one vector; marks all as run among others.
+    static void upsampleWaiting (LadderFilter* const* filters, int count) noexcept;
     void stepLadder() noexcept; // the coefficients and the four ladder steps
     void restartIfNotFinite() noexcept;
     void downsample (bool alone) noexcept;
@@ -116,6 +122,9 @@ private:
     HalfBandOversampler downsampler { kFilterHalfBandDesign };
     float fm = 0.0f;
     float output = 0.0f; // the sample's result, resampled down
+    // Ran among other filters the sample before: its resampling up is then left to runLadders (or to
+    // runLadder, should it run alone after all).
+    bool ranAmongOthers = false;
 
     float sampleRate = 44100.0f;
     float maxCutoffHz = (1.5f * 44100.0f + 1000.0f) / 4.0f;
@@ -135,12 +144,23 @@ inline void LadderFilter::prepareSample (float x, float cutoffControl, float voi
     if (! std::isfinite (fm))
         fm = 0.0f;
 
-    // Resampled up at once: the resampler's chain of dependent operations then overlaps the
-    // voice's other work (envelopes, amplifier) instead of delaying the ladder, which waits for it.
-    upsampler.up4 (guardSample (x), pending.upsampled);
+    // A lone filter resamples up at once: the resampler's chain of dependent operations then
+    // overlaps the voice's other work (envelopes, amplifier) instead of delaying the ladder, which
+    // waits for it. Filters that run among others leave it to runLadders, which resamples two in the
+    // lanes of one vector, in fewer instructions.
+    const float input = guardSample (x);
+    if (ranAmongOthers)
+        pending.input = input;
+    else
+        upsampler.up4 (input, pending.upsampled);
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
 
     pending.coefficientInputs = { cutoffControl, fm, keyPitch, settings.keyboardTracking, settings.resonance, settings.volumeCorrection ? 1.0f : 0.0f,
                                   maxCutoffHz, sampleRate };
     pending.twelveDb = settings.twelveDb;
+}
+
+inline void LadderFilter::upsample() noexcept
+{
+    upsampler.up4 (pending.input, pending.upsampled);
 }

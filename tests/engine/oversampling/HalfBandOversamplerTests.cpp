@@ -325,6 +325,22 @@ TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
             for (size_t k = 0; k < viaWhole.size(); ++k)
                 ASSERT_EQ (bitsOf (viaWhole[k]), bitsOf (viaStages[k])) << "up, sample " << n;
 
+            if (path->factor == 4)
+            {
+                // Two resamplers at once (each keeps its up and down states apart), the second given
+                // the signal backwards, so its odd samples come at other times.
+                const float backwards = signal[signal.size() - 1 - n];
+                std::array<float, 4> first {}, second {}, firstAlone {}, secondAlone {};
+                HalfBandOversampler::up4Pair (pairFirst, signal[n], first, pairSecond, backwards, second);
+                aloneFirst.up4 (signal[n], firstAlone);
+                aloneSecond.up4 (backwards, secondAlone);
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    ASSERT_EQ (bitsOf (first[k]), bitsOf (firstAlone[k])) << "paired up, sample " << n;
+                    ASSERT_EQ (bitsOf (second[k]), bitsOf (secondAlone[k])) << "paired up, sample " << n;
+                }
+            }
+
             // Down again, with an odd sample inside the block now and then.
             if (n % 41 == 7)
                 viaWhole[1] = kOdd[n % std::size (kOdd)];
