@@ -114,7 +114,7 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
             if ((r.mainFalls & bit) != 0)
                 d.pulse.fall (r.phase[i], r.mainThreshold[i], r.frequency[i]);
             if ((r.mainWraps & bit) != 0)
-                d.saw.insertWrap (r.phase[i] * d.sampleRate / r.frequency[i]);
+                d.insertSawWrap (r.phase[i], r.frequency[i]);
             if ((r.subWraps & bit) != 0)
                 d.sub.rise (r.subPhase[i], r.subFrequency[i]);
             if ((r.subFalls & bit) != 0)
@@ -124,11 +124,7 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
             if ((r.sub2Falls & bit) != 0)
                 d.sub2.fall (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i]);
             if ((r.mainWraps & bit) != 0)
-            {
-                const auto seed = d.noise.nextSeed();
-                if (d.pitchJitterEnabled)
-                    d.jitterSmoother.process ((float) seed * 4.65661277e-12f);
-            }
+                d.moveJitterOnWrap();
         }
     }
 

@@ -154,6 +154,16 @@ public:
 private:
     float subOscillator (SubOscMode mode) noexcept;
 
+    // What the main phase's wrap starts, in both the single and the lane step: the saw's jump, and
+    // the pitch jitter's next target (one per cycle; the seed's full range is ±0.01 semitone).
+    void insertSawWrap (float wrappedPhase, float frequency) noexcept { saw.insertWrap (wrappedPhase * sampleRate / frequency); }
+    void moveJitterOnWrap() noexcept
+    {
+        const auto seed = noise.nextSeed();
+        if (pitchJitterEnabled)
+            jitterSmoother.process ((float) seed * 4.65661277e-12f);
+    }
+
     OnePoleSmoother jitterSmoother { 3.0f };
     BlepPulse pulse, sub, sub2;
     BlepSaw saw;
@@ -224,7 +234,7 @@ inline void Dco::process (float& sample, float pitchSemitones, float envelope, c
     if (phase >= 1.0f)
     {
         sawPhase = phase - 1.0f;
-        saw.insertWrap (sawPhase * sampleRate / frequencyHz);
+        insertSawWrap (sawPhase, frequencyHz);
     }
     sawOut = sawOutput (saw.advance(), sawPhase, inc);
 
@@ -232,9 +242,7 @@ inline void Dco::process (float& sample, float pitchSemitones, float envelope, c
 
     if (phase >= 1.0f)
     {
-        const auto seed = noise.nextSeed();
-        if (pitchJitterEnabled)
-            jitterSmoother.process ((float) seed * 4.65661277e-12f);
+        moveJitterOnWrap();
         phase -= 1.0f;
     }
     if (halfPhase >= 1.0f)
