@@ -1,5 +1,6 @@
 #include "ProcessorTiming.h"
 
+#include "engine/voice/LadderFilter.h"
 #include "processor/ZemCore.h"
 
 #include <ctime>
@@ -72,5 +73,42 @@ TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& set
     fastestSec = std::max (fastestSec, 1.0e-9);
     result.realtimeFactor = ((double) renderedPerRun / setup.sampleRateHz) / fastestSec;
     result.nsPerSample = fastestSec * 1.0e9 / (double) renderedPerRun;
+    return result;
+}
+
+TimingResult timeLoneFilter (const TimingSetup& setup)
+{
+    // A 110 Hz saw through the filter half open with some resonance: values in the range a note
+    // meets, so nothing runs into denormals or the clamps.
+    LadderFilter filter;
+    filter.prepare ((float) setup.sampleRateHz);
+    FilterSettings settings;
+    settings.resonance = 0.5f;
+    const float increment = (float) (110.0 / setup.sampleRateHz);
+    float phase = 0.0f, sink = 0.0f;
+    const auto render = [&] (juce::int64 numSamples)
+    {
+        for (juce::int64 i = 0; i < numSamples; ++i)
+        {
+            phase += increment;
+            phase -= phase >= 1.0f ? 1.0f : 0.0f;
+            sink = std::max (sink, std::abs (filter.process (2.0f * phase - 1.0f, 0.5f, 45.0f, 0.0f, settings)));
+        }
+    };
+    render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));
+
+    const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
+    double fastestSec = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < setup.runs; ++run)
+    {
+        const double startSec = threadCpuSeconds();
+        render (samplesPerRun);
+        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
+    }
+    fastestSec = std::max (fastestSec, 1.0e-9);
+    TimingResult result;
+    result.realtimeFactor = ((double) samplesPerRun / setup.sampleRateHz) / fastestSec;
+    result.nsPerSample = fastestSec * 1.0e9 / (double) samplesPerRun;
+    result.peak = sink;
     return result;
 }

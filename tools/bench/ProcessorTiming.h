@@ -22,3 +22,7 @@ struct TimingSetup
 };
 
 TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& setup);
+
+// Times one voice filter on its own (resampling up, four ladder steps, resampling down) on a saw:
+// the part of a mono note that no other work can overlap, as each ladder step waits on the last.
+TimingResult timeLoneFilter (const TimingSetup& setup);
