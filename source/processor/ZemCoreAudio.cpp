@@ -55,21 +55,30 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         // In full once a block (it also learns the audio thread), then per sample only when pending.
         if (numSamples > 0)
             mpeProcessor->serveRequests();
-        for (int i = 0; i < numSamples; ++i)
+        // The voices sample by sample between the MIDI events, the output stage over runs of
+        // samples (see SynthEngine::renderVoices).
+        constexpr int kRunSamples = 64;
+        SynthEngine::VoiceOutput run[kRunSamples];
+        for (int first = 0; first < numSamples; first += kRunSamples)
         {
-            mpeProcessor->servePendingRequests();
-            if (mpeProcessor->takeModeChanged())
-                queueParameter (ParameterIds::pitchwheel, 0.5f); // the wheel carried the master bend
+            const int count = std::min (kRunSamples, numSamples - first);
+            for (int j = 0; j < count; ++j)
+            {
+                const int i = first + j;
+                mpeProcessor->servePendingRequests();
+                if (mpeProcessor->takeModeChanged())
+                    queueParameter (ParameterIds::pitchwheel, 0.5f); // the wheel carried the master bend
 
-            // The last sample also takes the events of samples the block cannot hold.
-            const int dueBy = i + 1 < numSamples ? i : std::numeric_limits<int>::max();
-            while (midiProcessor->takeEventDueAt (dueBy, currentMidiMessage))
-                handleMidiEvent (currentMidiMessage);
+                // The last sample also takes the events of samples the block cannot hold.
+                const int dueBy = i + 1 < numSamples ? i : std::numeric_limits<int>::max();
+                while (midiProcessor->takeEventDueAt (dueBy, currentMidiMessage))
+                    handleMidiEvent (currentMidiMessage);
 
-            const float sample = synthEngine->processSample();
-            left[i] = sample;
-            right[i] = sample;
-            midiOutputQueue->advanceSample();
+                run[j] = synthEngine->renderVoices();
+                midiOutputQueue->advanceSample();
+            }
+            synthEngine->finishSamples (run, left + first, count);
+            std::copy (left + first, left + first + count, right + first);
         }
     }
 

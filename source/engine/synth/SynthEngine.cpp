@@ -281,6 +281,14 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
 
 float SynthEngine::processSample() noexcept
 {
+    const auto voices = renderVoices();
+    float output;
+    finishSamples (&voices, &output, 1);
+    return output;
+}
+
+SynthEngine::VoiceOutput SynthEngine::renderVoices() noexcept
+{
     auto& state = *engineState;
     float sum = 0.0f;
 
@@ -291,12 +299,20 @@ float SynthEngine::processSample() noexcept
         lfo->trigger();
 
     // The distortion and its resamplers are tuned for the voice sum at 300 times its level.
-    float x = sum * 300.0f;
+    const float driven = sum * 300.0f;
     const float distortionAmount = state.snapshot.distortionAmountNorm;
-    if (distortionAmount != 0.0f)
-        x = distortion.processSample (x, distortionAmount);
-    x *= 0.00333333341f;
-
     lfo->processSample();
-    return x * state.nextVolumeGain();
+    return { driven, distortionAmount, state.nextVolumeGain() };
+}
+
+void SynthEngine::finishSamples (const VoiceOutput* voices, float* output, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        float x = voices[i].driven;
+        if (voices[i].distortionAmount != 0.0f)
+            x = distortion.processSample (x, voices[i].distortionAmount);
+        x *= 0.00333333341f;
+        output[i] = x * voices[i].volumeGain;
+    }
 }

@@ -52,6 +52,21 @@ public:
     // One output sample (the same for both channels).
     float processSample() noexcept;
 
+    // processSample in two parts, so that the output stage can run over many samples at once: the
+    // voices, the LFO and the volume of one sample (in sample order, between the MIDI events), and
+    // then the distortion and the volume for a run of such samples. The output stage keeps state of
+    // its own only, so a run gives bit for bit what processSample gives sample by sample; in a loop
+    // of its own its chains of dependent steps overlap from one sample to the next instead of
+    // waiting between the voices' work.
+    struct VoiceOutput
+    {
+        float driven;           // the voices' sum at the distortion's level
+        float distortionAmount; // 0..1 as the sample read it; 0 bypasses
+        float volumeGain;       // the master volume's gain for the sample
+    };
+    VoiceOutput renderVoices() noexcept;
+    void finishSamples (const VoiceOutput* voices, float* output, int count) noexcept;
+
     // Sets the arpeggiator/sequencer rate from "arpseqtempo" (0..1) and publishes its text.
     void updateArpSeqRate (float rateNorm) noexcept;
 
