@@ -10,11 +10,14 @@
 
 namespace
 {
-// First-order allpass section a + z^-1 / 1 + a z^-1 at the stage's lower rate.
+// First-order allpass section a + z^-1 / 1 + a z^-1 at the stage's lower rate. previousInput comes
+// in as the section's last input and leaves as its last output, which is the last input of the
+// next section of the chain; previousOutput is the section's slot in the history.
 inline float runAllpassSection (float coefficient, float input, float& previousInput, float& previousOutput) noexcept
 {
-    const float output = coefficient * (input - previousOutput) + previousInput;
-    previousInput = input;
+    const float lastOutput = previousOutput;
+    const float output = coefficient * (input - lastOutput) + previousInput;
+    previousInput = lastOutput;
     previousOutput = output;
     return output;
 }
@@ -67,13 +70,17 @@ namespace
 template <int kCount, typename Stage, typename State>
 inline void runChains (const Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
 {
+    auto& history = state.history;
+    float evenPrevious = history[0], oddPrevious = history[1];
+    history[0] = evenChain;
+    history[1] = oddChain;
     for (size_t i = 0; i + 1 < (size_t) kCount; i += 2)
     {
-        evenChain = runAllpassSection (stage.coefficients[i], evenChain, state.previousInput[i], state.previousOutput[i]);
-        oddChain = runAllpassSection (stage.coefficients[i + 1], oddChain, state.previousInput[i + 1], state.previousOutput[i + 1]);
+        evenChain = runAllpassSection (stage.coefficients[i], evenChain, evenPrevious, history[i + 2]);
+        oddChain = runAllpassSection (stage.coefficients[i + 1], oddChain, oddPrevious, history[i + 3]);
     }
     if constexpr (kCount % 2 != 0)
-        evenChain = runAllpassSection (stage.coefficients[kCount - 1], evenChain, state.previousInput[kCount - 1], state.previousOutput[kCount - 1]);
+        evenChain = runAllpassSection (stage.coefficients[kCount - 1], evenChain, evenPrevious, history[kCount + 1]);
 }
 
 // Advances both chains of a stage through its sections: unrolled for the counts the engine's
@@ -88,15 +95,19 @@ inline void runStageChains (const Stage& stage, State& state, float& evenChain, 
         default: break;
     }
 
+    auto& history = state.history;
+    float evenPrevious = history[0], oddPrevious = history[1];
+    history[0] = evenChain;
+    history[1] = oddChain;
     const auto count = (size_t) stage.coefficientCount;
     size_t i = 0;
     for (; i + 1 < count; i += 2)
     {
-        evenChain = runAllpassSection (stage.coefficients[i], evenChain, state.previousInput[i], state.previousOutput[i]);
-        oddChain = runAllpassSection (stage.coefficients[i + 1], oddChain, state.previousInput[i + 1], state.previousOutput[i + 1]);
+        evenChain = runAllpassSection (stage.coefficients[i], evenChain, evenPrevious, history[i + 2]);
+        oddChain = runAllpassSection (stage.coefficients[i + 1], oddChain, oddPrevious, history[i + 3]);
     }
     if (i < count)
-        evenChain = runAllpassSection (stage.coefficients[i], evenChain, state.previousInput[i], state.previousOutput[i]);
+        evenChain = runAllpassSection (stage.coefficients[i], evenChain, evenPrevious, history[i + 2]);
 }
 } // namespace
 
@@ -133,17 +144,18 @@ float HalfBandOversampler::down2 (HalfBandStage stage, float earlierInput, float
 namespace
 {
 // kSections allpass sections one after another, four chains side by side: each lane computes exactly
-// what runAllpassSection computes.
+// what runAllpassSection computes. history[i] holds the sections' last inputs, history[i + 1] their
+// last outputs (see AllpassChainState).
 template <std::size_t kSections>
-inline __m128 runSectionLanes (const __m128* coefficient, __m128* previousInput, __m128* previousOutput, __m128 x) noexcept
+inline __m128 runSectionLanes (const __m128* coefficient, __m128* history, __m128 x) noexcept
 {
     for (std::size_t i = 0; i < kSections; ++i)
     {
-        const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, previousOutput[i])), previousInput[i]);
-        previousInput[i] = x;
-        previousOutput[i] = output;
+        const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, history[i + 1])), history[i]);
+        history[i] = x;
         x = output;
     }
+    history[kSections] = x;
     return x;
 }
 
@@ -158,7 +170,9 @@ struct PairedStage
     static_assert (kCount % 2 == 0, "the chains must have equal lengths");
     static constexpr std::size_t kPairs = kCount / 2;
 
-    __m128 coefficient[kPairs], previousInput[kPairs], previousOutput[kPairs];
+    // The pairs of the history: the chains' last inputs, then each pair of sections' last outputs
+    // (which are the next pair's last inputs).
+    __m128 coefficient[kPairs], history[kPairs + 1];
 
     // Two adjacent floats into the low lanes, zeros above.
     static __m128 loadPair (const float* p) noexcept { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))); }
@@ -168,27 +182,22 @@ struct PairedStage
     PairedStage (const Stage& stage, const State& state) noexcept
     {
         for (std::size_t i = 0; i < kPairs; ++i)
-        {
             coefficient[i] = loadPair (stage.coefficients.data() + 2 * i);
-            previousInput[i] = loadPair (state.previousInput.data() + 2 * i);
-            previousOutput[i] = loadPair (state.previousOutput.data() + 2 * i);
-        }
+        for (std::size_t i = 0; i <= kPairs; ++i)
+            history[i] = loadPair (state.history.data() + 2 * i);
     }
 
     template <typename State>
     void storeTo (State& state) const noexcept
     {
-        for (std::size_t i = 0; i < kPairs; ++i)
-        {
-            storePair (state.previousInput.data() + 2 * i, previousInput[i]);
-            storePair (state.previousOutput.data() + 2 * i, previousOutput[i]);
-        }
+        for (std::size_t i = 0; i <= kPairs; ++i)
+            storePair (state.history.data() + 2 * i, history[i]);
     }
 
     // Both chains through all their sections: lanes 0 and 1 of x are the chains' inputs.
     __m128 run (__m128 x) noexcept
     {
-        return runSectionLanes<kPairs> (coefficient, previousInput, previousOutput, x);
+        return runSectionLanes<kPairs> (coefficient, history, x);
     }
 
     // Upsampling: both chains take the input (in lane 0); the earlier output comes out in lane 0,
@@ -212,7 +221,7 @@ struct TwoPairedStages
     static_assert (kCount % 2 == 0, "the chains must have equal lengths");
     static constexpr std::size_t kPairs = kCount / 2;
 
-    __m128 coefficient[kPairs], previousInput[kPairs], previousOutput[kPairs];
+    __m128 coefficient[kPairs], history[kPairs + 1];
 
     // Two adjacent floats of the first into the low lanes, of the second into the high ones.
     static __m128 loadPairs (const float* low, const float* high) noexcept
@@ -229,27 +238,22 @@ struct TwoPairedStages
     TwoPairedStages (const Stage& stage, const State& first, const State& second) noexcept
     {
         for (std::size_t i = 0; i < kPairs; ++i)
-        {
             coefficient[i] = loadPairs (stage.coefficients.data() + 2 * i, stage.coefficients.data() + 2 * i);
-            previousInput[i] = loadPairs (first.previousInput.data() + 2 * i, second.previousInput.data() + 2 * i);
-            previousOutput[i] = loadPairs (first.previousOutput.data() + 2 * i, second.previousOutput.data() + 2 * i);
-        }
+        for (std::size_t i = 0; i <= kPairs; ++i)
+            history[i] = loadPairs (first.history.data() + 2 * i, second.history.data() + 2 * i);
     }
 
     template <typename State>
     void storeTo (State& first, State& second) const noexcept
     {
-        for (std::size_t i = 0; i < kPairs; ++i)
-        {
-            storePairs (first.previousInput.data() + 2 * i, second.previousInput.data() + 2 * i, previousInput[i]);
-            storePairs (first.previousOutput.data() + 2 * i, second.previousOutput.data() + 2 * i, previousOutput[i]);
-        }
+        for (std::size_t i = 0; i <= kPairs; ++i)
+            storePairs (first.history.data() + 2 * i, second.history.data() + 2 * i, history[i]);
     }
 
     // All four chains through all their sections: each lane of x is its chain's input.
     __m128 run (__m128 x) noexcept
     {
-        return runSectionLanes<kPairs> (coefficient, previousInput, previousOutput, x);
+        return runSectionLanes<kPairs> (coefficient, history, x);
     }
 
     // Upsampling: each resampler's sample in both its lanes (its two chains take it); the earlier

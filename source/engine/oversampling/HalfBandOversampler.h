@@ -87,10 +87,13 @@ public:
     float getCoefficient (HalfBandStage stage, int index) const noexcept;
 
 private:
+    // A section's last input is the last output of the section before it in its chain, so the
+    // sections of one stage direction hold no more than this: the last inputs of the two chains'
+    // first sections (even chain, odd chain), then the last output of each section. Section i's
+    // last input is history[i], its last output history[i + 2].
     struct AllpassChainState
     {
-        std::array<float, kMaxCoefficientsPerStage> previousInput {};
-        std::array<float, kMaxCoefficientsPerStage> previousOutput {};
+        std::array<float, kMaxCoefficientsPerStage + 2> history {};
     };
 
     struct Stage
