@@ -44,6 +44,146 @@ float crossfade (const MpeNoteState& e, float amount) noexcept
 }
 } // namespace
 
+// Each value where it is used: a lone voice then keeps only what its sample needs in registers.
+// Every formula of the voice's sample that reads nothing but the snapshot is here, once.
+struct SynthVoice::LiveValues
+{
+    const ParameterSnapshot& es;
+
+    bool engineOff() const noexcept { return es.engineOff; }
+    bool mpeEnabled() const noexcept { return es.mpeEnabled; }
+
+    // The envelopes' controls.
+    double attackControl() const noexcept { return (double) es.smoothedAttackTimeNorm; }
+    double decayControl() const noexcept { return (double) es.smoothedDecayTimeNorm; }
+    double sustainLevel() const noexcept { return (double) es.smoothedSustainLevel; }
+    double filterAttack() const noexcept { return (double) es.smoothedAttackTimeNorm + kShortestFilterAttack; }
+    double filterRelease() const noexcept
+    {
+        return (double) es.releaseTimeNorm + (es.vcaEnvelopeMode ? kShortestFilterReleaseEnvelopeMode : kShortestFilterReleaseGateMode);
+    }
+    bool vcaEnvelopeMode() const noexcept { return es.vcaEnvelopeMode; }
+    bool envelopeDeclick() const noexcept { return es.envelopeDeclick; }
+    double declickTime() const noexcept { return es.envelopeDeclick ? kDeclickTime : 0.0; }
+    // The amplitude envelope's attack before its per-voice part, and its release ("Envelope" mode).
+    double ampAttackOffset() const noexcept { return declickTime() + kShortestAmpTime; }
+    double ampRelease() const noexcept { return (double) es.releaseTimeNorm + declickTime() + kShortestAmpTime; }
+    double gateRelease() const noexcept { return 0.5 * declickTime() + kShortestGateRelease; }
+    float levelSmoothingAmount() const noexcept { return es.mpeEnabled ? kMpeLevelSmoothingSamples : kLevelSmoothingSamples; }
+
+    // Pitch: the modulation wheel's vibrato, and the oscillator's fine tune and LFO depth.
+    float pitchModulation() const noexcept { return kSemitonesPerDepth * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm; }
+    float oscillatorOffset() const noexcept { return es.fineTuneNorm - kFineTuneCentre + es.dcoLfoDepthSemitones * es.lfoOutputBipolar; }
+    // The master-channel bend reaches the voice twice in MPE mode (the record and the pitch wheel);
+    // it must count once.
+    float bendTarget (const MpeNoteState& e) const noexcept
+    {
+        return es.benderDcoNorm * kSemitonesPerDepth * e.masterBendForPitch (es.pitchBendBipolar, es.mpeEnabled);
+    }
+
+    float velocityVolume() const noexcept { return es.velocityToVolumeNorm; }
+    float levelFloor() const noexcept { return 1.0f - es.velocityToVolumeNorm; }
+
+    // The filter: its LFO modulation, its FM source and its settings.
+    float filterModulation() const noexcept { return es.filterLfoDepthNorm * es.lfoOutputBipolar; }
+    float fmSource (const Dco& dco) const noexcept
+    {
+        // Only one FM source is used: the first that is switched on.
+        if (es.fmPulse)
+            return dco.getPulseOut();
+        if (es.fmSaw)
+            return dco.getSawOut();
+        if (es.fmSubOsc)
+            return dco.getSubOut();
+        if (es.fmNoise)
+            return dco.getNoiseOut();
+        return 0.0f;
+    }
+    FilterSettings filterSettings() const noexcept
+    {
+        FilterSettings settings;
+        settings.fmIntensity = es.smoothedFmIntensityNorm;
+        settings.keyboardTracking = es.smoothedKeyboardTrackingNorm;
+        settings.resonance = es.resonanceNorm;
+        settings.volumeCorrection = es.filterVolumeCorrection;
+        settings.twelveDb = es.twelveDbFilter;
+        return settings;
+    }
+};
+
+// The same values worked out once for all voices of a sample.
+struct SynthVoice::SharedValues
+{
+    explicit SharedValues (const ParameterSnapshot& snapshot) noexcept
+    {
+        const LiveValues live { snapshot };
+        off = live.engineOff();
+        mpe = live.mpeEnabled();
+        vcaMode = live.vcaEnvelopeMode();
+        declick = live.envelopeDeclick();
+        attack = live.attackControl();
+        decay = live.decayControl();
+        sustain = live.sustainLevel();
+        filterAttackControl = live.filterAttack();
+        filterReleaseControl = live.filterRelease();
+        declickSeconds = live.declickTime();
+        ampAttackBase = live.ampAttackOffset();
+        ampReleaseControl = live.ampRelease();
+        gateReleaseControl = live.gateRelease();
+        levelAmount = live.levelSmoothingAmount();
+        pitchModulationSemitones = live.pitchModulation();
+        oscillatorOffsetSemitones = live.oscillatorOffset();
+        bendScale = snapshot.benderDcoNorm * kSemitonesPerDepth;
+        wheelBend = bendScale * snapshot.pitchBendBipolar;
+        velocityVolumeAmount = live.velocityVolume();
+        levelFloorValue = live.levelFloor();
+        filterModulationValue = live.filterModulation();
+        fmChoice = snapshot.fmPulse ? 1 : snapshot.fmSaw ? 2 : snapshot.fmSubOsc ? 3 : snapshot.fmNoise ? 4 : 0;
+        settings = live.filterSettings();
+    }
+
+    bool engineOff() const noexcept { return off; }
+    bool mpeEnabled() const noexcept { return mpe; }
+    double attackControl() const noexcept { return attack; }
+    double decayControl() const noexcept { return decay; }
+    double sustainLevel() const noexcept { return sustain; }
+    double filterAttack() const noexcept { return filterAttackControl; }
+    double filterRelease() const noexcept { return filterReleaseControl; }
+    bool vcaEnvelopeMode() const noexcept { return vcaMode; }
+    bool envelopeDeclick() const noexcept { return declick; }
+    double declickTime() const noexcept { return declickSeconds; }
+    double ampAttackOffset() const noexcept { return ampAttackBase; }
+    double ampRelease() const noexcept { return ampReleaseControl; }
+    double gateRelease() const noexcept { return gateReleaseControl; }
+    float levelSmoothingAmount() const noexcept { return levelAmount; }
+    float pitchModulation() const noexcept { return pitchModulationSemitones; }
+    float oscillatorOffset() const noexcept { return oscillatorOffsetSemitones; }
+    // The live formula's product, in its order: (depth * 12) * bend.
+    float bendTarget (const MpeNoteState& e) const noexcept { return mpe ? bendScale * e.masterBend : wheelBend; }
+    float velocityVolume() const noexcept { return velocityVolumeAmount; }
+    float levelFloor() const noexcept { return levelFloorValue; }
+    float filterModulation() const noexcept { return filterModulationValue; }
+    float fmSource (const Dco& dco) const noexcept
+    {
+        switch (fmChoice)
+        {
+            case 1: return dco.getPulseOut();
+            case 2: return dco.getSawOut();
+            case 3: return dco.getSubOut();
+            case 4: return dco.getNoiseOut();
+            default: return 0.0f;
+        }
+    }
+    const FilterSettings& filterSettings() const noexcept { return settings; }
+
+    bool off, mpe, vcaMode, declick;
+    double attack, decay, sustain, filterAttackControl, filterReleaseControl, declickSeconds, ampAttackBase, ampReleaseControl, gateReleaseControl;
+    float levelAmount, pitchModulationSemitones, oscillatorOffsetSemitones, bendScale, wheelBend, velocityVolumeAmount, levelFloorValue,
+        filterModulationValue;
+    int fmChoice;
+    FilterSettings settings;
+};
+
 SynthVoice::SynthVoice (float sampleRateHz, EngineState* state, MidiOutputQueue* output)
     : midiOutput (output), engineState (state), parameters (&state->snapshot)
 {
@@ -94,14 +234,6 @@ inline float SynthVoice::cutoffTarget() const noexcept
     return (p + es.pitchBendBipolar + (t - p) * crossfade1) * es.benderFilterNorm + es.cutoffNorm;
 }
 
-inline float SynthVoice::bendTarget() const noexcept
-{
-    const auto& es = engineState->snapshot;
-    // The master-channel bend reaches the voice twice in MPE mode (the record and the pitch wheel);
-    // it must count once.
-    return es.benderDcoNorm * kSemitonesPerDepth * expression->masterBendForPitch (es.pitchBendBipolar, es.mpeEnabled);
-}
-
 inline float SynthVoice::mtsRetuning() const noexcept
 {
     const auto& tuning = engineState->tuning;
@@ -140,7 +272,7 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
     if (ampEnvelope.isIdle())
     {
         dco.realignSubPhases();
-        bendSmoother.setState (bendTarget());
+        bendSmoother.setState (LiveValues { es.snapshot }.bendTarget (*expression));
         legato = false;
         levelJump = true;
         slide = false;
@@ -227,54 +359,34 @@ inline DcoSettings SynthVoice::readDcoSettings() const noexcept
     return s;
 }
 
-inline void SynthVoice::prepareFilter (float x, float c0) noexcept
+template <typename Values>
+inline void SynthVoice::prepareFilter (const Values& values, float x, float c0) noexcept
 {
-    const auto& es = engineState->snapshot;
+    const auto& es = *parameters;
 
     envelopeAmount = es.velocityToFilterEnvelopeNorm * velocity + es.filterEnvelopeAmountNorm;
     const float e = (float) filterEnvelope.getValue();
-
-    // Only one FM source is used: the first that is switched on.
-    float fmSource = 0.0f;
-    if (es.fmPulse)
-        fmSource = dco.getPulseOut();
-    else if (es.fmSaw)
-        fmSource = dco.getSawOut();
-    else if (es.fmSubOsc)
-        fmSource = dco.getSubOut();
-    else if (es.fmNoise)
-        fmSource = dco.getNoiseOut();
-
-    const float m = es.filterLfoDepthNorm * es.lfoOutputBipolar + c0 + envelopeAmount * e;
-
-    FilterSettings settings;
-    settings.fmIntensity = es.smoothedFmIntensityNorm;
-    settings.keyboardTracking = es.smoothedKeyboardTrackingNorm;
-    settings.resonance = es.resonanceNorm;
-    settings.volumeCorrection = es.filterVolumeCorrection;
-    settings.twelveDb = es.twelveDbFilter;
+    const float fmSource = values.fmSource (dco);
+    const float m = values.filterModulation() + c0 + envelopeAmount * e;
+    const FilterSettings& settings = values.filterSettings();
     filter.prepareSample (x, m, pitch, fmSource, settings);
 }
 
-inline float SynthVoice::levelTarget() const noexcept
+template <typename Values>
+inline float SynthVoice::levelTarget (const Values& values) const noexcept
 {
-    const auto& es = engineState->snapshot;
     float k = velocity;
-    if (es.mpeEnabled)
+    if (values.mpeEnabled())
         k = crossfade (*expression, expression->settings != nullptr ? expression->settings->crossfade2.load (std::memory_order_relaxed) : 0.0f);
-    const float velocityVolume = es.velocityToVolumeNorm;
-    return velocityVolume * k + (1.0f - velocityVolume);
+    return values.velocityVolume() * k + values.levelFloor();
 }
 
-inline void SynthVoice::prepareAmplifier (float target) noexcept
+template <typename Values>
+inline void SynthVoice::prepareAmplifier (const Values& values, float target) noexcept
 {
-    const auto& es = engineState->snapshot;
-
-    const bool mpe = es.mpeEnabled;
-    const float wantedAmount = mpe ? kMpeLevelSmoothingSamples : kLevelSmoothingSamples;
+    const float wantedAmount = values.levelSmoothingAmount();
     if (levelSmoother.getAmount() != wantedAmount)
         levelSmoother.setAmount (wantedAmount);
-
 
     if (levelJump)
     {
@@ -282,22 +394,20 @@ inline void SynthVoice::prepareAmplifier (float target) noexcept
         levelSmoother.setState (target);
     }
 
-    const bool declick = es.envelopeDeclick;
-    const double o = declick ? kDeclickTime : 0.0;
     const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
-    const double decay = (double) decayFactor * (double) es.smoothedDecayTimeNorm;
+    const double decay = (double) decayFactor * values.decayControl();
     double amp;
-    if (es.vcaEnvelopeMode)
+    if (values.vcaEnvelopeMode())
     {
-        ampEnvelope.deClick = declick;
-        amp = ampEnvelope.process (heldOpen, o + kShortestAmpTime + (double) attackFactor * (double) es.smoothedAttackTimeNorm, decay,
-                                   (double) es.smoothedSustainLevel, (double) es.releaseTimeNorm + o + kShortestAmpTime);
+        ampEnvelope.deClick = values.envelopeDeclick();
+        amp = ampEnvelope.process (heldOpen, values.ampAttackOffset() + (double) attackFactor * values.attackControl(), decay, values.sustainLevel(),
+                                   values.ampRelease());
     }
     else
     {
         // "Gate" mode: an almost rectangular envelope, full level while the gate is open.
         ampEnvelope.deClick = true;
-        amp = ampEnvelope.process (heldOpen, o, decay, 1.0, 0.5 * o + kShortestGateRelease);
+        amp = ampEnvelope.process (heldOpen, values.declickTime(), decay, 1.0, values.gateRelease());
     }
 
     pendingLevel = levelSmoother.process (target);
@@ -310,25 +420,28 @@ inline float SynthVoice::finishAmplifier (float filtered) noexcept
     return (float) ((double) (h * pendingLevel) * std::max (0.0, pendingEnvelope - kEnvelopeThreshold));
 }
 
-inline SynthVoice::SampleStart SynthVoice::startSample() noexcept
+template <typename Values>
+inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept
 {
     const auto& es = *parameters;
 
     // A voice that runs on plays its note's pitch with the filter envelope held at 0; the
     // oscillator and the filter are then stepped as for a sounding voice (one place for both, so
     // each is inlined once).
-    SampleStart start { SampleStep::audible, notePitch, 1.0f, 0.0f, 0.0f };
-    if (ampEnvelope.isIdle() || es.engineOff)
+    if (ampEnvelope.isIdle() || values.engineOff())
     {
         filterEnvelope.setValue (0.0);
 
         // The counter stops at its limit: counting on for hours would overflow and start the run-on
         // over again.
         if (runOnCount >= runOnLimit)
-            return { SampleStep::silent, 0.0f, 0.0f, 0.0f, 0.0f };
+            return SampleStep::silent;
         if (++runOnCount >= runOnLimit)
-            return { SampleStep::silent, 0.0f, 0.0f, 0.0f, 0.0f };
+            return SampleStep::silent;
         start.step = SampleStep::runOn;
+        start.levelTarget = 0.0f;
+        oscillatorPitch = notePitch;
+        filterEnvelopeValue = 1.0f;
     }
     else
     {
@@ -337,43 +450,45 @@ inline SynthVoice::SampleStart SynthVoice::startSample() noexcept
         const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
         float w = 0.0f;
         if (gate || ! filterEnvelope.isIdle())
-            w = (float) filterEnvelope.process (heldOpen, (double) es.smoothedAttackTimeNorm + kShortestFilterAttack,
-                                                (double) decayFactor * (double) es.smoothedDecayTimeNorm, (double) es.smoothedSustainLevel,
-                                                (double) es.releaseTimeNorm
-                                                    + (es.vcaEnvelopeMode ? kShortestFilterReleaseEnvelopeMode : kShortestFilterReleaseGateMode));
-        start.filterEnvelope = w;
+            w = (float) filterEnvelope.process (heldOpen, values.filterAttack(), (double) decayFactor * values.decayControl(), values.sustainLevel(),
+                                                values.filterRelease());
+        filterEnvelopeValue = w;
 
         const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
         const double t = (double) e + (double) notePitch;
         const float g = portamento.process (t, portamentoMode, es.portamentoIntensityNorm, es.linearPortamento);
 
-        pitch = g * detune + es.octaveTransposeSemitones + kSemitonesPerDepth * es.modulationWheelNorm * es.lfoSineBipolar * es.benderModulationNorm;
-        const float b = bendSmoother.process (bendTarget());
-        start.oscillatorPitch = es.fineTuneNorm - kFineTuneCentre + es.dcoLfoDepthSemitones * es.lfoOutputBipolar + b + pitch + es.dcoRangeSemitones;
-        start.levelTarget = levelTarget();
+        pitch = g * detune + es.octaveTransposeSemitones + values.pitchModulation();
+        const float b = bendSmoother.process (values.bendTarget (*expression));
+        oscillatorPitch = values.oscillatorOffset() + b + pitch + es.dcoRangeSemitones;
+        start.step = SampleStep::audible;
+        start.levelTarget = levelTarget (values);
     }
 
     // What the rest of the sample reads from the note's expression record, read now: voices that
     // play one note share its record, and each steps it in this part of its sample.
     start.cutoffControl = cutoffSmoother.process (cutoffTarget());
-    return start;
+    return start.step;
 }
 
-inline void SynthVoice::continueSample (const SampleStart& start, float oscillatorSample) noexcept
+template <typename Values>
+inline void SynthVoice::continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept
 {
-    prepareFilter (oscillatorSample, start.cutoffControl);
+    prepareFilter (values, oscillatorSample, start.cutoffControl);
     if (start.step == SampleStep::audible)
-        prepareAmplifier (start.levelTarget);
+        prepareAmplifier (values, start.levelTarget);
 }
 
 inline SynthVoice::SampleStep SynthVoice::beginSample() noexcept
 {
-    const auto start = startSample();
-    if (start.step == SampleStep::silent)
-        return start.step;
+    const LiveValues values { *parameters };
+    SampleStart start;
+    float oscillatorPitch, envelope;
+    if (startSample (values, start, oscillatorPitch, envelope) == SampleStep::silent)
+        return SampleStep::silent;
     float local = 0.0f;
-    dco.process (local, start.oscillatorPitch, start.filterEnvelope, readDcoSettings());
-    continueSample (start, local);
+    dco.process (local, oscillatorPitch, envelope, readDcoSettings());
+    continueSample (values, start, local);
     return start.step;
 }
 
@@ -434,6 +549,10 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
         return;
     }
 
+    // What the voices read from the snapshot besides their own state, once for all (every voice
+    // reads the same snapshot).
+    const SharedValues values { *voices[0]->parameters };
+
     // Fixed-size chunks keep the bookkeeping on the stack.
     constexpr int kChunk = 16;
     for (int first = 0; first < count; first += kChunk)
@@ -450,12 +569,8 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
             auto& voice = *voices[first + i];
             if (voice.skipSilentSample())
                 continue;
-            const auto start = voice.startSample();
-            if (start.step == SampleStep::silent)
+            if (voice.startSample (values, starts[runningCount], pitches[runningCount], envelopes[runningCount]) == SampleStep::silent)
                 continue;
-            starts[runningCount] = start;
-            pitches[runningCount] = start.oscillatorPitch;
-            envelopes[runningCount] = start.filterEnvelope;
             running[runningCount] = &voice;
             oscillators[runningCount] = &voice.dco;
             filters[runningCount] = &voice.filter;
@@ -476,7 +591,7 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
             Dco::processLanes (oscillators, runningCount, pitches, envelopes, samples, settings);
 
         for (int j = 0; j < runningCount; ++j)
-            running[j]->continueSample (starts[j], samples[j]);
+            running[j]->continueSample (values, starts[j], samples[j]);
 
         LadderFilter::runLadders (filters, runningCount);
 

@@ -96,7 +96,6 @@ private:
     void startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept;
     MpeNoteState& expressionFor (int expressionNote) noexcept;
     float cutoffTarget() const noexcept;
-    float bendTarget() const noexcept;
     float mtsRetuning() const noexcept;
     DcoSettings readDcoSettings() const noexcept;
     // A voice sample in two parts around the filter's ladder steps (see renderVoiceSamples).
@@ -107,25 +106,36 @@ private:
         audible, // the voice sounds
     };
     bool skipSilentSample() noexcept;
+    // What a voice sample reads from the parameter snapshot besides its own state: the same for
+    // every voice in a sample. A lone voice works each value out where it is used (LiveValues);
+    // several voices take them worked out once for all (SharedValues), the same values.
+    struct LiveValues;
+    struct SharedValues;
     // beginSample in three parts, so that the oscillators of several voices can run side by side:
     // pitch, envelopes and what the sample reads from the expression record; the oscillator; the
     // filter's and amplifier's preparation.
     struct SampleStart
     {
         SampleStep step;
-        float oscillatorPitch, filterEnvelope; // what the oscillator takes
         // The smoothed cutoff control and the amplifier's level target: what the rest of the
         // sample reads from the note's expression record, read in this part, as voices that play
         // one note share its record and each steps it here.
         float cutoffControl, levelTarget;
     };
-    SampleStart startSample() noexcept;
-    void continueSample (const SampleStart& start, float oscillatorSample) noexcept;
+    // Fills start and what the oscillator takes (its pitch and the filter envelope) unless the
+    // step it returns is silent.
+    template <typename Values>
+    SampleStep startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept;
+    template <typename Values>
+    void continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept;
     SampleStep beginSample() noexcept;
-    float levelTarget() const noexcept;
+    template <typename Values>
+    float levelTarget (const Values& values) const noexcept;
     void finishSample (SampleStep step, float& sum) noexcept;
-    void prepareFilter (float x, float cutoffControl) noexcept;
-    void prepareAmplifier (float levelTarget) noexcept;
+    template <typename Values>
+    void prepareFilter (const Values& values, float x, float cutoffControl) noexcept;
+    template <typename Values>
+    void prepareAmplifier (const Values& values, float levelTarget) noexcept;
     float finishAmplifier (float filtered) noexcept;
 
     OnePoleSmoother cutoffSmoother { 1000.0f };

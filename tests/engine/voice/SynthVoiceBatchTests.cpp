@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -63,7 +65,9 @@ struct OscillatorSetup
 
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank
 // holds every mix of sounding, releasing, running-on and idle voices.
-std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, const OscillatorSetup& setup = {})
+// changes: called before every sample, to move the engine's values while the voices play.
+std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, const OscillatorSetup& setup = {},
+                               const std::function<void (EngineState&, ZemMpeProcessor&, int)>& changes = {})
 {
     VoiceBank bank (count, 48000.0f);
     bank.state.subOscMode = setup.subMode;
@@ -102,6 +106,8 @@ std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, c
         }
         if (twelveDbHalfway && n == 3000)
             bank.state.filter12db = true;
+        if (changes)
+            changes (bank.state, mpe, n);
 
         bank.state.advanceParameterSmoothers();
         float sum = 0.0f;
@@ -173,4 +179,79 @@ TEST (SynthVoiceBatch, NoVoicesLeaveTheSumAlone)
     float sum = 0.25f;
     SynthVoice::renderVoiceSamples (nullptr, 0, sum);
     EXPECT_EQ (sum, 0.25f);
+}
+
+TEST (SynthVoiceBatch, EveryEngineValueReachesVoicesRenderedTogetherAsInTurn)
+{
+    // Voices rendered together read the engine's values once for all of them: every mode and
+    // control they read must give what each voice reading them itself gives.
+    using Changes = std::function<void (EngineState&, ZemMpeProcessor&, int)>;
+    const auto moveLfo = [] (EngineState& s, int n)
+    {
+        const float x = std::sin (0.01f * (float) n);
+        s.setLfoOutputs (x, 0.5f * x, std::cos (0.013f * (float) n));
+    };
+    const Changes changes[] {
+        [&] (EngineState& s, ZemMpeProcessor&, int n)
+        {
+            // "Gate" mode with de-click, pulse FM, velocity to volume, filter LFO.
+            s.vcaMode = false;
+            s.adsrDeclick = true;
+            s.fmSaw = false;
+            s.fmPulse = true;
+            s.velocityVolume = 0.6f;
+            s.filterLfoDepth = 0.3f;
+            moveLfo (s, n);
+        },
+        [&] (EngineState& s, ZemMpeProcessor&, int n)
+        {
+            // "Envelope" mode with de-click, sub FM, vibrato, transposition, oscillator LFO, wheel bend.
+            s.adsrDeclick = true;
+            s.attack = 0.05f;
+            s.fmSaw = false;
+            s.fmSubOsc = true;
+            s.modulationWheel = 0.7f;
+            s.benderModulation = 0.4f;
+            s.octaveTranspose = 12.0f;
+            s.dcoLfoDepth = 2.0f;
+            s.benderDco = 0.5f;
+            s.pitchBend = 0.3f * std::sin (0.002f * (float) n);
+            s.velocityEnvelope = 0.5f;
+            moveLfo (s, n);
+        },
+        [&] (EngineState& s, ZemMpeProcessor& mpe, int n)
+        {
+            // MPE: each record's master bend and pressure, noise FM, glide, engine off for a while.
+            s.mpeEnabled = true;
+            s.mpeProcessor = &mpe;
+            s.fmSaw = false;
+            s.fmNoise = true;
+            s.benderDco = 0.5f;
+            s.benderFilter = 0.4f;
+            s.velocityVolume = 0.5f;
+            s.portamentoMode = PortamentoMode::on;
+            s.portamentoIntensity = 0.4f;
+            s.pitchBend = 0.2f;
+            s.engineOff = n >= 2500 && n < 2700;
+            for (int note = 30; note < 70; ++note)
+            {
+                auto& record = mpe.getNoteState (note);
+                record.masterBend = 0.25f * std::sin (0.003f * (float) (n + note));
+                record.pressureTarget = 0.7f;
+                record.timbreTarget = 0.3f;
+            }
+            moveLfo (s, n);
+        },
+    };
+    for (size_t k = 0; k < std::size (changes); ++k)
+        for (const int count : { 3, 6 })
+        {
+            SCOPED_TRACE (testing::Message() << "setup " << k << ", " << count << " voices");
+            const auto inTurn = renderBank (count, false, false, {}, changes[k]);
+            float peak = 0.0f;
+            for (const float x : inTurn)
+                peak = std::max (peak, std::abs (x));
+            EXPECT_GT (peak, 1.0e-3f);
+            EXPECT_EQ (inTurn, renderBank (count, true, false, {}, changes[k]));
+        }
 }
