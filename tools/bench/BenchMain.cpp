@@ -89,12 +89,16 @@ int main (int argc, char** argv)
                          nsPerVoiceSample, peakText (result.peak).toRawUTF8());
             std::fflush (stdout);
         }
-        if (only.isEmpty() || juce::String ("filter alone").contains (only))
+        // What bounds a mono note from below: its filter by itself, and that filter's ladder steps.
+        const std::pair<const char*, TimingResult (*) (const TimingSetup&)> floors[] { { "filter alone (one voice)", timeLoneFilter },
+                                                                                       { "ladder steps alone", timeLadderSteps } };
+        for (const auto& [name, time] : floors)
         {
-            // What bounds the mono note from below: its filter by itself.
-            const auto result = timeLoneFilter (setup);
-            std::printf ("%-28s %5.0f kHz %12.1f %12.1f %14.1f %12s\n", "filter alone (one voice)", rateHz / 1000.0, result.realtimeFactor,
-                         result.nsPerSample, result.nsPerSample, peakText (result.peak).toRawUTF8());
+            if (only.isNotEmpty() && ! juce::String (name).contains (only))
+                continue;
+            const auto result = time (setup);
+            std::printf ("%-28s %5.0f kHz %12.1f %12.1f %14.1f %12s\n", name, rateHz / 1000.0, result.realtimeFactor, result.nsPerSample,
+                         result.nsPerSample, peakText (result.peak).toRawUTF8());
             std::fflush (stdout);
         }
     }

@@ -1,6 +1,7 @@
 #include "ProcessorTiming.h"
 
 #include "engine/voice/LadderFilter.h"
+#include "engine/voice/LadderMath.h"
 #include "processor/ZemCore.h"
 
 #include <ctime>
@@ -93,6 +94,40 @@ TimingResult timeLoneFilter (const TimingSetup& setup)
             phase += increment;
             phase -= phase >= 1.0f ? 1.0f : 0.0f;
             sink = std::max (sink, std::abs (filter.process (2.0f * phase - 1.0f, 0.5f, 45.0f, 0.0f, settings)));
+        }
+    };
+    render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));
+
+    const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
+    double fastestSec = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < setup.runs; ++run)
+    {
+        const double startSec = threadCpuSeconds();
+        render (samplesPerRun);
+        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
+    }
+    fastestSec = std::max (fastestSec, 1.0e-9);
+    TimingResult result;
+    result.realtimeFactor = ((double) samplesPerRun / setup.sampleRateHz) / fastestSec;
+    result.nsPerSample = fastestSec * 1.0e9 / (double) samplesPerRun;
+    result.peak = sink;
+    return result;
+}
+
+TimingResult timeLadderSteps (const TimingSetup& setup)
+{
+    // A lone ladder's four steps a sample with fixed coefficients and nothing else: each step waits
+    // on the one before, so this is the shortest time a mono note's sample can take.
+    ladder::State<float> initial {};
+    auto stages = ladder::StagesInLanes::load (initial);
+    float sink = 0.0f;
+    const auto render = [&] (juce::int64 numSamples)
+    {
+        for (juce::int64 i = 0; i < numSamples; ++i)
+        {
+            const float input = (i & 64) != 0 ? 0.02f : -0.02f;
+            for (int step = 0; step < 4; ++step)
+                sink = std::max (sink, std::abs (ladder::step (stages, input, 0.05f, 2.0f, 56.0f).fourPole));
         }
     };
     render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));

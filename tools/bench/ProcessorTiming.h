@@ -26,3 +26,7 @@ TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& set
 // Times one voice filter on its own (resampling up, four ladder steps, resampling down) on a saw:
 // the part of a mono note that no other work can overlap, as each ladder step waits on the last.
 TimingResult timeLoneFilter (const TimingSetup& setup);
+
+// Times a lone ladder's four oversampled steps a sample and nothing else: the chain of dependent
+// operations a mono note cannot go below.
+TimingResult timeLadderSteps (const TimingSetup& setup);
