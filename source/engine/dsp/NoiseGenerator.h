@@ -43,11 +43,13 @@ public:
     // undefined behaviour.
     int32_t nextSeed() noexcept
     {
-        seed = (int32_t) ((uint32_t) seed * 16807u);
+        seed = seedAfter (seed);
         return seed;
     }
+    static int32_t seedAfter (int32_t value) noexcept { return (int32_t) ((uint32_t) value * 16807u); }
 
     int32_t getSeed() const noexcept { return seed; }
+    void setSeed (int32_t newSeed) noexcept { seed = newSeed; } // for generators stepped side by side
 
     // sampleRateHz > 0; other values keep the previous coefficient. Below 11025 Hz the coefficient
     // is held at 1 (no filtering): above 2 the two stages would grow without bound.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void BlepRing::insertStep (float sign, float delaySamples) noexcept
+void BlepRing::addStep (float* slots, int stride, int index, float sign, float delaySamples) noexcept
 {
     const auto& table = blep::table();
 
@@ -19,6 +19,6 @@ void BlepRing::insertStep (float sign, float delaySamples) noexcept
         if (k + 1 >= blep::kTableSize)
             break;
         const float stepValue = table[(size_t) k] + (table[(size_t) k + 1] - table[(size_t) k]) * t;
-        ring[(size_t) ((ringIndex + i) & (blep::kTaps - 1))] += sign * (1.0f - stepValue);
+        slots[(size_t) (((index + i) & (blep::kTaps - 1)) * stride)] += sign * (1.0f - stepValue);
     }
 }

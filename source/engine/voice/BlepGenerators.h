@@ -14,7 +14,25 @@ class BlepRing
 {
 public:
     // A jump of sign s (+1 or −1) that happened delaySamples (0 .. 1) before the current sample.
-    void insertStep (float sign, float delaySamples) noexcept;
+    void insertStep (float sign, float delaySamples) noexcept { addStep (ring.data(), 1, ringIndex, sign, delaySamples); }
+
+    // The same into a ring kept elsewhere, as oscillators stepped side by side keep theirs: slot k
+    // at slots[k × stride], the current slot at index.
+    static void addStep (float* slots, int stride, int index, float sign, float delaySamples) noexcept;
+
+    // The pending corrections moved out to such a ring (its current slot at index) and back in: the
+    // order from the current slot is all that matters.
+    void copyOut (float* slots, int stride, int index) const noexcept
+    {
+        for (int k = 0; k < blep::kTaps; ++k)
+            slots[((index + k) & (blep::kTaps - 1)) * stride] = ring[(std::size_t) ((ringIndex + k) & (blep::kTaps - 1))];
+    }
+    void copyIn (const float* slots, int stride, int index) noexcept
+    {
+        for (int k = 0; k < blep::kTaps; ++k)
+            ring[(std::size_t) k] = slots[((index + k) & (blep::kTaps - 1)) * stride];
+        ringIndex = 0;
+    }
 
     // Once per sample, after any insertion: clears the current slot, moves on and returns the
     // correction for the new slot. The slot of the step's own sample is cleared before it is read,
@@ -112,18 +130,27 @@ public:
     void rise (float wrappedPhase, float frequencyHz) noexcept
     {
         level = 1.0f;
-        ring.insertStep (1.0f, wrappedPhase * sampleRate / frequencyHz);
+        ring.insertStep (1.0f, riseDelay (wrappedPhase, frequencyHz));
     }
 
     void fall (float phase, float threshold, float frequencyHz) noexcept
     {
         level = -1.0f;
-        ring.insertStep (-1.0f, std::min ((phase - threshold) * sampleRate / frequencyHz, 1.0f));
+        ring.insertStep (-1.0f, fallDelay (phase, threshold, frequencyHz));
+    }
+
+    // How long before the current sample each jump happened, in samples.
+    float riseDelay (float wrappedPhase, float frequencyHz) const noexcept { return wrappedPhase * sampleRate / frequencyHz; }
+    float fallDelay (float phase, float threshold, float frequencyHz) const noexcept
+    {
+        return std::min ((phase - threshold) * sampleRate / frequencyHz, 1.0f);
     }
 
     float advance() noexcept { return ring.advance(); }
 
     float getLevel() const noexcept { return level; }
+    void setLevel (float newLevel) noexcept { level = newLevel; }
+    BlepRing& getRing() noexcept { return ring; }
 
 private:
     BlepRing ring;
@@ -139,6 +166,7 @@ public:
     void insertWrap (float delaySamples) noexcept { ring.insertStep (1.0f, delaySamples); }
     float advance() noexcept { return ring.advance(); }
     void reset() noexcept { ring.reset(); }
+    BlepRing& getRing() noexcept { return ring; }
 
 private:
     BlepRing ring;

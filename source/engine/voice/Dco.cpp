@@ -14,6 +14,7 @@ Dco::Dco()
 
 void Dco::prepare (float sampleRateHz) noexcept
 {
+    leaveLanes();
     sampleRate = sampleRateHz;
     inverseSampleRate = 1.0f / sampleRateHz;
     pulse.prepare (sampleRateHz);
@@ -25,6 +26,7 @@ void Dco::prepare (float sampleRateHz) noexcept
 
 void Dco::restartAfterRateChange() noexcept
 {
+    leaveLanes();
     frequencyHz = 0.0f;
     noise.clearFirstStage();
     jitterSmoother.reset();
@@ -32,6 +34,7 @@ void Dco::restartAfterRateChange() noexcept
 
 void Dco::reset() noexcept
 {
+    leaveLanes();
     jitterSmoother.reset();
     pulse.reset();
     sub.reset();
@@ -45,6 +48,7 @@ void Dco::reset() noexcept
 
 void Dco::realignSubPhases() noexcept
 {
+    leaveLanes();
     const float h = phase;
     if (std::abs (h - 2.0f * halfPhase) < 0.6f)
         halfPhase = h * 0.5f;
@@ -52,25 +56,34 @@ void Dco::realignSubPhases() noexcept
         quarterPhase = h * 0.25f;
 }
 
-void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
-                        const DcoSettings& settings) noexcept
+void Dco::enterLanes (DcoLaneRows& r, Dco* const* group, int lanes) noexcept
 {
-    DcoLaneRows r;
+    // Out of any group the oscillators are in now (this one's rows included: they belong to the
+    // group's first oscillator).
+    for (int i = 0; i < lanes; ++i)
+        group[i]->leaveLanes();
 
-    // Unused lanes hold a still, low oscillator with both pulses low: they never wrap or fall, so
-    // they have no jumps to correct. Whole rows are filled first (a few vector stores), then the
-    // oscillators' state goes into the lanes they use.
-    const SimdFloat8 zero (0.0f), low (-1.0f);
-    for (float* row : { r.pitch, r.envelope, r.jitter, r.phase, r.halfPhase, r.quarterPhase, r.stage1, r.stage2, r.pulseCorrection, r.sawCorrection,
-                        r.subCorrection, r.sub2Correction, r.white })
-        zero.store (row);
-    for (float* row : { r.pulseLevel, r.subLevel, r.sub2Level })
-        low.store (row);
+    // Unused lanes hold a still, silent oscillator: its jumps (it does wrap, slowly) are never
+    // corrected, as no lane past the group's is looked at.
+    constexpr int kLanes = DcoLaneRows::kLanes;
+    for (int i = lanes; i < kLanes; ++i)
+    {
+        r.members[i] = nullptr;
+        r.pitch[i] = r.envelope[i] = r.jitter[i] = 0.0f;
+        r.phase[i] = r.halfPhase[i] = r.quarterPhase[i] = 0.0f;
+        r.pulseLevel[i] = r.subLevel[i] = r.sub2Level[i] = -1.0f;
+        r.stage1[i] = r.stage2[i] = 0.0f;
+        r.seed[i] = 0;
+        r.frequency[i] = r.pulseOut[i] = r.sawOut[i] = r.subOut[i] = r.noiseOut[i] = 0.0f;
+        for (float* ring : { r.pulseRing, r.sawRing, r.subRing, r.sub2Ring })
+            for (int k = 0; k < DcoLaneRows::kTaps; ++k)
+                ring[k * kLanes + i] = 0.0f;
+    }
+    r.ringIndex = r.sub2RingIndex = 0;
     for (int i = 0; i < lanes; ++i)
     {
-        const Dco& d = *group[i];
-        r.pitch[i] = pitchSemitones[i];
-        r.envelope[i] = envelopes[i];
+        Dco& d = *group[i];
+        r.members[i] = &d;
         r.jitter[i] = d.jitterSmoother.getState();
         r.phase[i] = d.phase;
         r.halfPhase[i] = d.halfPhase;
@@ -80,13 +93,73 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
         r.sub2Level[i] = d.sub2.getLevel();
         r.stage1[i] = d.noise.getStage1();
         r.stage2[i] = d.noise.getStage2();
+        r.seed[i] = d.noise.getSeed();
+        d.pulse.getRing().copyOut (r.pulseRing + i, kLanes, 0);
+        d.saw.getRing().copyOut (r.sawRing + i, kLanes, 0);
+        d.sub.getRing().copyOut (r.subRing + i, kLanes, 0);
+        d.sub2.getRing().copyOut (r.sub2Ring + i, kLanes, 0);
+        r.frequency[i] = d.frequencyHz;
+        r.pulseOut[i] = d.pulseOut;
+        r.sawOut[i] = d.sawOut;
+        r.subOut[i] = d.subOut;
+        r.noiseOut[i] = d.noiseOut;
+        d.link.home = &r;
+        d.link.lane = i;
+    }
+    r.noiseCoefficient = group[0]->noise.getCoefficient();
+    r.count = lanes;
+}
+
+void Dco::dissolve (DcoLaneRows& r) noexcept
+{
+    constexpr int kLanes = DcoLaneRows::kLanes;
+    for (int i = 0; i < r.count; ++i)
+    {
+        Dco& d = *r.members[i];
+        d.phase = r.phase[i];
+        d.halfPhase = r.halfPhase[i];
+        d.quarterPhase = r.quarterPhase[i];
+        d.pulse.setLevel (r.pulseLevel[i]);
+        d.sub.setLevel (r.subLevel[i]);
+        d.sub2.setLevel (r.sub2Level[i]);
+        d.noise.setStages (r.stage1[i], r.stage2[i]);
+        d.noise.setSeed (r.seed[i]);
+        d.pulse.getRing().copyIn (r.pulseRing + i, kLanes, r.ringIndex);
+        d.saw.getRing().copyIn (r.sawRing + i, kLanes, r.ringIndex);
+        d.sub.getRing().copyIn (r.subRing + i, kLanes, r.ringIndex);
+        d.sub2.getRing().copyIn (r.sub2Ring + i, kLanes, r.sub2RingIndex);
+        d.frequencyHz = r.frequency[i];
+        d.pulseOut = r.pulseOut[i];
+        d.sawOut = r.sawOut[i];
+        d.subOut = r.subOut[i];
+        d.noiseOut = r.noiseOut[i];
+        d.link.home = nullptr;
+        r.members[i] = nullptr;
+    }
+    r.count = 0;
+}
+
+void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
+                        const DcoSettings& settings) noexcept
+{
+    // The group's state stays in its first oscillator's rows while the same oscillators step together.
+    DcoLaneRows& r = group[0]->link.own;
+    bool sameGroup = r.count == lanes;
+    for (int i = 0; i < lanes && sameGroup; ++i)
+        sameGroup = r.members[i] == group[i];
+    if (! sameGroup)
+        enterLanes (r, group, lanes);
+
+    for (int i = 0; i < lanes; ++i)
+    {
+        r.pitch[i] = pitchSemitones[i];
+        r.envelope[i] = envelopes[i];
     }
     // Eight lanes in one AVX register cost what four cost, where the processor has AVX; else four
     // SSE lanes, or eight in two SSE halves (two interleaved chains) for more than four.
     const bool avx = cpuLanes::avxInUse();
     const int laneCount = avx || lanes > 4 ? 8 : 4;
     r.mainWraps = r.mainFalls = r.subWraps = r.subFalls = r.sub2Falls = 0;
-    r.noiseCoefficient = group[0]->noise.getCoefficient();
 
     // All oscillators run at the same rate: the first one's rate-dependent factors serve all.
     const Dco& first = *group[0];
@@ -101,6 +174,7 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
         findJumps<SimdFloat4> (r, 0, first, settings);
 
     // The jumps, one oscillator at a time, in the order process makes them.
+    constexpr int kLanes = DcoLaneRows::kLanes;
     const int live = (1 << lanes) - 1;
     const bool twoSubs = settings.subOscMode != SubOscMode::oneOctaveDown && settings.subOscMode != SubOscMode::twoOctavesDown;
     if (((r.mainWraps | r.mainFalls | r.subWraps | r.subFalls | r.sub2Falls) & live) != 0)
@@ -110,34 +184,36 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
             const int bit = 1 << i;
             Dco& d = *group[i];
             if ((r.mainWraps & bit) != 0)
-                d.pulse.rise (r.phase[i], r.frequency[i]);
+                BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, 1.0f, d.pulse.riseDelay (r.phase[i], r.frequency[i]));
             if ((r.mainFalls & bit) != 0)
-                d.pulse.fall (r.phase[i], r.mainThreshold[i], r.frequency[i]);
+                BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, -1.0f,
+                                   d.pulse.fallDelay (r.phase[i], r.mainThreshold[i], r.frequency[i]));
             if ((r.mainWraps & bit) != 0)
-                d.insertSawWrap (r.phase[i], r.frequency[i]);
+                BlepRing::addStep (r.sawRing + i, kLanes, r.ringIndex, 1.0f, d.sawWrapDelay (r.phase[i], r.frequency[i]));
             if ((r.subWraps & bit) != 0)
-                d.sub.rise (r.subPhase[i], r.subFrequency[i]);
+                BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, 1.0f, d.sub.riseDelay (r.subPhase[i], r.subFrequency[i]));
             if ((r.subFalls & bit) != 0)
-                d.sub.fall (r.subPhase[i], r.subThreshold[i], r.subFrequency[i]);
+                BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, -1.0f,
+                                   d.sub.fallDelay (r.subPhase[i], r.subThreshold[i], r.subFrequency[i]));
             if (twoSubs && (r.subWraps & bit) != 0)
-                d.sub2.rise (r.subPhase[i], r.subFrequency[i]);
+                BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, 1.0f, d.sub2.riseDelay (r.subPhase[i], r.subFrequency[i]));
             if ((r.sub2Falls & bit) != 0)
-                d.sub2.fall (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i]);
+                BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, -1.0f,
+                                   d.sub2.fallDelay (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i]));
             if ((r.mainWraps & bit) != 0)
-                d.moveJitterOnWrap();
+            {
+                r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);
+                d.moveJitter (r.seed[i]);
+                r.jitter[i] = d.jitterSmoother.getState();
+            }
         }
     }
 
-    // The corrections due now and the noise's next white sample, one oscillator at a time.
-    for (int i = 0; i < lanes; ++i)
+    // The noise's next white sample (unused lanes keep seed 0 and stay silent).
+    for (int i = 0; i < kLanes; ++i)
     {
-        Dco& d = *group[i];
-        r.pulseCorrection[i] = d.pulse.advance();
-        r.sawCorrection[i] = d.saw.advance();
-        r.subCorrection[i] = d.sub.advance();
-        if (twoSubs)
-            r.sub2Correction[i] = d.sub2.advance();
-        r.white[i] = NoiseGenerator::whiteFromSeed (d.noise.nextSeed());
+        r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);
+        r.white[i] = NoiseGenerator::whiteFromSeed (r.seed[i]);
     }
 
 #if defined(ZEM_LADDER_AVX)
@@ -150,21 +226,8 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
     else
         mixOutputs<SimdFloat4> (r, 0, settings);
 
-    // Back into the oscillators.
     for (int i = 0; i < lanes; ++i)
-    {
-        Dco& d = *group[i];
-        d.frequencyHz = r.frequency[i];
-        d.phase = r.phase[i];
-        d.halfPhase = r.halfPhase[i];
-        d.quarterPhase = r.quarterPhase[i];
-        d.pulseOut = r.pulseOut[i];
-        d.sawOut = r.sawOut[i];
-        d.subOut = r.subOut[i];
-        d.noiseOut = r.noiseOut[i];
-        d.noise.setStages (r.stage1[i], r.stage2[i]);
         samples[i] = r.sample[i];
-    }
 }
 
 void Dco::processLanes (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,

@@ -23,26 +23,44 @@ struct DcoSettings
     float pulseVolume = 0.0f, sawVolume = 0.0f, subOscVolume = 0.0f, noiseVolume = 0.0f;
 };
 
-// The values of up to eight oscillators stepped side by side (Dco::processLanes), one row per value,
-// lane i for oscillator i. Where a row is written by one part and read by the next, the comment says.
+class Dco;
+
+// The state of up to eight oscillators stepped side by side (Dco::processLanes), one row per value,
+// lane i for oscillator i. A group's state stays in its rows from sample to sample while the same
+// oscillators step together, and goes back into the oscillators when the group changes or anything
+// else touches one of them (Dco::leaveLanes). Where a row is written by one part and read by the
+// next, the comment says.
 struct DcoLaneRows
 {
     static constexpr int kLanes = 8;
+    static constexpr int kTaps = blep::kTaps;
 
-    // Read from the voices and the oscillators.
-    alignas (32) float pitch[kLanes], envelope[kLanes], jitter[kLanes];
-    alignas (32) float phase[kLanes], halfPhase[kLanes], quarterPhase[kLanes]; // then the new phases
-    alignas (32) float pulseLevel[kLanes], subLevel[kLanes], sub2Level[kLanes]; // then the new levels
-    alignas (32) float stage1[kLanes], stage2[kLanes];                         // the noise's, then the new ones
+    // The oscillators in the lanes (none while count is 0), and each one's pitch and filter
+    // envelope for this sample.
+    Dco* members[kLanes] {};
+    int count = 0;
+    alignas (32) float pitch[kLanes], envelope[kLanes];
+
+    // Kept between samples: the pitch jitter, phases, pulse levels, the noise's low-pass stages and
+    // generator, and the pending corrections of the pulses, the saw and the subs (slot k of every
+    // lane in one row of kLanes, the current slot at ringIndex; the second sub's ring only moves
+    // while the sub mode uses it).
+    alignas (32) float jitter[kLanes];
+    alignas (32) float phase[kLanes], halfPhase[kLanes], quarterPhase[kLanes];
+    alignas (32) float pulseLevel[kLanes], subLevel[kLanes], sub2Level[kLanes];
+    alignas (32) float stage1[kLanes], stage2[kLanes];
+    alignas (32) int32_t seed[kLanes];
+    alignas (32) float pulseRing[kTaps * kLanes], sawRing[kTaps * kLanes], subRing[kTaps * kLanes], sub2Ring[kTaps * kLanes];
+    int ringIndex = 0, sub2RingIndex = 0;
+    float noiseCoefficient = 0.0f; // the noise low-pass's, the same for all
 
     // Found with the jumps: the values the corrections need, and which lanes have which jump.
     alignas (32) float frequency[kLanes], increment[kLanes], mainThreshold[kLanes], subFrequency[kLanes], subPhase[kLanes],
         subThreshold[kLanes], sub2Threshold[kLanes];
     int mainWraps, mainFalls, subWraps, subFalls, sub2Falls; // lane i in bit i
-    float noiseCoefficient;                                   // the noise low-pass's, the same for all
 
-    // The corrections due now and the noise's white sample, then the outputs.
-    alignas (32) float pulseCorrection[kLanes], sawCorrection[kLanes], subCorrection[kLanes], sub2Correction[kLanes], white[kLanes];
+    // The noise's white sample, then the outputs (kept: the oscillators' latest outputs).
+    alignas (32) float white[kLanes];
     alignas (32) float pulseOut[kLanes], sawOut[kLanes], subOut[kLanes], noiseOut[kLanes], sample[kLanes];
 };
 
@@ -57,6 +75,7 @@ class Dco
 {
 public:
     Dco();
+    ~Dco() { leaveLanes(); }
 
     void prepare (float sampleRateHz) noexcept;
 
@@ -75,8 +94,9 @@ public:
     // AVX register where the processor has it): the same as setting samples[i] to 0 and calling
     // process (samples[i], pitchSemitones[i], envelopes[i], settings) on each in turn. The jumps of
     // the pulses and the saw (about one per cycle) are found in the lanes and corrected one
-    // oscillator at a time, so only the lanes that have one pay for it. Gathering into lanes and
-    // back has a cost of its own: for fewer than kFewestForLanes oscillators process is cheaper.
+    // oscillator at a time, so only the lanes that have one pay for it. The oscillators' state stays
+    // in the lanes while the same oscillators step together; the lane step still has a cost of its
+    // own: for fewer than kFewestForLanes oscillators process is cheaper.
     static constexpr int kFewestForLanes = 3;
     static void processLanes (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
                               const DcoSettings& settings) noexcept;
@@ -85,11 +105,12 @@ public:
     // have drifted by less than 0.6 of a cycle.
     void realignSubPhases() noexcept;
 
-    float getPulseOut() const noexcept { return pulseOut; }
-    float getSawOut() const noexcept { return sawOut; }
-    float getSubOut() const noexcept { return subOut; }
-    float getNoiseOut() const noexcept { return noiseOut; }
-    float getFrequencyHz() const noexcept { return frequencyHz; }
+    // While the oscillator steps in a group's lanes, its latest values are read from there.
+    float getPulseOut() const noexcept { return link.home != nullptr ? link.home->pulseOut[link.lane] : pulseOut; }
+    float getSawOut() const noexcept { return link.home != nullptr ? link.home->sawOut[link.lane] : sawOut; }
+    float getSubOut() const noexcept { return link.home != nullptr ? link.home->subOut[link.lane] : subOut; }
+    float getNoiseOut() const noexcept { return link.home != nullptr ? link.home->noiseOut[link.lane] : noiseOut; }
+    float getFrequencyHz() const noexcept { return link.home != nullptr ? link.home->frequency[link.lane] : frequencyHz; }
 
     // Test seam: the spectrum tests need a perfectly periodic tone.
     void setPitchJitterEnabled (bool enabled) noexcept { pitchJitterEnabled = enabled; }
@@ -143,6 +164,13 @@ private:
     static void processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
                               const DcoSettings& settings) noexcept; // up to eight
 
+    // A group's state into its rows (those of its first oscillator), and back into all of its
+    // oscillators, which then step on their own again. Everything that reads or changes an
+    // oscillator's state other than the lane step and the output getters leaves the lanes first.
+    static void enterLanes (DcoLaneRows& rows, Dco* const* group, int lanes) noexcept;
+    static void dissolve (DcoLaneRows& rows) noexcept;
+    void leaveLanes() noexcept { LaneLink::leave (link); }
+
 public:
     // The two vector parts of processLanes, over a lane type V of 4 or 8 lanes, for the lanes from
     // offset on (defined in DcoLanes.h; the AVX file instantiates them for its own lane type).
@@ -156,13 +184,39 @@ private:
 
     // What the main phase's wrap starts, in both the single and the lane step: the saw's jump, and
     // the pitch jitter's next target (one per cycle; the seed's full range is ±0.01 semitone).
-    void insertSawWrap (float wrappedPhase, float frequency) noexcept { saw.insertWrap (wrappedPhase * sampleRate / frequency); }
-    void moveJitterOnWrap() noexcept
+    void insertSawWrap (float wrappedPhase, float frequency) noexcept { saw.insertWrap (sawWrapDelay (wrappedPhase, frequency)); }
+    float sawWrapDelay (float wrappedPhase, float frequency) const noexcept { return wrappedPhase * sampleRate / frequency; }
+    void moveJitterOnWrap() noexcept { moveJitter (noise.nextSeed()); }
+    void moveJitter (int32_t seed) noexcept
     {
-        const auto seed = noise.nextSeed();
         if (pitchJitterEnabled)
             jitterSmoother.process ((float) seed * 4.65661277e-12f);
     }
+
+    // The rows this oscillator's state is in while it steps in a group (and its lane there), and
+    // the rows of the group it leads. A copy starts on its own: copying (declared first, so before
+    // any other member) brings both oscillators' state out of their lanes first.
+    struct LaneLink
+    {
+        DcoLaneRows* home = nullptr;
+        int lane = 0;
+        DcoLaneRows own;
+
+        LaneLink() = default;
+        LaneLink (const LaneLink& other) noexcept { leave (other); }
+        LaneLink& operator= (const LaneLink& other) noexcept
+        {
+            leave (*this);
+            leave (other);
+            return *this;
+        }
+        static void leave (const LaneLink& link) noexcept
+        {
+            if (link.home != nullptr)
+                Dco::dissolve (*link.home);
+        }
+    };
+    LaneLink link;
 
     OnePoleSmoother jitterSmoother { 3.0f };
     BlepPulse pulse, sub, sub2;
@@ -221,6 +275,7 @@ __attribute__ ((always_inline))
 #endif
 inline void Dco::process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept
 {
+    leaveLanes();
     frequencyHz = frequencyFor (pitchSemitones, jitterSmoother.getState(), settings.pitchInstabilitySemitones);
     const float inc = incrementFor (frequencyHz);
 

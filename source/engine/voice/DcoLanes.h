@@ -74,17 +74,33 @@ void Dco::findJumps (DcoLaneRows& r, int offset, const Dco& first, const DcoSett
     r.sub2Falls |= sub2FallBits;
 }
 
-// The outputs from the corrections and levels, the noise's low-pass and the mix.
+// The rings' corrections due now, the outputs from them and the levels, the noise's low-pass and the
+// mix. Called once per sample (it moves the rings on).
 template <typename V>
 void Dco::mixOutputs (DcoLaneRows& r, int offset, const DcoSettings& settings) noexcept
 {
     const int i = offset;
-    const V pulseOutput = BlepPulse::output (V::load (r.pulseCorrection + i), V::load (r.pulseLevel + i));
-    const V sawOutputs = sawOutput (V::load (r.sawCorrection + i), V::load (r.phase + i), V::load (r.increment + i));
-    V subOutput = BlepPulse::output (V::load (r.subCorrection + i), V::load (r.subLevel + i));
+    constexpr int kLanes = DcoLaneRows::kLanes, kLast = DcoLaneRows::kTaps - 1;
+
+    // The rings move on (BlepRing::advance in every lane): the current slot is cleared, the next
+    // one holds the corrections due now.
+    const V zero (0.0f);
+    const int current = r.ringIndex * kLanes + i, next = ((r.ringIndex + 1) & kLast) * kLanes + i;
+    zero.store (r.pulseRing + current);
+    zero.store (r.sawRing + current);
+    zero.store (r.subRing + current);
+    const V pulseOutput = BlepPulse::output (V::load (r.pulseRing + next), V::load (r.pulseLevel + i));
+    const V sawOutputs = sawOutput (V::load (r.sawRing + next), V::load (r.phase + i), V::load (r.increment + i));
+    V subOutput = BlepPulse::output (V::load (r.subRing + next), V::load (r.subLevel + i));
+    r.ringIndex = (r.ringIndex + 1) & kLast;
     const auto mode = settings.subOscMode;
     if (mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown)
-        subOutput = twoSubPulses (subOutput, BlepPulse::output (V::load (r.sub2Correction + i), V::load (r.sub2Level + i)));
+    {
+        const int current2 = r.sub2RingIndex * kLanes + i, next2 = ((r.sub2RingIndex + 1) & kLast) * kLanes + i;
+        zero.store (r.sub2Ring + current2);
+        subOutput = twoSubPulses (subOutput, BlepPulse::output (V::load (r.sub2Ring + next2), V::load (r.sub2Level + i)));
+        r.sub2RingIndex = (r.sub2RingIndex + 1) & kLast;
+    }
 
     const V white = V::load (r.white + i);
     V noise = white;

@@ -1,10 +1,13 @@
+#include "engine/dsp/CpuLanes.h"
 #include "engine/voice/BlepTable.h"
 #include "engine/voice/Dco.h"
 #include "support/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -181,4 +184,91 @@ TEST (Dco, ExtremePitchesKeepTheOutputFiniteAndBounded)
             }
         }
     }
+}
+
+// Oscillators stepped side by side keep their state in the lanes from sample to sample; whatever
+// else touches one of them (its own step, a sub-phase realignment, a rate restart, a copy, another
+// group) must see and leave exactly what stepping each on its own would. Every sample's mix and
+// every output getter is compared bit for bit with twins that only ever step alone.
+TEST (Dco, OscillatorsInLanesReadAndSoundLikeTheirOwnSteps)
+{
+    constexpr int kCount = 6;
+    for (const bool avx : { false, true })
+    {
+        SCOPED_TRACE (testing::Message() << "AVX: " << cpuLanes::useAvx (avx));
+        std::vector<std::unique_ptr<Dco>> lanes, alone;
+        for (int i = 0; i < kCount; ++i)
+        {
+            for (auto* bank : { &lanes, &alone })
+            {
+                bank->push_back (std::make_unique<Dco>());
+                bank->back()->prepare (48000.0f);
+            }
+        }
+
+        DcoSettings settings;
+        settings.pwmDepth = 0.7f;
+        settings.pulseVolume = settings.sawVolume = settings.subOscVolume = settings.noiseVolume = 0.5f;
+        for (int n = 0; n < 6000; ++n)
+        {
+            SCOPED_TRACE (testing::Message() << "sample " << n);
+            // Each phase of the run takes another path: whole and partial groups, a new first
+            // oscillator, oscillators stepping alone beside a group, every sub mode and noise colour.
+            settings.subOscMode = EngineModes::fromIndex<SubOscMode> ((n / 700) % 3);
+            settings.whiteNoise = (n / 1100) % 2 == 1;
+            std::vector<int> group;
+            if (n < 800 || n >= 4000)
+                group = { 0, 1, 2, 3, 4, 5 };
+            else if (n < 1600)
+                group = { 0, 1, 2, 3 };
+            else if (n < 2400)
+                group = { 1, 2, 3, 5 };
+            else
+                group = { 5, 3, 1 };
+            if (n == 1000 || n == 3000)
+                for (auto* bank : { &lanes, &alone })
+                    (*bank)[2]->realignSubPhases();
+            if (n == 2000)
+                for (auto* bank : { &lanes, &alone })
+                    (*bank)[1]->restartAfterRateChange();
+            if (n == 2600 || n == 4500)
+                for (auto* bank : { &lanes, &alone })
+                    *(*bank)[3] = *(*bank)[(size_t) (n == 2600 ? 0 : 4)];
+
+            float pitches[kCount], envelopes[kCount], laneSamples[kCount] {}, aloneSamples[kCount] {};
+            for (int i = 0; i < kCount; ++i)
+            {
+                pitches[i] = 60.0f + 7.0f * (float) i + 3.0f * std::sin (0.001f * (float) (n * (i + 1)));
+                envelopes[i] = 0.5f + 0.5f * std::sin (0.002f * (float) (n + 300 * i));
+                alone[(size_t) i]->process (aloneSamples[i], pitches[i], envelopes[i], settings);
+            }
+            Dco* members[kCount];
+            float groupPitches[kCount], groupEnvelopes[kCount], groupSamples[kCount];
+            const int count = (int) group.size();
+            for (int j = 0; j < count; ++j)
+            {
+                members[j] = lanes[(size_t) group[(size_t) j]].get();
+                groupPitches[j] = pitches[group[(size_t) j]];
+                groupEnvelopes[j] = envelopes[group[(size_t) j]];
+            }
+            Dco::processLanes (members, count, groupPitches, groupEnvelopes, groupSamples, settings);
+            for (int j = 0; j < count; ++j)
+                laneSamples[group[(size_t) j]] = groupSamples[j];
+            for (int i = 0; i < kCount; ++i)
+                if (std::find (group.begin(), group.end(), i) == group.end())
+                    lanes[(size_t) i]->process (laneSamples[i], pitches[i], envelopes[i], settings);
+
+            for (int i = 0; i < kCount; ++i)
+            {
+                const Dco &a = *lanes[(size_t) i], &b = *alone[(size_t) i];
+                ASSERT_EQ (laneSamples[i], aloneSamples[i]) << "oscillator " << i;
+                ASSERT_EQ (a.getPulseOut(), b.getPulseOut()) << "oscillator " << i;
+                ASSERT_EQ (a.getSawOut(), b.getSawOut()) << "oscillator " << i;
+                ASSERT_EQ (a.getSubOut(), b.getSubOut()) << "oscillator " << i;
+                ASSERT_EQ (a.getNoiseOut(), b.getNoiseOut()) << "oscillator " << i;
+                ASSERT_EQ (a.getFrequencyHz(), b.getFrequencyHz()) << "oscillator " << i;
+            }
+        }
+    }
+    cpuLanes::useAvx (true); // back to the default
 }
