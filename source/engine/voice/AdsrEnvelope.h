@@ -35,7 +35,15 @@ public:
     void retrigger() noexcept;
 
     // One step. Returns the new value (0 .. 1).
-    double process (bool gate, double attackControl, double decayControl, double sustainLevel, double releaseControl) noexcept;
+    double process (bool gate, double attackControl, double decayControl, double sustainLevel, double releaseControl) noexcept
+    {
+        return process (gate, attackControl, decayControl, sustainLevel, decayFloorFor (sustainLevel), releaseControl);
+    }
+
+    // The same, with the decay's aim just below the sustain level (decayFloorFor) worked out once by
+    // a caller that steps several envelopes with one sustain level.
+    double process (bool gate, double attackControl, double decayControl, double sustainLevel, double decayFloor, double releaseControl) noexcept;
+    static double decayFloorFor (double sustainLevel) noexcept { return sustainLevel - 0.000001; }
 
     bool isIdle() const noexcept { return state == idle; }
     int getState() const noexcept { return state; }
@@ -51,7 +59,7 @@ private:
     void updateAttack (double attackControl) noexcept;
     void updateDecay (double decayControl) noexcept;
     void updateRelease (double releaseControl) noexcept;
-    void decayStep (double sustainLevel) noexcept;
+    void decayStep (double sustainLevel, double decayFloor) noexcept;
     void releaseStep() noexcept;
 
     int state = idle;
@@ -95,10 +103,10 @@ inline void AdsrEnvelope::updateRelease (double releaseControl) noexcept
     }
 }
 
-inline void AdsrEnvelope::decayStep (double sustainLevel) noexcept
+inline void AdsrEnvelope::decayStep (double sustainLevel, double decayFloor) noexcept
 {
     const double g = decayCoefficient * (value > 0.8 ? 4.84 - 4.8 * value : 0.8);
-    value = std::max ((sustainLevel - 0.000001 + value * g) / (g + 1.0), sustainLevel);
+    value = std::max ((decayFloor + value * g) / (g + 1.0), sustainLevel);
 }
 
 inline void AdsrEnvelope::releaseStep() noexcept
@@ -114,7 +122,8 @@ inline void AdsrEnvelope::releaseStep() noexcept
     }
 }
 
-inline double AdsrEnvelope::process (bool gate, double attackControl, double decayControl, double sustainLevel, double releaseControl) noexcept
+inline double AdsrEnvelope::process (bool gate, double attackControl, double decayControl, double sustainLevel, double decayFloor,
+                                     double releaseControl) noexcept
 {
     if (! gate)
     {
@@ -128,7 +137,7 @@ inline double AdsrEnvelope::process (bool gate, double attackControl, double dec
     if (state == decaySustain)
     {
         updateDecay (decayControl);
-        decayStep (sustainLevel);
+        decayStep (sustainLevel, decayFloor);
         return value;
     }
 
@@ -163,7 +172,7 @@ inline double AdsrEnvelope::process (bool gate, double attackControl, double dec
             break;
         default: // a stray 2 counts as decay and sustain
             updateDecay (decayControl);
-            decayStep (sustainLevel);
+            decayStep (sustainLevel, decayFloor);
             break;
     }
     return value;

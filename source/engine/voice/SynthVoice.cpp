@@ -57,6 +57,7 @@ struct SynthVoice::LiveValues
     double attackControl() const noexcept { return (double) es.smoothedAttackTimeNorm; }
     double decayControl() const noexcept { return (double) es.smoothedDecayTimeNorm; }
     double sustainLevel() const noexcept { return (double) es.smoothedSustainLevel; }
+    double decayFloor() const noexcept { return AdsrEnvelope::decayFloorFor (sustainLevel()); }
     double filterAttack() const noexcept { return (double) es.smoothedAttackTimeNorm + kShortestFilterAttack; }
     double filterRelease() const noexcept
     {
@@ -124,6 +125,7 @@ struct SynthVoice::SharedValues
         attack = live.attackControl();
         decay = live.decayControl();
         sustain = live.sustainLevel();
+        sustainFloor = live.decayFloor();
         filterAttackControl = live.filterAttack();
         filterReleaseControl = live.filterRelease();
         declickSeconds = live.declickTime();
@@ -147,6 +149,7 @@ struct SynthVoice::SharedValues
     double attackControl() const noexcept { return attack; }
     double decayControl() const noexcept { return decay; }
     double sustainLevel() const noexcept { return sustain; }
+    double decayFloor() const noexcept { return sustainFloor; }
     double filterAttack() const noexcept { return filterAttackControl; }
     double filterRelease() const noexcept { return filterReleaseControl; }
     bool vcaEnvelopeMode() const noexcept { return vcaMode; }
@@ -165,6 +168,8 @@ struct SynthVoice::SharedValues
     float filterModulation() const noexcept { return filterModulationValue; }
     float fmSource (const Dco& dco) const noexcept
     {
+        if (fmChoice == 0)
+            return 0.0f;
         switch (fmChoice)
         {
             case 1: return dco.getPulseOut();
@@ -177,7 +182,7 @@ struct SynthVoice::SharedValues
     const FilterSettings& filterSettings() const noexcept { return settings; }
 
     bool off, mpe, vcaMode, declick;
-    double attack, decay, sustain, filterAttackControl, filterReleaseControl, declickSeconds, ampAttackBase, ampReleaseControl, gateReleaseControl;
+    double attack, decay, sustain, sustainFloor, filterAttackControl, filterReleaseControl, declickSeconds, ampAttackBase, ampReleaseControl, gateReleaseControl;
     float levelAmount, pitchModulationSemitones, oscillatorOffsetSemitones, bendScale, wheelBend, velocityVolumeAmount, levelFloorValue,
         filterModulationValue;
     int fmChoice;
@@ -364,7 +369,7 @@ inline void SynthVoice::prepareFilter (const Values& values, float x, float c0) 
 {
     const auto& es = *parameters;
 
-    envelopeAmount = es.velocityToFilterEnvelopeNorm * velocity + es.filterEnvelopeAmountNorm;
+    const float envelopeAmount = es.velocityToFilterEnvelopeNorm * velocity + es.filterEnvelopeAmountNorm;
     const float e = (float) filterEnvelope.getValue();
     const float fmSource = values.fmSource (dco);
     const float m = values.filterModulation() + c0 + envelopeAmount * e;
@@ -401,7 +406,7 @@ inline void SynthVoice::prepareAmplifier (const Values& values, float target) no
     {
         ampEnvelope.deClick = values.envelopeDeclick();
         amp = ampEnvelope.process (heldOpen, values.ampAttackOffset() + (double) attackFactor * values.attackControl(), decay, values.sustainLevel(),
-                                   values.ampRelease());
+                                   values.decayFloor(), values.ampRelease());
     }
     else
     {
@@ -451,7 +456,7 @@ inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, Sam
         float w = 0.0f;
         if (gate || ! filterEnvelope.isIdle())
             w = (float) filterEnvelope.process (heldOpen, values.filterAttack(), (double) decayFactor * values.decayControl(), values.sustainLevel(),
-                                                values.filterRelease());
+                                                values.decayFloor(), values.filterRelease());
         filterEnvelopeValue = w;
 
         const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);

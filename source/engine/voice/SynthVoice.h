@@ -152,7 +152,6 @@ private:
     int tuningNote = 60; // currentNote limited to the keyboard, for tuning and MTS-ESP queries
     int runOnCount = 0, runOnLimit = 0;
     PortamentoMode portamentoMode = PortamentoMode::automatic;
-    float envelopeAmount = 0.0f;
     float pitch = 60.0f;
     bool levelJump = false;
     bool slide = false;
