@@ -20,18 +20,12 @@ public:
     // at slots[k × stride], the current slot at index.
     static void addStep (float* slots, int stride, int index, float sign, float delaySamples) noexcept;
 
-    // The pending corrections moved out to such a ring (its current slot at index) and back in: the
-    // order from the current slot is all that matters.
-    void copyOut (float* slots, int stride, int index) const noexcept
+    // Slot k after the current one of a ring kept at from (stride, current slot at fromIndex) into
+    // slot k after toIndex of one kept at to: how oscillators move their rings into lanes and back.
+    static void copySlots (const float* from, int fromStride, int fromIndex, float* to, int toStride, int toIndex) noexcept
     {
         for (int k = 0; k < blep::kTaps; ++k)
-            slots[((index + k) & (blep::kTaps - 1)) * stride] = ring[(std::size_t) ((ringIndex + k) & (blep::kTaps - 1))];
-    }
-    void copyIn (const float* slots, int stride, int index) noexcept
-    {
-        for (int k = 0; k < blep::kTaps; ++k)
-            ring[(std::size_t) k] = slots[((index + k) & (blep::kTaps - 1)) * stride];
-        ringIndex = 0;
+            to[((toIndex + k) & (blep::kTaps - 1)) * toStride] = from[((fromIndex + k) & (blep::kTaps - 1)) * fromStride];
     }
 
     // Once per sample, after any insertion: clears the current slot, moves on and returns the
@@ -85,29 +79,56 @@ public:
     // frequency and work it out once.
     float process (float newPhase, float frequencyHz, float width, float widthScale) noexcept
     {
+        jumps (newPhase, frequencyHz, thresholdFor (width, widthScale), sampleRate, level,
+               [this] (float sign, float delaySamples) { ring.insertStep (sign, delaySamples); });
+        return output (ring.advance(), level);
+    }
+
+    // One sample's jumps, for this pulse and for pulses that keep their level and ring elsewhere (the
+    // oscillator's): the rise at the wrap, then the fall at the threshold; each sets the level and
+    // hands its sign and delay to insert (sign, delaySamples) for the ring.
+    template <typename Insert>
+    static void jumps (float newPhase, float frequencyHz, float threshold, float sampleRateHz, float& level, Insert&& insert) noexcept
+    {
         float phase = newPhase;
         if (phase >= 1.0f)
         {
             phase -= 1.0f;
-            rise (phase, frequencyHz);
+            level = 1.0f;
+            insert (1.0f, riseDelay (phase, frequencyHz, sampleRateHz));
         }
-
-        const float threshold = thresholdFor (width, widthScale);
         if (phase >= threshold && level == 1.0f)
-            fall (phase, threshold, frequencyHz);
+        {
+            level = -1.0f;
+            insert (-1.0f, fallDelay (phase, threshold, frequencyHz, sampleRateHz));
+        }
+    }
 
-        return output (ring.advance(), level);
+    // How long before the current sample each jump happened, in samples: the rise at the wrap
+    // (wrappedPhase: the phase after it) and the fall at the threshold.
+    static float riseDelay (float wrappedPhase, float frequencyHz, float sampleRateHz) noexcept
+    {
+        return wrappedPhase * sampleRateHz / frequencyHz;
+    }
+    static float fallDelay (float phase, float threshold, float frequencyHz, float sampleRateHz) noexcept
+    {
+        return std::min ((phase - threshold) * sampleRateHz / frequencyHz, 1.0f);
     }
 
     // How much of the cycle the width may use at a frequency: the width point stays at least about
     // one sample away from either wrap, so the pulse never vanishes at high pitches. Over a lane
     // type (see LaneMath.h), so that several oscillators work it out side by side.
     template <typename V>
-    V widthScaleFor (V frequencyHz) const noexcept
+    static V widthScaleFor (V frequencyHz, float inverseSampleRateHz) noexcept
     {
         // (float) (1 − 2 × inverseSampleRate × frequencyHz), worked out in double.
         using lanes::mulAddScaleInDouble;
-        return mulAddScaleInDouble (V (1.0f), -(2.0 * (double) inverseSampleRate), frequencyHz, 1.0);
+        return mulAddScaleInDouble (V (1.0f), -(2.0 * (double) inverseSampleRateHz), frequencyHz, 1.0);
+    }
+    template <typename V>
+    V widthScaleFor (V frequencyHz) const noexcept
+    {
+        return widthScaleFor (frequencyHz, inverseSampleRate);
     }
 
     // The phase at which the pulse falls for a width and width scale.
@@ -124,50 +145,8 @@ public:
         return correction - V (0.5f) * level;
     }
 
-    // The two jumps: the rise at the wrap (wrappedPhase: the phase after it) and the fall at the
-    // threshold, each with its correction. Oscillators stepped side by side find the jumps in
-    // their lanes and call these for the lanes that have one.
-    void rise (float wrappedPhase, float frequencyHz) noexcept
-    {
-        level = 1.0f;
-        ring.insertStep (1.0f, riseDelay (wrappedPhase, frequencyHz));
-    }
-
-    void fall (float phase, float threshold, float frequencyHz) noexcept
-    {
-        level = -1.0f;
-        ring.insertStep (-1.0f, fallDelay (phase, threshold, frequencyHz));
-    }
-
-    // How long before the current sample each jump happened, in samples.
-    float riseDelay (float wrappedPhase, float frequencyHz) const noexcept { return wrappedPhase * sampleRate / frequencyHz; }
-    float fallDelay (float phase, float threshold, float frequencyHz) const noexcept
-    {
-        return std::min ((phase - threshold) * sampleRate / frequencyHz, 1.0f);
-    }
-
-    float advance() noexcept { return ring.advance(); }
-
-    float getLevel() const noexcept { return level; }
-    void setLevel (float newLevel) noexcept { level = newLevel; }
-    BlepRing& getRing() noexcept { return ring; }
-
 private:
     BlepRing ring;
     float sampleRate = 44100.0f, inverseSampleRate = 1.0f / 44100.0f;
     float level = 1.0f;
-};
-
-// Band-limited rising saw; its only jump is the wrap, inserted by the caller (the oscillator knows
-// the wrap and its exact time).
-class BlepSaw
-{
-public:
-    void insertWrap (float delaySamples) noexcept { ring.insertStep (1.0f, delaySamples); }
-    float advance() noexcept { return ring.advance(); }
-    void reset() noexcept { ring.reset(); }
-    BlepRing& getRing() noexcept { return ring; }
-
-private:
-    BlepRing ring;
 };

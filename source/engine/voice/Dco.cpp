@@ -17,9 +17,6 @@ void Dco::prepare (float sampleRateHz) noexcept
     leaveLanes();
     sampleRate = sampleRateHz;
     inverseSampleRate = 1.0f / sampleRateHz;
-    pulse.prepare (sampleRateHz);
-    sub.prepare (sampleRateHz);
-    sub2.prepare (sampleRateHz);
     noise.prepare (sampleRateHz);
     jitterSmoother.prepare (sampleRateHz);
 }
@@ -36,10 +33,10 @@ void Dco::reset() noexcept
 {
     leaveLanes();
     jitterSmoother.reset();
-    pulse.reset();
-    sub.reset();
-    sub2.reset();
-    saw.reset();
+    pulseLevel = subLevel = sub2Level = 1.0f;
+    for (float* ring : { pulseRing, sawRing, subRing, sub2Ring })
+        std::fill (ring, ring + blep::kTaps, 0.0f);
+    ringIndex = sub2RingIndex = 0;
     noise.reset();
     phase = halfPhase = quarterPhase = 0.0f;
     frequencyHz = 0.0f;
@@ -88,16 +85,16 @@ void Dco::enterLanes (DcoLaneRows& r, Dco* const* group, int lanes) noexcept
         r.phase[i] = d.phase;
         r.halfPhase[i] = d.halfPhase;
         r.quarterPhase[i] = d.quarterPhase;
-        r.pulseLevel[i] = d.pulse.getLevel();
-        r.subLevel[i] = d.sub.getLevel();
-        r.sub2Level[i] = d.sub2.getLevel();
+        r.pulseLevel[i] = d.pulseLevel;
+        r.subLevel[i] = d.subLevel;
+        r.sub2Level[i] = d.sub2Level;
         r.stage1[i] = d.noise.getStage1();
         r.stage2[i] = d.noise.getStage2();
         r.seed[i] = d.noise.getSeed();
-        d.pulse.getRing().copyOut (r.pulseRing + i, kLanes, 0);
-        d.saw.getRing().copyOut (r.sawRing + i, kLanes, 0);
-        d.sub.getRing().copyOut (r.subRing + i, kLanes, 0);
-        d.sub2.getRing().copyOut (r.sub2Ring + i, kLanes, 0);
+        BlepRing::copySlots (d.pulseRing, 1, d.ringIndex, r.pulseRing + i, kLanes, 0);
+        BlepRing::copySlots (d.sawRing, 1, d.ringIndex, r.sawRing + i, kLanes, 0);
+        BlepRing::copySlots (d.subRing, 1, d.ringIndex, r.subRing + i, kLanes, 0);
+        BlepRing::copySlots (d.sub2Ring, 1, d.sub2RingIndex, r.sub2Ring + i, kLanes, 0);
         r.frequency[i] = d.frequencyHz;
         r.pulseOut[i] = d.pulseOut;
         r.sawOut[i] = d.sawOut;
@@ -119,15 +116,16 @@ void Dco::dissolve (DcoLaneRows& r) noexcept
         d.phase = r.phase[i];
         d.halfPhase = r.halfPhase[i];
         d.quarterPhase = r.quarterPhase[i];
-        d.pulse.setLevel (r.pulseLevel[i]);
-        d.sub.setLevel (r.subLevel[i]);
-        d.sub2.setLevel (r.sub2Level[i]);
+        d.pulseLevel = r.pulseLevel[i];
+        d.subLevel = r.subLevel[i];
+        d.sub2Level = r.sub2Level[i];
         d.noise.setStages (r.stage1[i], r.stage2[i]);
         d.noise.setSeed (r.seed[i]);
-        d.pulse.getRing().copyIn (r.pulseRing + i, kLanes, r.ringIndex);
-        d.saw.getRing().copyIn (r.sawRing + i, kLanes, r.ringIndex);
-        d.sub.getRing().copyIn (r.subRing + i, kLanes, r.ringIndex);
-        d.sub2.getRing().copyIn (r.sub2Ring + i, kLanes, r.sub2RingIndex);
+        BlepRing::copySlots (r.pulseRing + i, kLanes, r.ringIndex, d.pulseRing, 1, 0);
+        BlepRing::copySlots (r.sawRing + i, kLanes, r.ringIndex, d.sawRing, 1, 0);
+        BlepRing::copySlots (r.subRing + i, kLanes, r.ringIndex, d.subRing, 1, 0);
+        BlepRing::copySlots (r.sub2Ring + i, kLanes, r.sub2RingIndex, d.sub2Ring, 1, 0);
+        d.ringIndex = d.sub2RingIndex = 0;
         d.frequencyHz = r.frequency[i];
         d.pulseOut = r.pulseOut[i];
         d.sawOut = r.sawOut[i];
@@ -184,22 +182,22 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
             const int bit = 1 << i;
             Dco& d = *group[i];
             if ((r.mainWraps & bit) != 0)
-                BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, 1.0f, d.pulse.riseDelay (r.phase[i], r.frequency[i]));
+                BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.phase[i], r.frequency[i], d.sampleRate));
             if ((r.mainFalls & bit) != 0)
                 BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, -1.0f,
-                                   d.pulse.fallDelay (r.phase[i], r.mainThreshold[i], r.frequency[i]));
+                                   BlepPulse::fallDelay (r.phase[i], r.mainThreshold[i], r.frequency[i], d.sampleRate));
             if ((r.mainWraps & bit) != 0)
                 BlepRing::addStep (r.sawRing + i, kLanes, r.ringIndex, 1.0f, d.sawWrapDelay (r.phase[i], r.frequency[i]));
             if ((r.subWraps & bit) != 0)
-                BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, 1.0f, d.sub.riseDelay (r.subPhase[i], r.subFrequency[i]));
+                BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.subPhase[i], r.subFrequency[i], d.sampleRate));
             if ((r.subFalls & bit) != 0)
                 BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, -1.0f,
-                                   d.sub.fallDelay (r.subPhase[i], r.subThreshold[i], r.subFrequency[i]));
+                                   BlepPulse::fallDelay (r.subPhase[i], r.subThreshold[i], r.subFrequency[i], d.sampleRate));
             if (twoSubs && (r.subWraps & bit) != 0)
-                BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, 1.0f, d.sub2.riseDelay (r.subPhase[i], r.subFrequency[i]));
+                BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, 1.0f, BlepPulse::riseDelay (r.subPhase[i], r.subFrequency[i], d.sampleRate));
             if ((r.sub2Falls & bit) != 0)
                 BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, -1.0f,
-                                   d.sub2.fallDelay (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i]));
+                                   BlepPulse::fallDelay (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i], d.sampleRate));
             if ((r.mainWraps & bit) != 0)
             {
                 r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);

@@ -180,11 +180,19 @@ public:
     static void mixOutputs (DcoLaneRows& rows, int offset, const DcoSettings& settings) noexcept;
 
 private:
-    float subOscillator (SubOscMode mode) noexcept;
+    // The width scale of BlepPulse at this oscillator's rate.
+    template <typename V>
+    V widthScaleFor (V frequency) const noexcept
+    {
+        return BlepPulse::widthScaleFor (frequency, inverseSampleRate);
+    }
 
-    // What the main phase's wrap starts, in both the single and the lane step: the saw's jump, and
-    // the pitch jitter's next target (one per cycle; the seed's full range is ±0.01 semitone).
-    void insertSawWrap (float wrappedPhase, float frequency) noexcept { saw.insertWrap (sawWrapDelay (wrappedPhase, frequency)); }
+    // The sub pulses' jumps of this sample into their rings (the first at the shared index); returns
+    // whether the mode uses the second one.
+    bool subJumps (SubOscMode mode, int index) noexcept;
+
+    // What the main phase's wrap starts, in both the single and the lane step: the saw's jump (its
+    // delay in samples), and the pitch jitter's next target (one per cycle; the seed's full range is ±0.01 semitone).
     float sawWrapDelay (float wrappedPhase, float frequency) const noexcept { return wrappedPhase * sampleRate / frequency; }
     void moveJitterOnWrap() noexcept { moveJitter (noise.nextSeed()); }
     void moveJitter (int32_t seed) noexcept
@@ -219,9 +227,14 @@ private:
     LaneLink link;
 
     OnePoleSmoother jitterSmoother { 3.0f };
-    BlepPulse pulse, sub, sub2;
-    BlepSaw saw;
     NoiseGenerator noise;
+
+    // The band-limited pulse, saw and sub pulses (see BlepPulse): the levels of the pulses, and each
+    // one's ring of pending corrections (BlepRing's slots). The first three rings move on together,
+    // at one index; the second sub's only while the sub mode uses it.
+    float pulseLevel = 1.0f, subLevel = 1.0f, sub2Level = 1.0f;
+    float pulseRing[blep::kTaps] {}, sawRing[blep::kTaps] {}, subRing[blep::kTaps] {}, sub2Ring[blep::kTaps] {};
+    int ringIndex = 0, sub2RingIndex = 0;
 
     float sampleRate = 44100.0f, inverseSampleRate = 1.0f / 44100.0f;
     float phase = 0.0f, halfPhase = 0.0f, quarterPhase = 0.0f;
@@ -248,21 +261,39 @@ inline V Dco::pulseWidthFor (V envelope, const DcoSettings& settings) noexcept
     return V (0.496496022f) + V (0.992f) * modulation;
 }
 
-inline float Dco::subOscillator (SubOscMode mode) noexcept
+inline bool Dco::subJumps (SubOscMode mode, int index) noexcept
 {
+    const auto into = [] (float* ring, int at) {
+        return [ring, at] (float sign, float delaySamples) { BlepRing::addStep (ring, 1, at, sign, delaySamples); };
+    };
     switch (mode)
     {
-        case SubOscMode::twoOctavesDown: return sub.process (quarterPhase, frequencyHz * 0.25f, 0.500069976f);
-        case SubOscMode::oneOctaveDown: return sub.process (halfPhase, frequencyHz * 0.5f, 0.500100017f);
+        case SubOscMode::twoOctavesDown:
+        {
+            const float subFrequencyHz = frequencyHz * 0.25f;
+            BlepPulse::jumps (quarterPhase, subFrequencyHz, BlepPulse::thresholdFor (0.500069976f, widthScaleFor (subFrequencyHz)), sampleRate,
+                              subLevel, into (subRing, index));
+            return false;
+        }
+        case SubOscMode::oneOctaveDown:
+        {
+            const float subFrequencyHz = frequencyHz * 0.5f;
+            BlepPulse::jumps (halfPhase, subFrequencyHz, BlepPulse::thresholdFor (0.500100017f, widthScaleFor (subFrequencyHz)), sampleRate,
+                              subLevel, into (subRing, index));
+            return false;
+        }
         case SubOscMode::twoOctavesDownPulses:
         default:
         {
             // Two pulses two octaves down, a quarter and three quarters wide: a square-like sub
             // with a distinct hollow colour. Same frequency, so one width scale serves both.
             const float subFrequencyHz = frequencyHz * 0.25f;
-            const float widthScale = sub.widthScaleFor (subFrequencyHz);
-            return twoSubPulses (sub.process (quarterPhase, subFrequencyHz, 0.250070006f, widthScale),
-                                 sub2.process (quarterPhase, subFrequencyHz, 0.750699997f, widthScale));
+            const float widthScale = widthScaleFor (subFrequencyHz);
+            BlepPulse::jumps (quarterPhase, subFrequencyHz, BlepPulse::thresholdFor (0.250070006f, widthScale), sampleRate, subLevel,
+                              into (subRing, index));
+            BlepPulse::jumps (quarterPhase, subFrequencyHz, BlepPulse::thresholdFor (0.750699997f, widthScale), sampleRate, sub2Level,
+                              into (sub2Ring, sub2RingIndex));
+            return true;
         }
     }
 }
@@ -283,17 +314,35 @@ inline void Dco::process (float& sample, float pitchSemitones, float envelope, c
     halfPhase += inc * 0.5f;
     quarterPhase += inc * 0.25f;
 
-    pulseOut = pulse.process (phase, frequencyHz, pulseWidthFor (envelope, settings));
-
+    // This sample's jumps into the rings, then the rings move on (BlepRing::advance) and the
+    // corrections due now make the outputs.
+    const int index = ringIndex;
+    BlepPulse::jumps (phase, frequencyHz, BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), widthScaleFor (frequencyHz)),
+                      sampleRate, pulseLevel, [this, index] (float sign, float delaySamples) {
+                          BlepRing::addStep (pulseRing, 1, index, sign, delaySamples);
+                      });
     float sawPhase = phase;
     if (phase >= 1.0f)
     {
         sawPhase = phase - 1.0f;
-        insertSawWrap (sawPhase, frequencyHz);
+        BlepRing::addStep (sawRing, 1, index, 1.0f, sawWrapDelay (sawPhase, frequencyHz));
     }
-    sawOut = sawOutput (saw.advance(), sawPhase, inc);
+    const bool twoSubs = subJumps (settings.subOscMode, index);
 
-    subOut = subOscillator (settings.subOscMode);
+    constexpr int kLast = blep::kTaps - 1;
+    pulseRing[index] = sawRing[index] = subRing[index] = 0.0f;
+    const int next = (index + 1) & kLast;
+    ringIndex = next;
+    pulseOut = BlepPulse::output (pulseRing[next], pulseLevel);
+    sawOut = sawOutput (sawRing[next], sawPhase, inc);
+    float subOutput = BlepPulse::output (subRing[next], subLevel);
+    if (twoSubs)
+    {
+        sub2Ring[sub2RingIndex] = 0.0f;
+        sub2RingIndex = (sub2RingIndex + 1) & kLast;
+        subOutput = twoSubPulses (subOutput, BlepPulse::output (sub2Ring[sub2RingIndex], sub2Level));
+    }
+    subOut = subOutput;
 
     if (phase >= 1.0f)
     {

@@ -24,7 +24,7 @@ void Dco::findJumps (DcoLaneRows& r, int offset, const Dco& first, const DcoSett
 
     const V mainWraps = lessOrEqual (one, phase);
     const V wrappedPhase = select (mainWraps, phase - one, phase);
-    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (V::load (r.envelope + i), settings), first.pulse.widthScaleFor (frequency));
+    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (V::load (r.envelope + i), settings), first.widthScaleFor (frequency));
     V mainLevel = select (mainWraps, one, V::load (r.pulseLevel + i));
     const V mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), lessOrEqual (one, mainLevel));
     mainLevel = select (mainFalls, minusOne, mainLevel);
@@ -37,7 +37,7 @@ void Dco::findJumps (DcoLaneRows& r, int offset, const Dco& first, const DcoSett
     const V subRawPhase = halfSub ? halfPhase : quarterPhase;
     const V subWraps = lessOrEqual (one, subRawPhase);
     const V subPhase = select (subWraps, subRawPhase - one, subRawPhase);
-    const V subScale = first.sub.widthScaleFor (subFrequency);
+    const V subScale = first.widthScaleFor (subFrequency);
     const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? 0.250070006f : (halfSub ? 0.500100017f : 0.500069976f)), subScale);
     V subLevel = select (subWraps, one, V::load (r.subLevel + i));
     const V subFalls = both (lessOrEqual (subThreshold, subPhase), lessOrEqual (one, subLevel));
