@@ -27,7 +27,9 @@ public:
     }
 
     // White noise from a seed as nextWhite makes it.
-    static float whiteFromSeed (int32_t value) noexcept { return (float) value * 4.65661287e-10f; }
+    static float whiteFromSeed (int32_t value) noexcept { return (float) value * kWhiteScale; }
+    static constexpr uint32_t kMultiplier = 16807u;
+    static constexpr float kWhiteScale = 4.65661287e-10f;
 
     // The low-pass stages, for generators stepped side by side.
     float getStage1() const noexcept { return low1; }
@@ -46,7 +48,7 @@ public:
         seed = seedAfter (seed);
         return seed;
     }
-    static int32_t seedAfter (int32_t value) noexcept { return (int32_t) ((uint32_t) value * 16807u); }
+    static int32_t seedAfter (int32_t value) noexcept { return (int32_t) ((uint32_t) value * kMultiplier); }
 
     int32_t getSeed() const noexcept { return seed; }
     void setSeed (int32_t newSeed) noexcept { seed = newSeed; } // for generators stepped side by side

@@ -137,15 +137,19 @@ void Dco::dissolve (DcoLaneRows& r) noexcept
     r.count = 0;
 }
 
-void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
-                        const DcoSettings& settings) noexcept
+// Inlined into processLanes, its only caller: the call would cost about as much as the group check.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__ ((always_inline))
+#endif
+inline void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
+                               const DcoSettings& settings) noexcept
 {
     // The group's state stays in its first oscillator's rows while the same oscillators step together.
     DcoLaneRows& r = group[0]->link.own;
-    bool sameGroup = r.count == lanes;
-    for (int i = 0; i < lanes && sameGroup; ++i)
-        sameGroup = r.members[i] == group[i];
-    if (! sameGroup)
+    bool otherGroup = r.count != lanes;
+    for (int i = 0; i < lanes; ++i)
+        otherGroup |= r.members[i] != group[i];
+    if (otherGroup)
         enterLanes (r, group, lanes);
 
     for (int i = 0; i < lanes; ++i)
@@ -207,22 +211,23 @@ void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitone
         }
     }
 
-    // The noise's next white sample (unused lanes keep seed 0 and stay silent).
-    for (int i = 0; i < kLanes; ++i)
-    {
-        r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);
-        r.white[i] = NoiseGenerator::whiteFromSeed (r.seed[i]);
-    }
-
 #if defined(ZEM_LADDER_AVX)
     if (avx)
-        dcoLanesAvx::mixOutputs (r, settings);
+        dcoLanesAvx::mixOutputs (r, settings); // the noise's next white samples too
     else
 #endif
+    {
+        // The noise's next white sample (unused lanes keep seed 0 and stay silent).
+        for (int i = 0; i < kLanes; ++i)
+        {
+            r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);
+            r.white[i] = NoiseGenerator::whiteFromSeed (r.seed[i]);
+        }
         if (laneCount == 8)
-        mixOutputs<SimdFloat8> (r, 0, settings);
-    else
-        mixOutputs<SimdFloat4> (r, 0, settings);
+            mixOutputs<SimdFloat8> (r, 0, settings);
+        else
+            mixOutputs<SimdFloat4> (r, 0, settings);
+    }
 
     for (int i = 0; i < lanes; ++i)
         samples[i] = r.sample[i];

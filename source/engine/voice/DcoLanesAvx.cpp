@@ -14,6 +14,13 @@ void dcoLanesAvx::findJumps (DcoLaneRows& rows, const Dco& first, const DcoSetti
 
 void dcoLanesAvx::mixOutputs (DcoLaneRows& rows, const DcoSettings& settings) noexcept
 {
+    // NoiseGenerator::nextWhite in every lane, written out here rather than called: an inline
+    // function built for AVX must not stand in for the baseline one.
+    for (int i = 0; i < DcoLaneRows::kLanes; ++i)
+    {
+        rows.seed[i] = (int32_t) ((uint32_t) rows.seed[i] * NoiseGenerator::kMultiplier);
+        rows.white[i] = (float) rows.seed[i] * NoiseGenerator::kWhiteScale;
+    }
     Dco::mixOutputs<Avx8> (rows, 0, settings);
 }
 #else

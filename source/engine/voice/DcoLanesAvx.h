@@ -9,5 +9,5 @@
 namespace dcoLanesAvx
 {
 void findJumps (DcoLaneRows& rows, const Dco& first, const DcoSettings& settings) noexcept;
-void mixOutputs (DcoLaneRows& rows, const DcoSettings& settings) noexcept;
+void mixOutputs (DcoLaneRows& rows, const DcoSettings& settings) noexcept; // with the noise's next white samples
 } // namespace dcoLanesAvx
