@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+    #include <emmintrin.h>
+    #define ZEM_ADSR_PAIR_SSE 1
+#else
+    #define ZEM_ADSR_PAIR_SSE 0
+#endif
+
 // One ADSR envelope of a voice, in double precision. Each segment is a one-pole step towards a
 // target with a shape of its own: the attack aims at 1.6 and stops at 1.0 so it ends in finite
 // time with a steep top; the decay is fastest just below the peak; the release speeds up towards
@@ -44,6 +51,13 @@ public:
     // a caller that steps several envelopes with one sustain level.
     double process (bool gate, double attackControl, double decayControl, double sustainLevel, double decayFloor, double releaseControl) noexcept;
     static double decayFloorFor (double sustainLevel) noexcept { return sustainLevel - 0.000001; }
+
+    // Steps two envelopes with an open gate that both hold in decay and sustain (a sounding voice's
+    // filter and amplitude envelopes, nearly all the time) side by side in the lanes of one vector:
+    // the same as first.process (true, .., firstDecay, firstSustain, firstFloor, ..) and then
+    // second's. Returns false, stepping neither, while either is in another segment.
+    static bool stepBothInDecay (AdsrEnvelope& first, double firstDecay, double firstSustain, double firstFloor, AdsrEnvelope& second,
+                                 double secondDecay, double secondSustain, double secondFloor) noexcept;
 
     bool isIdle() const noexcept { return state == idle; }
     int getState() const noexcept { return state; }
@@ -107,6 +121,32 @@ inline void AdsrEnvelope::decayStep (double sustainLevel, double decayFloor) noe
 {
     const double g = decayCoefficient * (value > 0.8 ? 4.84 - 4.8 * value : 0.8);
     value = std::max ((decayFloor + value * g) / (g + 1.0), sustainLevel);
+}
+
+inline bool AdsrEnvelope::stepBothInDecay (AdsrEnvelope& first, double firstDecay, double firstSustain, double firstFloor, AdsrEnvelope& second,
+                                           double secondDecay, double secondSustain, double secondFloor) noexcept
+{
+    if (first.state != decaySustain || second.state != decaySustain)
+        return false;
+    first.updateDecay (firstDecay);
+    second.updateDecay (secondDecay);
+#if ZEM_ADSR_PAIR_SSE
+    // decayStep in two lanes (the first envelope in the low one), operation for operation; the
+    // segment's shape is picked by a mask, and the max keeps std::max's choice for a NaN.
+    const __m128d value = _mm_set_pd (second.value, first.value);
+    const __m128d above = _mm_cmplt_pd (_mm_set1_pd (0.8), value);
+    const __m128d steep = _mm_sub_pd (_mm_set1_pd (4.84), _mm_mul_pd (_mm_set1_pd (4.8), value));
+    const __m128d shape = _mm_or_pd (_mm_and_pd (above, steep), _mm_andnot_pd (above, _mm_set1_pd (0.8)));
+    const __m128d g = _mm_mul_pd (_mm_set_pd (second.decayCoefficient, first.decayCoefficient), shape);
+    const __m128d aim = _mm_div_pd (_mm_add_pd (_mm_set_pd (secondFloor, firstFloor), _mm_mul_pd (value, g)), _mm_add_pd (g, _mm_set1_pd (1.0)));
+    const __m128d result = _mm_max_pd (_mm_set_pd (secondSustain, firstSustain), aim);
+    first.value = _mm_cvtsd_f64 (result);
+    second.value = _mm_cvtsd_f64 (_mm_unpackhi_pd (result, result));
+#else
+    first.decayStep (firstSustain, firstFloor);
+    second.decayStep (secondSustain, secondFloor);
+#endif
+    return true;
 }
 
 inline void AdsrEnvelope::releaseStep() noexcept

@@ -70,6 +70,10 @@ struct SynthVoice::LiveValues
     double ampAttackOffset() const noexcept { return declickTime() + kShortestAmpTime; }
     double ampRelease() const noexcept { return (double) es.releaseTimeNorm + declickTime() + kShortestAmpTime; }
     double gateRelease() const noexcept { return 0.5 * declickTime() + kShortestGateRelease; }
+    // "Gate" mode: an almost rectangular envelope, full level while the gate is open.
+    bool ampDeClick() const noexcept { return es.vcaEnvelopeMode ? es.envelopeDeclick : true; }
+    double ampSustain() const noexcept { return es.vcaEnvelopeMode ? sustainLevel() : 1.0; }
+    double ampDecayFloor() const noexcept { return es.vcaEnvelopeMode ? decayFloor() : AdsrEnvelope::decayFloorFor (1.0); }
     float levelSmoothingAmount() const noexcept { return es.mpeEnabled ? kMpeLevelSmoothingSamples : kLevelSmoothingSamples; }
 
     // Pitch: the modulation wheel's vibrato, and the oscillator's fine tune and LFO depth.
@@ -132,6 +136,9 @@ struct SynthVoice::SharedValues
         ampAttackBase = live.ampAttackOffset();
         ampReleaseControl = live.ampRelease();
         gateReleaseControl = live.gateRelease();
+        ampDeClickOn = live.ampDeClick();
+        ampSustainLevel = live.ampSustain();
+        ampFloor = live.ampDecayFloor();
         levelAmount = live.levelSmoothingAmount();
         pitchModulationSemitones = live.pitchModulation();
         oscillatorOffsetSemitones = live.oscillatorOffset();
@@ -158,6 +165,9 @@ struct SynthVoice::SharedValues
     double ampAttackOffset() const noexcept { return ampAttackBase; }
     double ampRelease() const noexcept { return ampReleaseControl; }
     double gateRelease() const noexcept { return gateReleaseControl; }
+    bool ampDeClick() const noexcept { return ampDeClickOn; }
+    double ampSustain() const noexcept { return ampSustainLevel; }
+    double ampDecayFloor() const noexcept { return ampFloor; }
     float levelSmoothingAmount() const noexcept { return levelAmount; }
     float pitchModulation() const noexcept { return pitchModulationSemitones; }
     float oscillatorOffset() const noexcept { return oscillatorOffsetSemitones; }
@@ -181,8 +191,9 @@ struct SynthVoice::SharedValues
     }
     const FilterSettings& filterSettings() const noexcept { return settings; }
 
-    bool off, mpe, vcaMode, declick;
-    double attack, decay, sustain, sustainFloor, filterAttackControl, filterReleaseControl, declickSeconds, ampAttackBase, ampReleaseControl, gateReleaseControl;
+    bool off, mpe, vcaMode, declick, ampDeClickOn;
+    double attack, decay, sustain, sustainFloor, filterAttackControl, filterReleaseControl, declickSeconds, ampAttackBase, ampReleaseControl, gateReleaseControl, ampSustainLevel,
+        ampFloor;
     float levelAmount, pitchModulationSemitones, oscillatorOffsetSemitones, bendScale, wheelBend, velocityVolumeAmount, levelFloorValue,
         filterModulationValue;
     int fmChoice;
@@ -399,24 +410,36 @@ inline void SynthVoice::prepareAmplifier (const Values& values, float target) no
         levelSmoother.setState (target);
     }
 
+    pendingLevel = levelSmoother.process (target);
+}
+
+template <typename Values>
+inline void SynthVoice::stepEnvelopes (const Values& values, float& filterEnvelopeValue) noexcept
+{
     const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
     const double decay = (double) decayFactor * values.decayControl();
-    double amp;
-    if (values.vcaEnvelopeMode())
+    const bool stepFilter = gate || ! filterEnvelope.isIdle();
+    ampEnvelope.deClick = values.ampDeClick();
+
+    // A held note's envelopes both decay or sustain nearly all the time: then they step together.
+    if (heldOpen && stepFilter
+        && AdsrEnvelope::stepBothInDecay (filterEnvelope, decay, values.sustainLevel(), values.decayFloor(), ampEnvelope, decay, values.ampSustain(),
+                                          values.ampDecayFloor()))
     {
-        ampEnvelope.deClick = values.envelopeDeclick();
-        amp = ampEnvelope.process (heldOpen, values.ampAttackOffset() + (double) attackFactor * values.attackControl(), decay, values.sustainLevel(),
-                                   values.decayFloor(), values.ampRelease());
-    }
-    else
-    {
-        // "Gate" mode: an almost rectangular envelope, full level while the gate is open.
-        ampEnvelope.deClick = true;
-        amp = ampEnvelope.process (heldOpen, values.declickTime(), decay, 1.0, values.gateRelease());
+        filterEnvelopeValue = (float) filterEnvelope.getValue();
+        pendingEnvelope = ampEnvelope.getValue();
+        return;
     }
 
-    pendingLevel = levelSmoother.process (target);
-    pendingEnvelope = amp;
+    filterEnvelopeValue = 0.0f;
+    if (stepFilter)
+        filterEnvelopeValue = (float) filterEnvelope.process (heldOpen, values.filterAttack(), decay, values.sustainLevel(), values.decayFloor(),
+                                                              values.filterRelease());
+    if (values.vcaEnvelopeMode())
+        pendingEnvelope = ampEnvelope.process (heldOpen, values.ampAttackOffset() + (double) attackFactor * values.attackControl(), decay,
+                                               values.sustainLevel(), values.decayFloor(), values.ampRelease());
+    else
+        pendingEnvelope = ampEnvelope.process (heldOpen, values.declickTime(), decay, 1.0, values.gateRelease());
 }
 
 inline float SynthVoice::finishAmplifier (float filtered) noexcept
@@ -452,12 +475,7 @@ inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, Sam
     {
         expression->advanceSample();
 
-        const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
-        float w = 0.0f;
-        if (gate || ! filterEnvelope.isIdle())
-            w = (float) filterEnvelope.process (heldOpen, values.filterAttack(), (double) decayFactor * values.decayControl(), values.sustainLevel(),
-                                                values.decayFloor(), values.filterRelease());
-        filterEnvelopeValue = w;
+        stepEnvelopes (values, filterEnvelopeValue);
 
         const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
         const double t = (double) e + (double) notePitch;

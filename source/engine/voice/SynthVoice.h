@@ -134,6 +134,10 @@ private:
     void finishSample (SampleStep step, float& sum) noexcept;
     template <typename Values>
     void prepareFilter (const Values& values, float x, float cutoffControl) noexcept;
+    // Steps the filter and amplitude envelopes of a sounding voice; the amplitude's value waits in
+    // pendingEnvelope for the amplifier.
+    template <typename Values>
+    void stepEnvelopes (const Values& values, float& filterEnvelopeValue) noexcept;
     template <typename Values>
     void prepareAmplifier (const Values& values, float levelTarget) noexcept;
     float finishAmplifier (float filtered) noexcept;

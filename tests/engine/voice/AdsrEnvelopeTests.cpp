@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -174,6 +175,53 @@ TEST (AdsrEnvelope, AnOpenGateNeitherStartsAnIdleEnvelopeNorRestartsARelease)
     envelope.process (true, in.attack, in.decay, in.sustain, in.release);
     EXPECT_EQ (envelope.getState(), AdsrEnvelope::release);
     EXPECT_LT (envelope.getValue(), released);
+}
+
+TEST (AdsrEnvelope, TwoEnvelopesSteppedTogetherEqualEachSteppedAlone)
+{
+    // The paired step must give each envelope exactly the bits of its own step, through the decay's
+    // steep top and its flat part, at the sustain floor, with a decay control that changes on the
+    // way, and for a NaN control too; and it must refuse (stepping nothing) outside decay.
+    struct Case
+    {
+        double firstDecay, firstSustain, secondDecay, secondSustain;
+    };
+    const Case cases[] { { 0.3, 0.5, 0.3, 1.0 }, { 0.001, 0.0, 0.7, 0.9 }, { 1.0, 0.85, 0.0, 0.2 }, { std::nan (""), 0.4, 0.05, 0.95 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.firstDecay << " " << c.firstSustain << " " << c.secondDecay << " " << c.secondSustain);
+        AdsrEnvelope together[2], alone[2];
+        for (auto* e : { &together[0], &together[1], &alone[0], &alone[1] })
+        {
+            e->prepare (48000.0f);
+            e->retrigger();
+        }
+        int paired = 0;
+        for (int n = 0; n < 20000; ++n)
+        {
+            const double wobble = n > 10000 ? 0.5 : 1.0; // the decay control moves halfway
+            const double d0 = c.firstDecay * wobble, d1 = c.secondDecay * wobble;
+            if (AdsrEnvelope::stepBothInDecay (together[0], d0, c.firstSustain, AdsrEnvelope::decayFloorFor (c.firstSustain), together[1], d1,
+                                               c.secondSustain, AdsrEnvelope::decayFloorFor (c.secondSustain)))
+            {
+                ++paired;
+            }
+            else
+            {
+                together[0].process (true, 0.01, d0, c.firstSustain, 0.1);
+                together[1].process (true, 0.01, d1, c.secondSustain, 0.1);
+            }
+            alone[0].process (true, 0.01, d0, c.firstSustain, 0.1);
+            alone[1].process (true, 0.01, d1, c.secondSustain, 0.1);
+            for (int i = 0; i < 2; ++i)
+            {
+                const double a = together[i].getValue(), b = alone[i].getValue();
+                ASSERT_EQ (0, std::memcmp (&a, &b, sizeof (double))) << "sample " << n << ", envelope " << i;
+                ASSERT_EQ (together[i].getState(), alone[i].getState());
+            }
+        }
+        EXPECT_GT (paired, 15000);
+    }
 }
 
 TEST (DcBlocker, RemovesDcAndKeepsNonFiniteSamplesOut)
