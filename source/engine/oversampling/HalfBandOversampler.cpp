@@ -182,16 +182,16 @@ struct PairedStage
     PairedStage (const Stage& stage, const State& state) noexcept
     {
         for (std::size_t i = 0; i < kPairs; ++i)
-            coefficient[i] = loadPair (stage.coefficients.data() + 2 * i);
+            coefficient[i] = loadPair (stage.coefficients + 2 * i);
         for (std::size_t i = 0; i <= kPairs; ++i)
-            history[i] = loadPair (state.history.data() + 2 * i);
+            history[i] = loadPair (state.history + 2 * i);
     }
 
     template <typename State>
     void storeTo (State& state) const noexcept
     {
         for (std::size_t i = 0; i <= kPairs; ++i)
-            storePair (state.history.data() + 2 * i, history[i]);
+            storePair (state.history + 2 * i, history[i]);
     }
 
     // Both chains through all their sections: lanes 0 and 1 of x are the chains' inputs.
@@ -238,16 +238,16 @@ struct TwoPairedStages
     TwoPairedStages (const Stage& stage, const State& first, const State& second) noexcept
     {
         for (std::size_t i = 0; i < kPairs; ++i)
-            coefficient[i] = loadPairs (stage.coefficients.data() + 2 * i, stage.coefficients.data() + 2 * i);
+            coefficient[i] = loadPairs (stage.coefficients + 2 * i, stage.coefficients + 2 * i);
         for (std::size_t i = 0; i <= kPairs; ++i)
-            history[i] = loadPairs (first.history.data() + 2 * i, second.history.data() + 2 * i);
+            history[i] = loadPairs (first.history + 2 * i, second.history + 2 * i);
     }
 
     template <typename State>
     void storeTo (State& first, State& second) const noexcept
     {
         for (std::size_t i = 0; i <= kPairs; ++i)
-            storePairs (first.history.data() + 2 * i, second.history.data() + 2 * i, history[i]);
+            storePairs (first.history + 2 * i, second.history + 2 * i, history[i]);
     }
 
     // All four chains through all their sections: each lane of x is its chain's input.

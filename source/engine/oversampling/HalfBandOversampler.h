@@ -79,6 +79,18 @@ public:
     static void down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
                            const std::array<float, 4>& inputB, float& outputB) noexcept;
 
+    // up4Pair and down4Pair of four resamplers of the same design, whose two stages have the counts
+    // of the engine's designs (8 and 4), in the lanes of one AVX vector, two lanes each: the same
+    // results as their own up4 and down4, in fewer instructions. a, b and c are distinct; d is too,
+    // or a again with a's input and output, for three. Built for AVX in a file of its own: call them
+    // only where cpuLanes::avxInUse().
+    static void up4QuadAvx (HalfBandOversampler& a, float inputA, std::array<float, 4>& outputA, HalfBandOversampler& b, float inputB,
+                            std::array<float, 4>& outputB, HalfBandOversampler& c, float inputC, std::array<float, 4>& outputC, HalfBandOversampler& d,
+                            float inputD, std::array<float, 4>& outputD) noexcept;
+    static void down4QuadAvx (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
+                              const std::array<float, 4>& inputB, float& outputB, HalfBandOversampler& c, const std::array<float, 4>& inputC,
+                              float& outputC, HalfBandOversampler& d, const std::array<float, 4>& inputD, float& outputD) noexcept;
+
     // 1x -> 8x (A, B, C) and 8x -> 1x (C, B, A); samples in time order.
     void up8 (float input, std::array<float, 8>& output) noexcept;
     float down8 (const std::array<float, 8>& input) noexcept;
@@ -91,14 +103,16 @@ private:
     // sections of one stage direction hold no more than this: the last inputs of the two chains'
     // first sections (even chain, odd chain), then the last output of each section. Section i's
     // last input is history[i], its last output history[i + 2].
+    // (Plain arrays here and below: the AVX code reads them with no inline function of ours or of
+    // the standard library, so that none is built for AVX and shared with the baseline code.)
     struct AllpassChainState
     {
-        std::array<float, kMaxCoefficientsPerStage + 2> history {};
+        float history[kMaxCoefficientsPerStage + 2] {};
     };
 
     struct Stage
     {
-        std::array<float, kMaxCoefficientsPerStage> coefficients {};
+        float coefficients[kMaxCoefficientsPerStage] {};
         int coefficientCount = 0;
         AllpassChainState upState, downState;
     };
@@ -109,10 +123,9 @@ private:
     bool runsPaired (int stageCount) const noexcept;
     static void runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept;
     static float runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept;
-
     Stage& get (HalfBandStage stage) noexcept { return stages[static_cast<std::size_t> (stage)]; }
     const Stage& get (HalfBandStage stage) const noexcept { return stages[static_cast<std::size_t> (stage)]; }
 
-    std::array<Stage, 3> stages;
+    Stage stages[3];
     bool pairedUp4 = false, pairedUp8 = false;
 };

@@ -106,6 +106,70 @@ void LadderFilter::downsamplePair (LadderFilter& a, LadderFilter& b) noexcept
     HalfBandOversampler::down4Pair (a.downsampler, a.kept, a.output, b.downsampler, b.kept, b.output);
 }
 
+#if defined(ZEM_LADDER_AVX)
+static_assert (kFilterHalfBandDesign.a.coefficientCount == 8 && kFilterHalfBandDesign.b.coefficientCount == 4,
+               "the AVX resamplers are written for these counts");
+
+void LadderFilter::upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept
+{
+    HalfBandOversampler::up4QuadAvx (a.upsampler, a.pending.input, a.pending.upsampled, b.upsampler, b.pending.input, b.pending.upsampled,
+                                     c.upsampler, c.pending.input, c.pending.upsampled, d.upsampler, d.pending.input, d.pending.upsampled);
+}
+
+void LadderFilter::downsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept
+{
+    a.restartIfNotFinite();
+    b.restartIfNotFinite();
+    c.restartIfNotFinite();
+    d.restartIfNotFinite();
+    HalfBandOversampler::down4QuadAvx (a.downsampler, a.kept, a.output, b.downsampler, b.kept, b.output, c.downsampler, c.kept, c.output,
+                                       d.downsampler, d.kept, d.output);
+}
+
+void LadderFilter::upsampleWaitingInQuads (LadderFilter* const* filters, int count) noexcept
+{
+    // The filters that left it to this pass, four at a time, three with the first repeated in the
+    // fourth place (its lanes compute what its own do), two as a pair.
+    LadderFilter* waiting[4];
+    int waitingCount = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& f = *filters[i];
+        if (! f.ranAmongOthers)
+        {
+            f.ranAmongOthers = true;
+            continue;
+        }
+        waiting[waitingCount] = &f;
+        if (++waitingCount == 4)
+        {
+            upsampleQuad (*waiting[0], *waiting[1], *waiting[2], *waiting[3]);
+            waitingCount = 0;
+        }
+    }
+    if (waitingCount == 3)
+        upsampleQuad (*waiting[0], *waiting[1], *waiting[2], *waiting[0]);
+    else if (waitingCount == 2)
+        HalfBandOversampler::up4Pair (waiting[0]->upsampler, waiting[0]->pending.input, waiting[0]->pending.upsampled, waiting[1]->upsampler,
+                                      waiting[1]->pending.input, waiting[1]->pending.upsampled);
+    else if (waitingCount == 1)
+        waiting[0]->upsample();
+}
+
+void LadderFilter::downsampleInQuads (LadderFilter* const* filters, int count) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        downsampleQuad (*filters[i], *filters[i + 1], *filters[i + 2], *filters[i + 3]);
+    if (count - i == 3)
+        downsampleQuad (*filters[i], *filters[i + 1], *filters[i + 2], *filters[i]);
+    else if (count - i == 2)
+        downsamplePair (*filters[i], *filters[i + 1]);
+    else if (count - i == 1)
+        filters[i]->downsample (false);
+}
+#endif
+
 void LadderFilter::runLadder() noexcept
 {
     if (ranAmongOthers)
@@ -305,7 +369,15 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
         filters[0]->runLadder();
         return;
     }
-    upsampleWaiting (filters, count);
+    // Three or more filters' resamplers four at a time in one AVX vector where the processor has it,
+    // else two at a time in SSE lanes.
+#if defined(ZEM_LADDER_AVX)
+    const bool inQuads = count >= 3 && cpuLanes::avxInUse();
+    if (inQuads)
+        upsampleWaitingInQuads (filters, count);
+    else
+#endif
+        upsampleWaiting (filters, count);
 
     // Eight lanes while more than four ladders remain: two interleaved vector chains hide each
     // other's latency.
@@ -317,9 +389,16 @@ void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
     else if (count - first == 1)
         filters[first]->stepLadder();
 
-    // The downsamplers in a loop of their own, two filters' in the lanes of one vector: each is one
-    // long chain of dependent operations, and with nothing else between them the processor works
-    // on several filters' chains at once.
+    // The downsamplers in a loop of their own, several filters' in the lanes of one vector: each is
+    // one long chain of dependent operations, and with nothing else between them the processor
+    // works on several filters' chains at once.
+#if defined(ZEM_LADDER_AVX)
+    if (inQuads)
+    {
+        downsampleInQuads (filters, count);
+        return;
+    }
+#endif
     int i = 0;
     for (; i + 1 < count; i += 2)
         downsamplePair (*filters[i], *filters[i + 1]);

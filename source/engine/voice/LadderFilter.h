@@ -57,9 +57,9 @@ public:
     void runLadder() noexcept;
     float finishSample() const noexcept { return output; }
 
-    // Runs count prepared filters (distinct, any number) together: the upsamplers left to it two at a
-    // time, the ladders side by side in vector lanes, coefficients included, then the downsamplers
-    // two at a time; each filter ends exactly as its own runLadder would leave it.
+    // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
+    // four at a time, the ladders side by side in vector lanes, coefficients included, then the
+    // downsamplers up to four at a time; each filter ends exactly as its own runLadder would leave it.
     static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
     // Whether groups of eight ladders (and the voices' oscillators) step in one AVX register, where
@@ -105,6 +105,12 @@ private:
     void upsample() noexcept; // pending.input into pending.upsampled
     // Upsamples the filters that left it to runLadders, two in one vector; marks all as run among others.
     static void upsampleWaiting (LadderFilter* const* filters, int count) noexcept;
+    // The same, four filters in one AVX vector (and the downsamplers after the ladders): only where
+    // the processor has AVX.
+    static void upsampleWaitingInQuads (LadderFilter* const* filters, int count) noexcept;
+    static void downsampleInQuads (LadderFilter* const* filters, int count) noexcept;
+    static void upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
+    static void downsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
     void stepLadder() noexcept; // the coefficients and the four ladder steps
     void restartIfNotFinite() noexcept;
     void downsample (bool alone) noexcept;

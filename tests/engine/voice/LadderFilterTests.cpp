@@ -331,49 +331,56 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
     // Filters leave their resampling up to runLadders once they have run among others, and take it
     // back when they run alone: whichever way the group changes from sample to sample (one, two, odd
     // and even counts, a lone filter through runLadders or runLadder), each must give what its own
-    // process() gives, non-finite input included.
+    // process() gives, non-finite input included. With AVX, three to five resample four in a vector
+    // (three with a lane pair to spare); without, two at a time.
     const auto bitsOf = [] (float x)
     {
         std::uint32_t bits;
         std::memcpy (&bits, &x, sizeof bits);
         return bits;
     };
-    constexpr int kFilters = 5;
-    std::vector<LadderFilter> together (kFilters), alone (kFilters);
-    FilterSettings settings;
-    settings.resonance = 0.7f;
-    settings.fmIntensity = 0.4f;
-    settings.keyboardTracking = 0.5f;
-    // Which filters run, changing every 9 samples: each bit one filter.
-    const unsigned kGroups[] { 0b00001, 0b00011, 0b00001, 0b11111, 0b00100, 0b10110, 0b00000, 0b01111, 0b11011, 0b00010, 0b11111 };
-    for (int n = 0; n < 9 * (int) std::size (kGroups) * 3; ++n)
+    for (const bool avx : { false, true })
     {
-        const unsigned group = kGroups[(size_t) (n / 9) % std::size (kGroups)];
-        LadderFilter* running[kFilters];
-        int count = 0;
-        for (int i = 0; i < kFilters; ++i)
+        const bool avxUsed = LadderFilter::useAvxLanes (avx);
+        SCOPED_TRACE (avxUsed ? "AVX" : "SSE");
+        constexpr int kFilters = 5;
+        std::vector<LadderFilter> together (kFilters), alone (kFilters);
+        FilterSettings settings;
+        settings.resonance = 0.7f;
+        settings.fmIntensity = 0.4f;
+        settings.keyboardTracking = 0.5f;
+        // Which filters run, changing every 9 samples: each bit one filter.
+        const unsigned kGroups[] { 0b00001, 0b00011, 0b00001, 0b11111, 0b00100, 0b10110, 0b00000, 0b01111, 0b11011, 0b00010, 0b11111 };
+        for (int n = 0; n < 9 * (int) std::size (kGroups) * 3; ++n)
         {
-            if ((group & (1u << i)) == 0)
-                continue;
-            float x = std::sin (0.05f * (float) n * (float) (i + 1));
-            if (n % 31 == 5 + i)
-                x = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
-            const float cutoff = 0.3f + 0.1f * (float) i + 0.05f * std::sin (0.01f * (float) n);
-            const float fmSource = 0.5f * std::cos (0.03f * (float) n);
-            together[(size_t) i].prepareSample (x, cutoff, 48.0f + (float) i, fmSource, settings);
-            running[count++] = &together[(size_t) i];
-            alone[(size_t) i].process (x, cutoff, 48.0f + (float) i, fmSource, settings);
-        }
-        if (count == 1 && n % 2 == 0)
-            running[0]->runLadder();
-        else
-            LadderFilter::runLadders (running, count);
-        for (int i = 0, k = 0; i < kFilters; ++i)
-        {
-            if ((group & (1u << i)) != 0)
+            const unsigned group = kGroups[(size_t) (n / 9) % std::size (kGroups)];
+            LadderFilter* running[kFilters];
+            int count = 0;
+            for (int i = 0; i < kFilters; ++i)
             {
-                ASSERT_EQ (bitsOf (running[k++]->finishSample()), bitsOf (alone[(size_t) i].finishSample())) << "filter " << i << ", sample " << n;
+                if ((group & (1u << i)) == 0)
+                    continue;
+                float x = std::sin (0.05f * (float) n * (float) (i + 1));
+                if (n % 31 == 5 + i)
+                    x = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+                const float cutoff = 0.3f + 0.1f * (float) i + 0.05f * std::sin (0.01f * (float) n);
+                const float fmSource = 0.5f * std::cos (0.03f * (float) n);
+                together[(size_t) i].prepareSample (x, cutoff, 48.0f + (float) i, fmSource, settings);
+                running[count++] = &together[(size_t) i];
+                alone[(size_t) i].process (x, cutoff, 48.0f + (float) i, fmSource, settings);
+            }
+            if (count == 1 && n % 2 == 0)
+                running[0]->runLadder();
+            else
+                LadderFilter::runLadders (running, count);
+            for (int i = 0, k = 0; i < kFilters; ++i)
+            {
+                if ((group & (1u << i)) != 0)
+                {
+                    ASSERT_EQ (bitsOf (running[k++]->finishSample()), bitsOf (alone[(size_t) i].finishSample())) << "filter " << i << ", sample " << n;
+                }
             }
         }
     }
+    LadderFilter::useAvxLanes (true); // back to the default
 }
