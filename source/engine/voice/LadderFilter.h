@@ -49,10 +49,11 @@ public:
 
     // process() in three parts, so that the filters of several voices can run side by side: the
     // part before the ladder (FM and key tracking smoothing, resampling up), the ladder and what
-    // follows it (cutoff and loop gains, four ladder steps, resampling down), and the result. Each prepareSample must be
-    // followed by one runLadder (or a runLadders that includes this filter) and then one finishSample.
-    // A filter that ran among others the sample before leaves its resampling up to runLadders, which
-    // does it two filters at a time; runLadder does it where it was left.
+    // follows it (cutoff and loop gains, four ladder steps, resampling down), and the result. Each
+    // prepareSample must be followed by one runLadder (or a runLadders that includes this filter)
+    // and then one finishSample. A filter that ran among others the sample before leaves its
+    // resampling up to runLadders, which does it several filters at a time; runLadder does it where
+    // it was left.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
     void runLadder() noexcept;
     float finishSample() const noexcept { return output; }
