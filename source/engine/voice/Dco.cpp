@@ -152,11 +152,6 @@ inline void Dco::processGroup (Dco* const* group, int lanes, const float* pitchS
     if (otherGroup)
         enterLanes (r, group, lanes);
 
-    for (int i = 0; i < lanes; ++i)
-    {
-        r.pitch[i] = pitchSemitones[i];
-        r.envelope[i] = envelopes[i];
-    }
     // Eight lanes in one AVX register cost what four cost, where the processor has AVX; else four
     // SSE lanes, or eight in two SSE halves (two interleaved chains) for more than four.
     const bool avx = cpuLanes::avxInUse();
@@ -167,13 +162,20 @@ inline void Dco::processGroup (Dco* const* group, int lanes, const float* pitchS
     const Dco& first = *group[0];
 #if defined(ZEM_LADDER_AVX)
     if (avx)
-        dcoLanesAvx::findJumps (r, first, settings);
+        dcoLanesAvx::findJumps (r, pitchSemitones, envelopes, lanes, first, settings);
     else
 #endif
+    {
+        for (int i = 0; i < lanes; ++i)
+        {
+            r.pitch[i] = pitchSemitones[i];
+            r.envelope[i] = envelopes[i];
+        }
         if (laneCount == 8)
-        findJumps<SimdFloat8> (r, 0, first, settings);
-    else
-        findJumps<SimdFloat4> (r, 0, first, settings);
+            findJumps<SimdFloat8> (r, 0, SimdFloat8::load (r.pitch), SimdFloat8::load (r.envelope), first, settings);
+        else
+            findJumps<SimdFloat4> (r, 0, SimdFloat4::load (r.pitch), SimdFloat4::load (r.envelope), first, settings);
+    }
 
     // The jumps, one oscillator at a time, in the order process makes them.
     constexpr int kLanes = DcoLaneRows::kLanes;
@@ -213,7 +215,7 @@ inline void Dco::processGroup (Dco* const* group, int lanes, const float* pitchS
 
 #if defined(ZEM_LADDER_AVX)
     if (avx)
-        dcoLanesAvx::mixOutputs (r, settings); // the noise's next white samples too
+        dcoLanesAvx::mixOutputs (r, samples, lanes, settings); // the noise's next white samples too
     else
 #endif
     {
@@ -224,13 +226,12 @@ inline void Dco::processGroup (Dco* const* group, int lanes, const float* pitchS
             r.white[i] = NoiseGenerator::whiteFromSeed (r.seed[i]);
         }
         if (laneCount == 8)
-            mixOutputs<SimdFloat8> (r, 0, settings);
+            mixOutputs<SimdFloat8> (r, 0, settings).store (r.sample);
         else
-            mixOutputs<SimdFloat4> (r, 0, settings);
+            mixOutputs<SimdFloat4> (r, 0, settings).store (r.sample);
+        for (int i = 0; i < lanes; ++i)
+            samples[i] = r.sample[i];
     }
-
-    for (int i = 0; i < lanes; ++i)
-        samples[i] = r.sample[i];
 }
 
 void Dco::processLanes (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,

@@ -36,7 +36,7 @@ struct DcoLaneRows
     static constexpr int kTaps = blep::kTaps;
 
     // The oscillators in the lanes (none while count is 0), and each one's pitch and filter
-    // envelope for this sample.
+    // envelope for this sample (the SSE lanes load them from here).
     Dco* members[kLanes] {};
     int count = 0;
     alignas (32) float pitch[kLanes], envelope[kLanes];
@@ -59,7 +59,8 @@ struct DcoLaneRows
         subThreshold[kLanes], sub2Threshold[kLanes];
     int mainWraps, mainFalls, subWraps, subFalls, sub2Falls; // lane i in bit i
 
-    // The noise's white sample, then the outputs (kept: the oscillators' latest outputs).
+    // The noise's white sample, then the outputs (kept: the oscillators' latest outputs; the SSE
+    // lanes' mix goes through sample).
     alignas (32) float white[kLanes];
     alignas (32) float pulseOut[kLanes], sawOut[kLanes], subOut[kLanes], noiseOut[kLanes], sample[kLanes];
 };
@@ -175,9 +176,9 @@ public:
     // The two vector parts of processLanes, over a lane type V of 4 or 8 lanes, for the lanes from
     // offset on (defined in DcoLanes.h; the AVX file instantiates them for its own lane type).
     template <typename V>
-    static void findJumps (DcoLaneRows& rows, int offset, const Dco& first, const DcoSettings& settings) noexcept;
+    static void findJumps (DcoLaneRows& rows, int offset, V pitch, V envelope, const Dco& first, const DcoSettings& settings) noexcept;
     template <typename V>
-    static void mixOutputs (DcoLaneRows& rows, int offset, const DcoSettings& settings) noexcept;
+    static V mixOutputs (DcoLaneRows& rows, int offset, const DcoSettings& settings) noexcept;
 
 private:
     // The width scale of BlepPulse at this oscillator's rate.

@@ -10,13 +10,13 @@
 // for each pulse; a level is only ever 1 or −1, so "at least 1" is "equal to 1"). The main phase
 // after its wrap is the saw's phase too.
 template <typename V>
-void Dco::findJumps (DcoLaneRows& r, int offset, const Dco& first, const DcoSettings& settings) noexcept
+void Dco::findJumps (DcoLaneRows& r, int offset, V pitch, V envelope, const Dco& first, const DcoSettings& settings) noexcept
 {
     using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select; // or the lane type's own
     const int i = offset;
     const V one (1.0f), minusOne (-1.0f);
 
-    const V frequency = frequencyFor (V::load (r.pitch + i), V::load (r.jitter + i), settings.pitchInstabilitySemitones);
+    const V frequency = frequencyFor (pitch, V::load (r.jitter + i), settings.pitchInstabilitySemitones);
     const V inc = first.incrementFor (frequency);
     const V phase = V::load (r.phase + i) + inc;
     const V halfPhase = V::load (r.halfPhase + i) + inc * V (0.5f);
@@ -24,7 +24,7 @@ void Dco::findJumps (DcoLaneRows& r, int offset, const Dco& first, const DcoSett
 
     const V mainWraps = lessOrEqual (one, phase);
     const V wrappedPhase = select (mainWraps, phase - one, phase);
-    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (V::load (r.envelope + i), settings), first.widthScaleFor (frequency));
+    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), first.widthScaleFor (frequency));
     V mainLevel = select (mainWraps, one, V::load (r.pulseLevel + i));
     const V mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), lessOrEqual (one, mainLevel));
     mainLevel = select (mainFalls, minusOne, mainLevel);
@@ -75,9 +75,9 @@ void Dco::findJumps (DcoLaneRows& r, int offset, const Dco& first, const DcoSett
 }
 
 // The rings' corrections due now, the outputs from them and the levels, the noise's low-pass and the
-// mix. Called once per sample (it moves the rings on).
+// mix, which it returns. Called once per sample (it moves the rings on).
 template <typename V>
-void Dco::mixOutputs (DcoLaneRows& r, int offset, const DcoSettings& settings) noexcept
+V Dco::mixOutputs (DcoLaneRows& r, int offset, const DcoSettings& settings) noexcept
 {
     const int i = offset;
     constexpr int kLanes = DcoLaneRows::kLanes, kLast = DcoLaneRows::kTaps - 1;
@@ -117,5 +117,5 @@ void Dco::mixOutputs (DcoLaneRows& r, int offset, const DcoSettings& settings) n
     sawOutputs.store (r.sawOut + i);
     subOutput.store (r.subOut + i);
     noiseOutput.store (r.noiseOut + i);
-    (V (0.0f) + mix (noiseOutput, pulseOutput, sawOutputs, subOutput, settings)).store (r.sample + i);
+    return V (0.0f) + mix (noiseOutput, pulseOutput, sawOutputs, subOutput, settings);
 }

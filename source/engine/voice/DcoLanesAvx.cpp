@@ -7,12 +7,25 @@
     #include "engine/dsp/Avx8.h"
     #include "engine/voice/DcoLanes.h"
 
-void dcoLanesAvx::findJumps (DcoLaneRows& rows, const Dco& first, const DcoSettings& settings) noexcept
+namespace
 {
-    Dco::findJumps<Avx8> (rows, 0, first, settings);
+// The lanes below count set: a masked load leaves the others 0 and never reads past them, a
+// masked store leaves them alone.
+__m256i firstLanes (int count) noexcept
+{
+    alignas (32) static const int32_t kWindow[16] { -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0 };
+    return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (kWindow + 8 - count));
+}
+} // namespace
+
+void dcoLanesAvx::findJumps (DcoLaneRows& rows, const float* pitches, const float* envelopes, int lanes, const Dco& first,
+                             const DcoSettings& settings) noexcept
+{
+    const __m256i mask = firstLanes (lanes);
+    Dco::findJumps<Avx8> (rows, 0, Avx8 (_mm256_maskload_ps (pitches, mask)), Avx8 (_mm256_maskload_ps (envelopes, mask)), first, settings);
 }
 
-void dcoLanesAvx::mixOutputs (DcoLaneRows& rows, const DcoSettings& settings) noexcept
+void dcoLanesAvx::mixOutputs (DcoLaneRows& rows, float* samples, int lanes, const DcoSettings& settings) noexcept
 {
     // NoiseGenerator::nextWhite in every lane, written out here rather than called: an inline
     // function built for AVX must not stand in for the baseline one.
@@ -21,7 +34,7 @@ void dcoLanesAvx::mixOutputs (DcoLaneRows& rows, const DcoSettings& settings) no
         rows.seed[i] = (int32_t) ((uint32_t) rows.seed[i] * NoiseGenerator::kMultiplier);
         rows.white[i] = (float) rows.seed[i] * NoiseGenerator::kWhiteScale;
     }
-    Dco::mixOutputs<Avx8> (rows, 0, settings);
+    _mm256_maskstore_ps (samples, firstLanes (lanes), Dco::mixOutputs<Avx8> (rows, 0, settings).v);
 }
 #else
     #error "DcoLanesAvx.cpp must be built with AVX enabled"

@@ -8,6 +8,9 @@
 // the processor has AVX.
 namespace dcoLanesAvx
 {
-void findJumps (DcoLaneRows& rows, const Dco& first, const DcoSettings& settings) noexcept;
-void mixOutputs (DcoLaneRows& rows, const DcoSettings& settings) noexcept; // with the noise's next white samples
+// Both read and write the voices' own values directly, in the first lanes (1 .. 8) only: the
+// pitches and envelopes, and the mixes into samples (set, not added to).
+void findJumps (DcoLaneRows& rows, const float* pitches, const float* envelopes, int lanes, const Dco& first,
+                const DcoSettings& settings) noexcept;
+void mixOutputs (DcoLaneRows& rows, float* samples, int lanes, const DcoSettings& settings) noexcept; // with the noise's next white samples
 } // namespace dcoLanesAvx
