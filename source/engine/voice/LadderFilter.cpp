@@ -235,38 +235,36 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     // oversampled input, outputs) are gathered and scattered as whole rows, turned into lanes.
     constexpr auto kLaneCount = static_cast<std::size_t> (kLanes);
     alignas (16) float previous[kLaneCount] {};
-    float unusedRow[4] {}, unusedUpsampled[4] {}, unusedOutput[4] {};
-    const float* stageRows[kLaneCount];
+    // All unused lanes read their stages and oversampled input from these zeros and write their
+    // stages and outputs back over them: every row is read before any is written.
+    float unusedRow[4] {};
+    float* stageRows[kLaneCount];
     const float* upsampledRows[kLaneCount];
     float* outputRows[kLaneCount];
     // Lanes beyond the group read these inputs: a harmless cutoff limit and rate.
     alignas (16) static constexpr std::array<float, CoefficientCache::kInputCount> kUnusedInputs { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 44100.0f };
     const float* inputRows[kLaneCount];
     const float* inputRowsHigh[kLaneCount];
-    float* stageOut[kLaneCount];
-    float unusedStage[4];
     // Each lane keeps the output of its own filter's slope.
     alignas (16) float twelveDb[kLaneCount] {};
     bool cached = true;
-    for (int lane = 0; lane < kLanes; ++lane)
-    {
-        stageRows[lane] = unusedRow;
-        stageOut[lane] = unusedStage;
-        upsampledRows[lane] = unusedUpsampled;
-        outputRows[lane] = unusedOutput;
-        inputRows[lane] = kUnusedInputs.data();
-    }
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& f = *group[lane];
         stageRows[lane] = f.core.state.stage.data();
-        stageOut[lane] = f.core.state.stage.data();
         upsampledRows[lane] = f.pending.upsampled.data();
         outputRows[lane] = f.kept.data();
         previous[lane] = f.core.state.previousInput;
         inputRows[lane] = f.pending.coefficientInputs.data();
         twelveDb[lane] = f.pending.twelveDb ? 1.0f : 0.0f;
         cached = cached && f.cache.holds (f.pending.coefficientInputs);
+    }
+    for (int lane = lanes; lane < kLanes; ++lane)
+    {
+        stageRows[lane] = unusedRow;
+        upsampledRows[lane] = unusedRow;
+        outputRows[lane] = unusedRow;
+        inputRows[lane] = kUnusedInputs.data();
     }
 
     // Coefficients, from the caches when every lane's inputs are unchanged, else worked out in lanes
@@ -314,9 +312,20 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
             k.inputGain.store (inputGain);
             k.cutoffHz.store (cutoff);
         }
+        // Field by field: a whole new cache would be built on the stack first and then copied.
         for (int lane = 0; lane < lanes; ++lane)
-            group[lane]->cache = { group[lane]->pending.coefficientInputs, gain[lane], feedback[lane], firstLoop[lane], otherLoop[lane], inputGain[lane],
-                                   cutoff[lane], true };
+        {
+            auto& f = *group[lane];
+            auto& c = f.cache;
+            c.inputs = f.pending.coefficientInputs;
+            c.gain = gain[lane];
+            c.feedback = feedback[lane];
+            c.firstLoopFactor = firstLoop[lane];
+            c.otherLoopFactor = otherLoop[lane];
+            c.inputGain = inputGain[lane];
+            c.cutoffHz = cutoff[lane];
+            c.valid = true;
+        }
     }
 
     bool stepped = false;
@@ -325,7 +334,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     {
         if (cpuLanes::avxInUse())
         {
-            ladder::runEightLaddersAvx ({ stageRows, stageOut, upsampledRows, outputRows, previous, gain, feedback, firstLoop, otherLoop, inputGain, twelveDb });
+            ladder::runEightLaddersAvx ({ stageRows, stageRows, upsampledRows, outputRows, previous, gain, feedback, firstLoop, otherLoop, inputGain, twelveDb });
             stepped = true;
         }
     }
@@ -349,7 +358,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
             kept[i] = lanes::select (twoPoleLanes, out.twoPole, out.fourPole);
         }
 
-        storeTransposed4 (state.stage.data(), stageOut);
+        storeTransposed4 (state.stage.data(), stageRows);
         storeTransposed4 (kept, outputRows);
         state.previousInput.store (previous);
     }

@@ -24,6 +24,33 @@ void loadRows (const float* const* rows, Avx8* out) noexcept
     out[3] = Avx8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (a3), b3, 1));
 }
 
+// Eight floats from each of eight rows: lane j of out[k] holds rows[j][k]. One load per row and
+// three passes of shuffles, where two four-float transposes take two loads per row.
+void loadEightByEight (const float* const* rows, Avx8* out) noexcept
+{
+    __m256 r[8];
+    for (int j = 0; j < 8; ++j)
+        r[j] = _mm256_loadu_ps (rows[j]);
+    // Pairs of rows interleaved, then fours: s[k] holds columns k and k + 4 of four rows.
+    __m256 s[8];
+    for (int half = 0; half < 2; ++half)
+    {
+        const __m256* q = r + 4 * half;
+        const __m256 t0 = _mm256_unpacklo_ps (q[0], q[1]), t1 = _mm256_unpackhi_ps (q[0], q[1]);
+        const __m256 t2 = _mm256_unpacklo_ps (q[2], q[3]), t3 = _mm256_unpackhi_ps (q[2], q[3]);
+        __m256* o = s + 4 * half;
+        o[0] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        o[1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        o[2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        o[3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        out[k] = Avx8 (_mm256_permute2f128_ps (s[k], s[k + 4], 0x20));
+        out[k + 4] = Avx8 (_mm256_permute2f128_ps (s[k], s[k + 4], 0x31));
+    }
+}
+
 // The way back: rows[j][k] = lane j of in[k].
 void storeRows (const Avx8* in, float* const* rows) noexcept
 {
@@ -69,12 +96,8 @@ void ladder::runEightLaddersAvx (const EightLadders& ladders) noexcept
 }
 void ladder::eightCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept
 {
-    const float* highRows[8];
-    for (int j = 0; j < 8; ++j)
-        highRows[j] = inputRows[j] + 4;
     Avx8 in[8];
-    loadRows (inputRows, in);
-    loadRows (highRows, in + 4);
+    loadEightByEight (inputRows, in);
     const auto k = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
     _mm256_storeu_ps (outputs[0], k.gain.v);
     _mm256_storeu_ps (outputs[1], k.feedback.v);
