@@ -45,6 +45,28 @@ struct Driver
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
 };
+
+// Runs render (numSamples) for the warm-up, then the timed runs; the fastest run counts.
+template <typename Render>
+TimingResult timeLoop (const TimingSetup& setup, Render&& render, const float& peak)
+{
+    render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));
+
+    const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
+    double fastestSec = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < setup.runs; ++run)
+    {
+        const double startSec = threadCpuSeconds();
+        render (samplesPerRun);
+        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
+    }
+    fastestSec = std::max (fastestSec, 1.0e-9);
+    TimingResult result;
+    result.realtimeFactor = ((double) samplesPerRun / setup.sampleRateHz) / fastestSec;
+    result.nsPerSample = fastestSec * 1.0e9 / (double) samplesPerRun;
+    result.peak = peak;
+    return result;
+}
 } // namespace
 
 TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& setup)
@@ -96,22 +118,7 @@ TimingResult timeLoneFilter (const TimingSetup& setup)
             sink = std::max (sink, std::abs (filter.process (2.0f * phase - 1.0f, 0.5f, 45.0f, 0.0f, settings)));
         }
     };
-    render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));
-
-    const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
-    double fastestSec = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < setup.runs; ++run)
-    {
-        const double startSec = threadCpuSeconds();
-        render (samplesPerRun);
-        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
-    }
-    fastestSec = std::max (fastestSec, 1.0e-9);
-    TimingResult result;
-    result.realtimeFactor = ((double) samplesPerRun / setup.sampleRateHz) / fastestSec;
-    result.nsPerSample = fastestSec * 1.0e9 / (double) samplesPerRun;
-    result.peak = sink;
-    return result;
+    return timeLoop (setup, render, sink);
 }
 
 TimingResult timeLadderSteps (const TimingSetup& setup)
@@ -130,20 +137,5 @@ TimingResult timeLadderSteps (const TimingSetup& setup)
                 sink = std::max (sink, std::abs (ladder::step (stages, input, 0.05f, 2.0f, 56.0f).fourPole));
         }
     };
-    render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));
-
-    const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
-    double fastestSec = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < setup.runs; ++run)
-    {
-        const double startSec = threadCpuSeconds();
-        render (samplesPerRun);
-        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
-    }
-    fastestSec = std::max (fastestSec, 1.0e-9);
-    TimingResult result;
-    result.realtimeFactor = ((double) samplesPerRun / setup.sampleRateHz) / fastestSec;
-    result.nsPerSample = fastestSec * 1.0e9 / (double) samplesPerRun;
-    result.peak = sink;
-    return result;
+    return timeLoop (setup, render, sink);
 }
