@@ -58,7 +58,6 @@ void LadderFilter::reset() noexcept
     fm = 0.0f;
     output = 0.0f;
     ranAmongOthers = false;
-    cutoffHz = 0.0f;
     keyPitch = 0.0f;
 }
 
@@ -217,7 +216,6 @@ void LadderFilter::stepLadder() noexcept
     }
 
     const auto& k = cache;
-    cutoffHz = k.cutoffHz;
     // The four stages of a lone ladder step side by side in lanes, loaded once for the sample's steps.
     auto stages = StagesInLanes::load (core.state);
     for (size_t i = 0; i < 4; ++i)
@@ -363,11 +361,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
         state.previousInput.store (previous);
     }
     for (int lane = 0; lane < lanes; ++lane)
-    {
-        auto& f = *group[lane];
-        f.core.state.previousInput = previous[lane];
-        f.cutoffHz = f.cache.cutoffHz;
-    }
+        group[lane]->core.state.previousInput = previous[lane];
 }
 
 void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept

@@ -70,7 +70,7 @@ public:
 
     // The last cutoff at the quarter scale (Hz), after clamping: the ladder runs at four times the
     // rate with prewarping at the base rate, so the audible cutoff is four times this value.
-    float getCutoffHz() const noexcept { return cutoffHz; }
+    float getCutoffHz() const noexcept { return cache.cutoffHz; }
 
     // The audible cutoff (Hz) for a control value with no FM and no keyboard tracking.
     static float cutoffHzForControl (float cutoffControl) noexcept;
@@ -135,7 +135,6 @@ private:
 
     float sampleRate = 44100.0f;
     float maxCutoffHz = (1.5f * 44100.0f + 1000.0f) / 4.0f;
-    float cutoffHz = 0.0f;
     float keyPitch = 0.0f;
 };
 
