@@ -285,14 +285,34 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
         alignas (16) float cutoff[kLaneCount];
         bool done = false;
 #if defined(ZEM_LADDER_AVX)
-        if constexpr (kLanes == 8)
+        if (cpuLanes::avxInUse())
         {
-            if (cpuLanes::avxInUse())
+            if constexpr (kLanes == 8)
             {
                 float* const outputs[] { gain, feedback, firstLoop, otherLoop, inputGain, cutoff };
                 ladder::eightCoefficientsAvx (inputRows, outputs);
-                done = true;
             }
+            else
+            {
+                // Eight AVX lanes take fewer instructions than four SSE lanes (the curves' double
+                // steps above all): the group's rows and harmless ones for the other four.
+                const float* rows[8];
+                for (int lane = 0; lane < 8; ++lane)
+                    rows[lane] = lane < kLanes ? inputRows[lane] : kUnusedInputs.data();
+                alignas (32) float wide[6][8];
+                float* const outputs[] { wide[0], wide[1], wide[2], wide[3], wide[4], wide[5] };
+                ladder::eightCoefficientsAvx (rows, outputs);
+                for (int lane = 0; lane < kLanes; ++lane)
+                {
+                    gain[lane] = wide[0][lane];
+                    feedback[lane] = wide[1][lane];
+                    firstLoop[lane] = wide[2][lane];
+                    otherLoop[lane] = wide[3][lane];
+                    inputGain[lane] = wide[4][lane];
+                    cutoff[lane] = wide[5][lane];
+                }
+            }
+            done = true;
         }
 #endif
         if (! done)
