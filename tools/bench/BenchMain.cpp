@@ -65,10 +65,11 @@ int main (int argc, char** argv)
     // Longer runs give a profiler more of the sample loop than of the start-up.
     if (const char* seconds = std::getenv ("ZEM_BENCH_RUN_SECONDS"); seconds != nullptr && std::atof (seconds) > 0.0)
         setup.runSec = std::atof (seconds);
-    std::printf ("ZEM Grumblor processor: %d-sample blocks, one thread, fastest of %d runs of %.1f s after %.1f s warm-up\n\n",
+    std::printf ("ZEM Grumblor processor: %d-sample blocks, one thread, %d runs of %.1f s after %.1f s warm-up;\n"
+                 "\"realtime x\" and the ns figures are the fastest run, \"median x\" the median run\n\n",
                  setup.blockSizeSamples, setup.runs, setup.runSec, setup.warmUpSec);
     // ns/voice-smp: the CPU time per sample shared out over the held keys, the cost of one voice.
-    std::printf ("%-28s %8s %12s %12s %14s %12s\n", "case", "rate", "realtime x", "ns/sample", "ns/voice-smp", "peak");
+    std::printf ("%-28s %8s %12s %10s %12s %14s %12s\n", "case", "rate", "realtime x", "median x", "ns/sample", "ns/voice-smp", "peak");
 
     // One rate only (ZEM_BENCH_RATE_HZ=48000), e.g. to count a profiler's instructions per sample.
     std::vector<double> rates { 48000.0, 192000.0 };
@@ -85,7 +86,8 @@ int main (int argc, char** argv)
                 continue;
             const auto result = timeScenario (scenario, setup);
             const double nsPerVoiceSample = scenario.heldNotes.empty() ? 0.0 : result.nsPerSample / (double) scenario.heldNotes.size();
-            std::printf ("%-28s %5.0f kHz %12.1f %12.1f %14.1f %12s\n", scenario.name, rateHz / 1000.0, result.realtimeFactor, result.nsPerSample,
+            std::printf ("%-28s %5.0f kHz %12.1f %10.1f %12.1f %14.1f %12s\n", scenario.name, rateHz / 1000.0, result.realtimeFactor,
+                         result.medianRealtimeFactor, result.nsPerSample,
                          nsPerVoiceSample, peakText (result.peak).toRawUTF8());
             std::fflush (stdout);
         }
@@ -97,7 +99,8 @@ int main (int argc, char** argv)
             if (only.isNotEmpty() && ! juce::String (name).contains (only))
                 continue;
             const auto result = time (setup);
-            std::printf ("%-28s %5.0f kHz %12.1f %12.1f %14.1f %12s\n", name, rateHz / 1000.0, result.realtimeFactor, result.nsPerSample,
+            std::printf ("%-28s %5.0f kHz %12.1f %10.1f %12.1f %14.1f %12s\n", name, rateHz / 1000.0, result.realtimeFactor, result.medianRealtimeFactor,
+                         result.nsPerSample,
                          result.nsPerSample, peakText (result.peak).toRawUTF8());
             std::fflush (stdout);
         }

@@ -5,10 +5,10 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <limits>
 
 // Times the built VST3 through JUCE's VST3 hosting on the same cases as the processor bench, so
 // the wrapper's own cost per block shows beside the processor's figures. Each case sets its
@@ -36,8 +36,13 @@ bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& id, fl
     return false;
 }
 
-// The fastest of several runs of CPU time on this thread, per block, after a warm-up.
-double fastestSecondsPerBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer firstMidi, double rateHz, int blockSize, float& peak)
+struct SecondsPerBlock
+{
+    double fastest = 0.0, median = 0.0;
+};
+
+// CPU time on this thread per block, in the fastest and in the median of five runs, after a warm-up.
+SecondsPerBlock secondsPerBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer firstMidi, double rateHz, int blockSize, float& peak)
 {
     juce::AudioBuffer<float> block (std::max (2, std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels())), blockSize);
     const auto renderBlocks = [&] (int count)
@@ -53,14 +58,15 @@ double fastestSecondsPerBlock (juce::AudioPluginInstance& plugin, juce::MidiBuff
     renderBlocks ((int) (0.5 * rateHz / blockSize));
     peak = 0.0f;
     const int blocksPerRun = (int) (1.0 * rateHz / blockSize);
-    double fastest = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < 5; ++run)
+    std::array<double, 5> runs {};
+    for (auto& run : runs)
     {
         const double start = threadCpuSeconds();
         renderBlocks (blocksPerRun);
-        fastest = std::min (fastest, threadCpuSeconds() - start);
+        run = threadCpuSeconds() - start;
     }
-    return std::max (fastest, 1.0e-12) / blocksPerRun;
+    std::sort (runs.begin(), runs.end());
+    return { std::max (runs.front(), 1.0e-12) / blocksPerRun, std::max (runs[runs.size() / 2], 1.0e-12) / blocksPerRun };
 }
 } // namespace
 
@@ -73,8 +79,10 @@ int main (int argc, char** argv)
     setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1); // the factory default preset on every machine
 
     constexpr int kBlockSize = 512;
-    std::printf ("ZEM Grumblor VST3 through JUCE's VST3 host: %d-sample blocks, one thread, fastest of 5 runs of 1 s\n\n", kBlockSize);
-    std::printf ("%-28s %8s %12s %12s %12s %14s\n", "case", "rate", "realtime x", "ns/sample", "us/block", "ns/voice-smp");
+    std::printf ("ZEM Grumblor VST3 through JUCE's VST3 host: %d-sample blocks, one thread, 5 runs of 1 s;\n"
+                 "\"realtime x\" and the time figures are the fastest run, \"median x\" the median run\n\n",
+                 kBlockSize);
+    std::printf ("%-28s %8s %12s %10s %12s %12s %14s\n", "case", "rate", "realtime x", "median x", "ns/sample", "us/block", "ns/voice-smp");
     int status = 0;
     for (const double rateHz : { 48000.0, 192000.0 })
         for (const auto& scenario : benchScenarios())
@@ -98,11 +106,12 @@ int main (int argc, char** argv)
                 keys.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
 
             float peak = 0.0f;
-            const double perBlock = fastestSecondsPerBlock (*plugin, keys, rateHz, kBlockSize, peak);
+            const auto timing = secondsPerBlock (*plugin, keys, rateHz, kBlockSize, peak);
+            const double perBlock = timing.fastest;
             const double nsPerSample = perBlock * 1.0e9 / kBlockSize;
             const int voices = std::max (1, (int) scenario.heldNotes.size());
-            std::printf ("%-28s %5.0f kHz %12.1f %12.1f %12.1f %14.1f %s\n", scenario.name, rateHz / 1000.0, (kBlockSize / rateHz) / perBlock,
-                         nsPerSample, perBlock * 1.0e6, scenario.heldNotes.empty() ? 0.0 : nsPerSample / voices, peak > 0.0f ? "" : "(silent)");
+            std::printf ("%-28s %5.0f kHz %12.1f %10.1f %12.1f %12.1f %14.1f %s\n", scenario.name, rateHz / 1000.0, (kBlockSize / rateHz) / perBlock,
+                         (kBlockSize / rateHz) / timing.median, nsPerSample, perBlock * 1.0e6, scenario.heldNotes.empty() ? 0.0 : nsPerSample / voices, peak > 0.0f ? "" : "(silent)");
             std::fflush (stdout);
             plugin->releaseResources();
         }

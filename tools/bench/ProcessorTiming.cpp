@@ -4,8 +4,9 @@
 #include "engine/voice/LadderMath.h"
 #include "processor/ZemCore.h"
 
+#include <algorithm>
 #include <ctime>
-#include <limits>
+#include <vector>
 
 namespace
 {
@@ -46,24 +47,36 @@ struct Driver
     juce::MidiBuffer midi;
 };
 
-// Runs render (numSamples) for the warm-up, then the timed runs; the fastest run counts.
+// The timed runs' CPU seconds as figures per sample: the fastest run met the least interference from
+// the rest of the machine; the median is what a run typically takes.
+TimingResult resultOfRuns (std::vector<double> runSec, double samplesPerRun, double sampleRateHz)
+{
+    std::sort (runSec.begin(), runSec.end());
+    const auto n = runSec.size();
+    const double fastestSec = std::max (runSec.front(), 1.0e-9);
+    const double medianSec = std::max (n % 2 == 1 ? runSec[n / 2] : 0.5 * (runSec[n / 2 - 1] + runSec[n / 2]), 1.0e-9);
+    TimingResult result;
+    result.realtimeFactor = (samplesPerRun / sampleRateHz) / fastestSec;
+    result.medianRealtimeFactor = (samplesPerRun / sampleRateHz) / medianSec;
+    result.nsPerSample = fastestSec * 1.0e9 / samplesPerRun;
+    return result;
+}
+
+// Runs render (numSamples) for the warm-up, then the timed runs.
 template <typename Render>
 TimingResult timeLoop (const TimingSetup& setup, Render&& render, const float& peak)
 {
     render ((juce::int64) (setup.warmUpSec * setup.sampleRateHz));
 
     const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
-    double fastestSec = std::numeric_limits<double>::infinity();
+    std::vector<double> runSec;
     for (int run = 0; run < setup.runs; ++run)
     {
         const double startSec = threadCpuSeconds();
         render (samplesPerRun);
-        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
+        runSec.push_back (threadCpuSeconds() - startSec);
     }
-    fastestSec = std::max (fastestSec, 1.0e-9);
-    TimingResult result;
-    result.realtimeFactor = ((double) samplesPerRun / setup.sampleRateHz) / fastestSec;
-    result.nsPerSample = fastestSec * 1.0e9 / (double) samplesPerRun;
+    auto result = resultOfRuns (std::move (runSec), (double) samplesPerRun, setup.sampleRateHz);
     result.peak = peak;
     return result;
 }
@@ -84,18 +97,16 @@ TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& set
 
     const auto samplesPerRun = (juce::int64) (setup.runSec * setup.sampleRateHz);
     const auto renderedPerRun = (samplesPerRun + setup.blockSizeSamples - 1) / setup.blockSizeSamples * setup.blockSizeSamples;
-    double fastestSec = std::numeric_limits<double>::infinity();
-    TimingResult result;
+    std::vector<double> runSec;
+    float peak = 0.0f;
     for (int run = 0; run < setup.runs; ++run)
     {
         const double startSec = threadCpuSeconds();
-        result.peak = std::max (result.peak, driver.render (samplesPerRun));
-        fastestSec = std::min (fastestSec, threadCpuSeconds() - startSec);
+        peak = std::max (peak, driver.render (samplesPerRun));
+        runSec.push_back (threadCpuSeconds() - startSec);
     }
-
-    fastestSec = std::max (fastestSec, 1.0e-9);
-    result.realtimeFactor = ((double) renderedPerRun / setup.sampleRateHz) / fastestSec;
-    result.nsPerSample = fastestSec * 1.0e9 / (double) renderedPerRun;
+    auto result = resultOfRuns (std::move (runSec), (double) renderedPerRun, setup.sampleRateHz);
+    result.peak = peak;
     return result;
 }
 

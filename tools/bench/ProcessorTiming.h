@@ -7,8 +7,9 @@
 // as single-thread cost whatever else the machine runs.
 struct TimingResult
 {
-    double realtimeFactor = 0.0; // audio seconds per CPU second
-    double nsPerSample = 0.0;    // CPU time per sample frame (both channels)
+    double realtimeFactor = 0.0;       // audio seconds per CPU second, in the fastest run
+    double medianRealtimeFactor = 0.0; // the same in the median run
+    double nsPerSample = 0.0;          // CPU time per sample frame (both channels), fastest run
     float peak = 0.0f;           // over the timed runs, linear: shows the case really sounds
 };
 
@@ -18,7 +19,7 @@ struct TimingSetup
     int blockSizeSamples = 512;
     double warmUpSec = 0.5;      // lets envelopes reach their sustain and players start
     double runSec = 1.0;         // one timed run
-    int runs = 5;                // the fastest run counts: the others met interference
+    int runs = 5;                // both the fastest and the median run are reported
 };
 
 TimingResult timeScenario (const BenchScenario& scenario, const TimingSetup& setup);
