@@ -4,6 +4,30 @@
 
 #include <algorithm>
 
+namespace
+{
+// Amount at which the output becomes fully wet.
+constexpr float kMixRangeNorm = 0.2f;
+
+// What a sample and its amount (above 0, limited to 1) make of the clipped signal: the driven input
+// the resamplers take, and the share of the clipped signal in the output.
+float drive (float input, float amount) noexcept
+{
+    const float amountSquared = amount * amount;
+    return guardSample (input * (1.0f + 60.0f * amountSquared * amountSquared));
+}
+
+float wetShare (float amount) noexcept
+{
+    return std::min (amount / kMixRangeNorm, 1.0f);
+}
+
+float mix (float driven, float clipped, float wet) noexcept
+{
+    return driven + (clipped - driven) * wet;
+}
+} // namespace
+
 ZemDistortion::ZemDistortion() = default;
 
 float ZemDistortion::processSample (float input, float amountNorm) noexcept
@@ -13,16 +37,49 @@ float ZemDistortion::processSample (float input, float amountNorm) noexcept
         return input;
 
     const float amount = std::min (amountNorm, 1.0f);
-    const float amountSquared = amount * amount;
-    const float driven = guardSample (input * (1.0f + 60.0f * amountSquared * amountSquared));
+    const float driven = drive (input, amount);
 
     upsampler.up8 (driven, oversampled);
     for (auto& sample : oversampled)
         sample = clipper.process (sample);
     const float clipped = downsampler.down8 (oversampled);
 
-    const float wet = std::min (amount / kMixRangeNorm, 1.0f);
-    return driven + (clipped - driven) * wet;
+    return mix (driven, clipped, wetShare (amount));
+}
+
+void ZemDistortion::processRun (float* samples, const float* amountNorm, int count) noexcept
+{
+    for (int first = 0; first < count; first += kRunSamples)
+    {
+        const int n = std::min (kRunSamples, count - first);
+
+        // Only the samples the distortion works on pass through it (the others leave its state
+        // alone), gathered so that each stage runs over all of them at once.
+        int where[kRunSamples];
+        float driven[kRunSamples], wet[kRunSamples];
+        int active = 0;
+        for (int i = first; i < first + n; ++i)
+        {
+            if (! (amountNorm[i] > 0.0f))
+                continue;
+            const float amount = std::min (amountNorm[i], 1.0f);
+            where[active] = i;
+            driven[active] = drive (samples[i], amount);
+            wet[active] = wetShare (amount);
+            ++active;
+        }
+        if (active == 0)
+            continue;
+
+        float oversampledRun[8 * kRunSamples], clipped[kRunSamples];
+        upsampler.up8Run (driven, oversampledRun, active);
+        for (int k = 0; k < 8 * active; ++k)
+            oversampledRun[k] = clipper.process (oversampledRun[k]);
+        downsampler.down8Run (oversampledRun, clipped, active);
+
+        for (int j = 0; j < active; ++j)
+            samples[where[j]] = mix (driven[j], clipped[j], wet[j]);
+    }
 }
 
 void ZemDistortion::reset() noexcept

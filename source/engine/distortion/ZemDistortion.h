@@ -24,12 +24,16 @@ public:
     // A non-finite driven input counts as 0, so it can never lodge in the resamplers or clipper.
     float processSample (float input, float amountNorm) noexcept;
 
+    // processSample over count samples in time order, in place: samples[i] with amountNorm[i]. The
+    // same results, faster: the resamplers and the clipper each work through the run at once.
+    void processRun (float* samples, const float* amountNorm, int count) noexcept;
+
     // Zeroes resamplers and clipper (construction state).
     void reset() noexcept;
 
 private:
-    // Amount at which the output becomes fully wet.
-    static constexpr float kMixRangeNorm = 0.2f;
+    // The longest run processRun works through at once (its buffers live on the stack).
+    static constexpr int kRunSamples = 64;
 
     ZemHardClipper clipper;
     HalfBandOversampler upsampler { kDistortionHalfBandDesign };

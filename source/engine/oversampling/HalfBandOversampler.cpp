@@ -398,6 +398,39 @@ float HalfBandOversampler::down4OneByOne (const std::array<float, 4>& input) noe
     return runDown2 (stages[0], first, second);
 }
 
+#if ZEM_SIMD_FLOAT4_SSE
+namespace
+{
+// One sample through the three paired stages of the 8x path, up (input already guarded) or down,
+// the stages' states staying wherever the caller keeps them: in registers for a whole run.
+inline void upEightTimes (PairedStage<kCountA>& a, PairedStage<kCountB>& b, PairedStage<kCountC>& c, float input, float* output) noexcept
+{
+    const __m128 atTwice = a.up2 (_mm_set_ss (input));
+    const __m128 atFourFirst = b.up2 (atTwice);
+    const __m128 atFourSecond = b.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (1, 1, 1, 1)));
+    const __m128 out0 = c.up2 (atFourFirst);
+    const __m128 out1 = c.up2 (_mm_shuffle_ps (atFourFirst, atFourFirst, _MM_SHUFFLE (1, 1, 1, 1)));
+    const __m128 out2 = c.up2 (atFourSecond);
+    const __m128 out3 = c.up2 (_mm_shuffle_ps (atFourSecond, atFourSecond, _MM_SHUFFLE (1, 1, 1, 1)));
+    _mm_storeu_ps (output, _mm_movelh_ps (out0, out1));
+    _mm_storeu_ps (output + 4, _mm_movelh_ps (out2, out3));
+}
+
+inline float downEightTimes (PairedStage<kCountC>& c, PairedStage<kCountB>& b, PairedStage<kCountA>& a, const float* input) noexcept
+{
+    const __m128 low = guardSamples (_mm_loadu_ps (input));
+    const __m128 high = guardSamples (_mm_loadu_ps (input + 4));
+    const __m128 atFour0 = c.down2 (_mm_shuffle_ps (low, low, _MM_SHUFFLE (0, 0, 0, 1)));
+    const __m128 atFour1 = c.down2 (_mm_shuffle_ps (low, low, _MM_SHUFFLE (0, 0, 2, 3)));
+    const __m128 atFour2 = c.down2 (_mm_shuffle_ps (high, high, _MM_SHUFFLE (0, 0, 0, 1)));
+    const __m128 atFour3 = c.down2 (_mm_shuffle_ps (high, high, _MM_SHUFFLE (0, 0, 2, 3)));
+    const __m128 first = b.down2 (lowLanes (atFour1, atFour0));
+    const __m128 second = b.down2 (lowLanes (atFour3, atFour2));
+    return _mm_cvtss_f32 (a.down2 (lowLanes (second, first)));
+}
+} // namespace
+#endif
+
 void HalfBandOversampler::up8 (float input, std::array<float, 8>& output) noexcept
 {
 #if ZEM_SIMD_FLOAT4_SSE
@@ -406,15 +439,7 @@ void HalfBandOversampler::up8 (float input, std::array<float, 8>& output) noexce
         PairedStage<kCountA> a (stages[0], stages[0].upState);
         PairedStage<kCountB> b (stages[1], stages[1].upState);
         PairedStage<kCountC> c (stages[2], stages[2].upState);
-        const __m128 atTwice = a.up2 (_mm_set_ss (guardSample (input)));
-        const __m128 atFourFirst = b.up2 (atTwice);
-        const __m128 atFourSecond = b.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (1, 1, 1, 1)));
-        const __m128 out0 = c.up2 (atFourFirst);
-        const __m128 out1 = c.up2 (_mm_shuffle_ps (atFourFirst, atFourFirst, _MM_SHUFFLE (1, 1, 1, 1)));
-        const __m128 out2 = c.up2 (atFourSecond);
-        const __m128 out3 = c.up2 (_mm_shuffle_ps (atFourSecond, atFourSecond, _MM_SHUFFLE (1, 1, 1, 1)));
-        _mm_storeu_ps (output.data(), _mm_movelh_ps (out0, out1));
-        _mm_storeu_ps (output.data() + 4, _mm_movelh_ps (out2, out3));
+        upEightTimes (a, b, c, guardSample (input), output.data());
         a.storeTo (stages[0].upState);
         b.storeTo (stages[1].upState);
         c.storeTo (stages[2].upState);
@@ -441,15 +466,7 @@ float HalfBandOversampler::down8 (const std::array<float, 8>& input) noexcept
         PairedStage<kCountC> c (stages[2], stages[2].downState);
         PairedStage<kCountB> b (stages[1], stages[1].downState);
         PairedStage<kCountA> a (stages[0], stages[0].downState);
-        const __m128 low = guardSamples (_mm_loadu_ps (input.data()));
-        const __m128 high = guardSamples (_mm_loadu_ps (input.data() + 4));
-        const __m128 atFour0 = c.down2 (_mm_shuffle_ps (low, low, _MM_SHUFFLE (0, 0, 0, 1)));
-        const __m128 atFour1 = c.down2 (_mm_shuffle_ps (low, low, _MM_SHUFFLE (0, 0, 2, 3)));
-        const __m128 atFour2 = c.down2 (_mm_shuffle_ps (high, high, _MM_SHUFFLE (0, 0, 0, 1)));
-        const __m128 atFour3 = c.down2 (_mm_shuffle_ps (high, high, _MM_SHUFFLE (0, 0, 2, 3)));
-        const __m128 first = b.down2 (lowLanes (atFour1, atFour0));
-        const __m128 second = b.down2 (lowLanes (atFour3, atFour2));
-        const float result = _mm_cvtss_f32 (a.down2 (lowLanes (second, first)));
+        const float result = downEightTimes (c, b, a, input.data());
         c.storeTo (stages[2].downState);
         b.storeTo (stages[1].downState);
         a.storeTo (stages[0].downState);
@@ -464,6 +481,54 @@ float HalfBandOversampler::down8 (const std::array<float, 8>& input) noexcept
     const float first = runDown2 (stages[1], atFourTimes[0], atFourTimes[1]);
     const float second = runDown2 (stages[1], atFourTimes[2], atFourTimes[3]);
     return runDown2 (stages[0], first, second);
+}
+
+void HalfBandOversampler::up8Run (const float* input, float* output, int count) noexcept
+{
+#if ZEM_SIMD_FLOAT4_SSE
+    if (pairedUp8)
+    {
+        PairedStage<kCountA> a (stages[0], stages[0].upState);
+        PairedStage<kCountB> b (stages[1], stages[1].upState);
+        PairedStage<kCountC> c (stages[2], stages[2].upState);
+        for (int i = 0; i < count; ++i)
+            upEightTimes (a, b, c, guardSample (input[i]), output + 8 * i);
+        a.storeTo (stages[0].upState);
+        b.storeTo (stages[1].upState);
+        c.storeTo (stages[2].upState);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+    {
+        std::array<float, 8> block;
+        up8 (input[i], block);
+        std::copy (block.begin(), block.end(), output + 8 * i);
+    }
+}
+
+void HalfBandOversampler::down8Run (const float* input, float* output, int count) noexcept
+{
+#if ZEM_SIMD_FLOAT4_SSE
+    if (pairedUp8)
+    {
+        PairedStage<kCountC> c (stages[2], stages[2].downState);
+        PairedStage<kCountB> b (stages[1], stages[1].downState);
+        PairedStage<kCountA> a (stages[0], stages[0].downState);
+        for (int i = 0; i < count; ++i)
+            output[i] = downEightTimes (c, b, a, input + 8 * i);
+        c.storeTo (stages[2].downState);
+        b.storeTo (stages[1].downState);
+        a.storeTo (stages[0].downState);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+    {
+        std::array<float, 8> block;
+        std::copy (input + 8 * i, input + 8 * i + 8, block.begin());
+        output[i] = down8 (block);
+    }
 }
 
 int HalfBandOversampler::getCoefficientCount (HalfBandStage stage) const noexcept

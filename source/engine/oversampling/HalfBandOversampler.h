@@ -95,6 +95,13 @@ public:
     void up8 (float input, std::array<float, 8>& output) noexcept;
     float down8 (const std::array<float, 8>& input) noexcept;
 
+    // up8 and down8 over count samples in time order: the same results as count calls one after
+    // another, in less time, because the stages keep their states in registers over the whole run
+    // and the steps of one sample overlap those of the next. up8Run writes 8 * count samples;
+    // down8Run reads 8 * count.
+    void up8Run (const float* input, float* output, int count) noexcept;
+    void down8Run (const float* input, float* output, int count) noexcept;
+
     int getCoefficientCount (HalfBandStage stage) const noexcept;
     float getCoefficient (HalfBandStage stage, int index) const noexcept;
 

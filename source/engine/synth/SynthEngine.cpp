@@ -307,12 +307,22 @@ SynthEngine::VoiceOutput SynthEngine::renderVoices() noexcept
 
 void SynthEngine::finishSamples (const VoiceOutput* voices, float* output, int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    // The distortion works through the whole run in place, the samples with amount 0 untouched.
+    constexpr int kRunSamples = 64;
+    for (int first = 0; first < count; first += kRunSamples)
     {
-        float x = voices[i].driven;
-        if (voices[i].distortionAmount != 0.0f)
-            x = distortion.processSample (x, voices[i].distortionAmount);
-        x *= 0.00333333341f;
-        output[i] = x * voices[i].volumeGain;
+        const int n = count - first < kRunSamples ? count - first : kRunSamples;
+        float samples[kRunSamples], amounts[kRunSamples];
+        for (int i = 0; i < n; ++i)
+        {
+            samples[i] = voices[first + i].driven;
+            amounts[i] = voices[first + i].distortionAmount;
+        }
+        distortion.processRun (samples, amounts, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = samples[i] * 0.00333333341f;
+            output[first + i] = x * voices[first + i].volumeGain;
+        }
     }
 }

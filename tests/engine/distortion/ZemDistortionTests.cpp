@@ -147,3 +147,36 @@ TEST (ZemDistortion, ResetReturnsToTheFreshState)
     for (const auto x : tone::makeSine (0.01, 200, 0.05))
         ASSERT_EQ (used.processSample (x, 0.6f), fresh.processSample (x, 0.6f));
 }
+
+// processRun works through a run stage by stage; it must give bit for bit what processSample gives
+// sample by sample, whatever the run lengths, with the amount changing from sample to sample, off
+// (0, negative, NaN) for some samples of a run, and odd inputs now and then.
+TEST (ZemDistortion, RunsMatchSampleBySampleProcessing)
+{
+    const float kOdd[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3.0e30f, -0.0f, 1e-40f,
+                         -std::numeric_limits<float>::infinity() };
+    const auto music = tone::makeSine (0.0123, 1500, 4.0);
+    std::vector<float> input (music.begin(), music.end()), amounts (music.size());
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        if (n % 97 == 13)
+            input[n] = kOdd[(n / 97) % std::size (kOdd)];
+        // A slow sweep through the whole range and beyond, off in stretches and single samples.
+        amounts[n] = 1.2f * (float) ((n * 7) % 500) / 500.0f;
+        if ((n / 150) % 3 == 1 || n % 11 == 5)
+            amounts[n] = 0.0f;
+        if (n % 53 == 8)
+            amounts[n] = n % 2 == 0 ? -0.3f : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    for (const int runLength : { 1, 5, 64, 65, 300 })
+    {
+        SCOPED_TRACE (testing::Message() << "runs of " << runLength);
+        ZemDistortion byRun, bySample;
+        std::vector<float> viaRuns = input;
+        for (size_t first = 0; first < viaRuns.size(); first += (size_t) runLength)
+            byRun.processRun (viaRuns.data() + first, amounts.data() + first, (int) std::min ((size_t) runLength, viaRuns.size() - first));
+        for (size_t n = 0; n < input.size(); ++n)
+            ASSERT_TRUE (sameBits (viaRuns[n], bySample.processSample (input[n], amounts[n]))) << "sample " << n;
+    }
+}

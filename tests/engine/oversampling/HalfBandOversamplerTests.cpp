@@ -329,6 +329,46 @@ TEST (HalfBandOversampler, FourInOneAvxVectorMatchEachRunAlone)
 #endif
 }
 
+TEST (HalfBandOversampler, RunsMatchOneSampleAtATime)
+{
+    // up8Run and down8Run work stage by stage over a run: bit for bit what up8 and down8 give
+    // sample by sample, for any run length, loud, tiny and non-finite samples included.
+    const float kOdd[] { 4.0e12f, -3.0e20f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e-40f, -0.0f };
+    std::vector<float> signal = tone::makeSine (0.017, 900, 0.9);
+    for (size_t n = 31; n < signal.size(); n += 89)
+        signal[n] = kOdd[(n / 89) % std::size (kOdd)];
+
+    for (const size_t runLength : { size_t { 1 }, size_t { 3 }, size_t { 64 }, size_t { 65 }, size_t { 200 } })
+    {
+        SCOPED_TRACE (testing::Message() << "runs of " << runLength);
+        HalfBandOversampler byRun (kDistortionHalfBandDesign), bySample (kDistortionHalfBandDesign);
+        for (size_t first = 0; first < signal.size(); first += runLength)
+        {
+            const size_t count = std::min (runLength, signal.size() - first);
+            std::vector<float> up (8 * count), down (count);
+            byRun.up8Run (signal.data() + first, up.data(), (int) count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                std::array<float, 8> block {};
+                bySample.up8 (signal[first + i], block);
+                for (size_t k = 0; k < 8; ++k)
+                    ASSERT_EQ (bitsOf (block[k]), bitsOf (up[8 * i + k])) << "up, sample " << first + i;
+            }
+
+            // Down again, with an odd sample inside the run now and then.
+            if (first % 7 == 3)
+                up[5] = kOdd[first % std::size (kOdd)];
+            byRun.down8Run (up.data(), down.data(), (int) count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                std::array<float, 8> block {};
+                std::copy (up.begin() + (std::ptrdiff_t) (8 * i), up.begin() + (std::ptrdiff_t) (8 * i + 8), block.begin());
+                ASSERT_EQ (bitsOf (bySample.down8 (block)), bitsOf (down[i])) << "down, sample " << first + i;
+            }
+        }
+    }
+}
+
 TEST (HalfBandOversampler, ResetReturnsToTheFreshState)
 {
     HalfBandOversampler used (kDistortionHalfBandDesign), fresh (kDistortionHalfBandDesign);
