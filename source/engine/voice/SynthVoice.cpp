@@ -566,9 +566,11 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
                 filters[runningCount++] = &voice.filter;
         }
         LadderFilter::runLadders (filters, runningCount);
+        float total = sum; // in a register: through the reference, each voice's add would wait on a store
         for (int i = 0; i < count; ++i)
             if (steps[i] != SampleStep::silent)
-                voices[i]->finishSample (steps[i], sum);
+                voices[i]->finishSample (steps[i], total);
+        sum = total;
         return;
     }
 
@@ -576,6 +578,8 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
     // reads the same snapshot).
     const SharedValues values { *voices[0]->parameters };
 
+    // The voices' sum in a register: through the reference, each voice's add would wait on a store.
+    float total = sum;
     // Fixed-size chunks keep the bookkeeping on the stack.
     constexpr int kChunk = 16;
     for (int first = 0; first < count; first += kChunk)
@@ -619,6 +623,7 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
         LadderFilter::runLadders (filters, runningCount);
 
         for (int j = 0; j < runningCount; ++j)
-            running[j]->finishSample (starts[j].step, sum);
+            running[j]->finishSample (starts[j].step, total);
     }
+    sum = total;
 }
