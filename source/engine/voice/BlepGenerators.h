@@ -79,16 +79,18 @@ public:
     // frequency and work it out once.
     float process (float newPhase, float frequencyHz, float width, float widthScale) noexcept
     {
-        jumps (newPhase, frequencyHz, thresholdFor (width, widthScale), sampleRate, level,
+        jumps (newPhase, frequencyHz, [width, widthScale] { return thresholdFor (width, widthScale); }, sampleRate, level,
                [this] (float sign, float delaySamples) { ring.insertStep (sign, delaySamples); });
         return output (ring.advance(), level);
     }
 
     // One sample's jumps, for this pulse and for pulses that keep their level and ring elsewhere (the
     // oscillator's): the rise at the wrap, then the fall at the threshold; each sets the level and
-    // hands its sign and delay to insert (sign, delaySamples) for the ring.
-    template <typename Insert>
-    static void jumps (float newPhase, float frequencyHz, float threshold, float sampleRateHz, float& level, Insert&& insert) noexcept
+    // hands its sign and delay to insert (sign, delaySamples) for the ring. threshold () gives the
+    // fall's phase; it is only asked for while the level is high, as a low pulse cannot fall, so
+    // for about half of each cycle the oscillator skips working it out.
+    template <typename Threshold, typename Insert>
+    static void jumps (float newPhase, float frequencyHz, Threshold&& threshold, float sampleRateHz, float& level, Insert&& insert) noexcept
     {
         float phase = newPhase;
         if (phase >= 1.0f)
@@ -97,10 +99,14 @@ public:
             level = 1.0f;
             insert (1.0f, riseDelay (phase, frequencyHz, sampleRateHz));
         }
-        if (phase >= threshold && level == 1.0f)
+        if (level == 1.0f)
         {
-            level = -1.0f;
-            insert (-1.0f, fallDelay (phase, threshold, frequencyHz, sampleRateHz));
+            const float fallsAt = threshold();
+            if (phase >= fallsAt)
+            {
+                level = -1.0f;
+                insert (-1.0f, fallDelay (phase, fallsAt, frequencyHz, sampleRateHz));
+            }
         }
     }
 

@@ -272,28 +272,33 @@ inline bool Dco::subJumps (SubOscMode mode, int index) noexcept
         case SubOscMode::twoOctavesDown:
         {
             const float subFrequencyHz = frequencyHz * 0.25f;
-            BlepPulse::jumps (quarterPhase, subFrequencyHz, BlepPulse::thresholdFor (0.500069976f, widthScaleFor (subFrequencyHz)), sampleRate,
-                              subLevel, into (subRing, index));
+            BlepPulse::jumps (
+                quarterPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (0.500069976f, widthScaleFor (subFrequencyHz)); },
+                sampleRate, subLevel, into (subRing, index));
             return false;
         }
         case SubOscMode::oneOctaveDown:
         {
             const float subFrequencyHz = frequencyHz * 0.5f;
-            BlepPulse::jumps (halfPhase, subFrequencyHz, BlepPulse::thresholdFor (0.500100017f, widthScaleFor (subFrequencyHz)), sampleRate,
-                              subLevel, into (subRing, index));
+            BlepPulse::jumps (
+                halfPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (0.500100017f, widthScaleFor (subFrequencyHz)); },
+                sampleRate, subLevel, into (subRing, index));
             return false;
         }
         case SubOscMode::twoOctavesDownPulses:
         default:
         {
             // Two pulses two octaves down, a quarter and three quarters wide: a square-like sub
-            // with a distinct hollow colour. Same frequency, so one width scale serves both.
+            // with a distinct hollow colour. Same frequency, so one width scale serves both; it is
+            // only needed while one of them may fall (a wrap sets both high).
             const float subFrequencyHz = frequencyHz * 0.25f;
-            const float widthScale = widthScaleFor (subFrequencyHz);
-            BlepPulse::jumps (quarterPhase, subFrequencyHz, BlepPulse::thresholdFor (0.250070006f, widthScale), sampleRate, subLevel,
-                              into (subRing, index));
-            BlepPulse::jumps (quarterPhase, subFrequencyHz, BlepPulse::thresholdFor (0.750699997f, widthScale), sampleRate, sub2Level,
-                              into (sub2Ring, sub2RingIndex));
+            float widthScale = 0.0f;
+            if (quarterPhase >= 1.0f || subLevel == 1.0f || sub2Level == 1.0f)
+                widthScale = widthScaleFor (subFrequencyHz);
+            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (0.250070006f, widthScale); },
+                              sampleRate, subLevel, into (subRing, index));
+            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (0.750699997f, widthScale); },
+                              sampleRate, sub2Level, into (sub2Ring, sub2RingIndex));
             return true;
         }
     }
@@ -318,8 +323,9 @@ inline void Dco::process (float& sample, float pitchSemitones, float envelope, c
     // This sample's jumps into the rings, then the rings move on (BlepRing::advance) and the
     // corrections due now make the outputs.
     const int index = ringIndex;
-    BlepPulse::jumps (phase, frequencyHz, BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), widthScaleFor (frequencyHz)),
-                      sampleRate, pulseLevel, [this, index] (float sign, float delaySamples) {
+    BlepPulse::jumps (
+        phase, frequencyHz, [&] { return BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), widthScaleFor (frequencyHz)); },
+        sampleRate, pulseLevel, [this, index] (float sign, float delaySamples) {
                           BlepRing::addStep (pulseRing, 1, index, sign, delaySamples);
                       });
     float sawPhase = phase;
