@@ -212,15 +212,19 @@ void LadderFilter::stepLadder() noexcept
     if (! cache.holds (inputs))
     {
         const auto k = ladderCoefficients (inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5], inputs[6], inputs[7]);
-        cache = { inputs, k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz, true };
+        cache.inputs = inputs;
+        cache.values = { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz, 0.0f, 0.0f };
+        cache.valid = true;
     }
 
-    const auto& k = cache;
+    const auto& k = cache.values;
+    const float inputGain = k[CoefficientCache::kInputGain], gain = k[CoefficientCache::kGain], feedback = k[CoefficientCache::kFeedback];
     // The four stages of a lone ladder step side by side in lanes, loaded once for the sample's steps.
     auto stages = StagesInLanes::load (core.state);
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto out = ladder::step (stages, pending.upsampled[i] * k.inputGain, k.gain, k.feedback, i == 0 ? k.firstLoopFactor : k.otherLoopFactor);
+        const auto out = ladder::step (stages, pending.upsampled[i] * inputGain, gain, feedback,
+                                       k[i == 0 ? CoefficientCache::kFirstLoopFactor : CoefficientCache::kOtherLoopFactor]);
         kept[i] = pending.twelveDb ? out.twoPole : out.fourPole;
     }
     stages.store (core.state);
@@ -229,159 +233,129 @@ void LadderFilter::stepLadder() noexcept
 template <typename Lanes, int kLanes>
 void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexcept
 {
-    // Unused lanes run on harmless values and are thrown away. The four-float fields (stage states,
-    // oversampled input, outputs) are gathered and scattered as whole rows, turned into lanes.
+    // Unused lanes run on harmless values and are thrown away. The row fields (stage states,
+    // oversampled input, outputs, coefficient inputs and cached coefficients) are gathered and
+    // scattered as whole rows, turned into lanes.
     constexpr auto kLaneCount = static_cast<std::size_t> (kLanes);
-    alignas (16) float previous[kLaneCount] {};
-    // All unused lanes read their stages and oversampled input from these zeros and write their
-    // stages and outputs back over them: every row is read before any is written.
-    float unusedRow[4] {};
+    // All unused lanes read their stages, oversampled input and cached coefficients from these
+    // zeros and write theirs back over them: every row is read before any is written.
+    alignas (16) float unusedRow[CoefficientCache::kSlotCount] {};
+    float unusedPrevious = 0.0f;
+    // Lanes beyond the group work out their coefficients from these inputs: a harmless cutoff limit
+    // and rate.
+    alignas (16) static constexpr std::array<float, CoefficientCache::kInputCount> kUnusedInputs { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 44100.0f };
     float* stageRows[kLaneCount];
+    float* previousInputs[kLaneCount];
     const float* upsampledRows[kLaneCount];
     float* outputRows[kLaneCount];
-    // Lanes beyond the group read these inputs: a harmless cutoff limit and rate.
-    alignas (16) static constexpr std::array<float, CoefficientCache::kInputCount> kUnusedInputs { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 44100.0f };
     const float* inputRows[kLaneCount];
-    const float* inputRowsHigh[kLaneCount];
-    // Each lane keeps the output of its own filter's slope.
-    alignas (16) float twelveDb[kLaneCount] {};
+    float* coefficientRows[kLaneCount];
+    int twoPoleLanes = 0;
     bool cached = true;
     for (int lane = 0; lane < lanes; ++lane)
     {
         auto& f = *group[lane];
         stageRows[lane] = f.core.state.stage.data();
+        previousInputs[lane] = &f.core.state.previousInput;
         upsampledRows[lane] = f.pending.upsampled.data();
         outputRows[lane] = f.kept.data();
-        previous[lane] = f.core.state.previousInput;
         inputRows[lane] = f.pending.coefficientInputs.data();
-        twelveDb[lane] = f.pending.twelveDb ? 1.0f : 0.0f;
+        coefficientRows[lane] = f.cache.values.data();
+        twoPoleLanes |= f.pending.twelveDb ? 1 << lane : 0;
         cached = cached && f.cache.holds (f.pending.coefficientInputs);
     }
     for (int lane = lanes; lane < kLanes; ++lane)
     {
         stageRows[lane] = unusedRow;
+        previousInputs[lane] = &unusedPrevious;
         upsampledRows[lane] = unusedRow;
         outputRows[lane] = unusedRow;
         inputRows[lane] = kUnusedInputs.data();
+        coefficientRows[lane] = unusedRow;
     }
 
-    // Coefficients, from the caches when every lane's inputs are unchanged, else worked out in lanes
-    // (unused lanes on harmless values) and kept for the next sample.
-    alignas (16) float gain[kLaneCount] {}, feedback[kLaneCount] {}, firstLoop[kLaneCount] {}, otherLoop[kLaneCount] {}, inputGain[kLaneCount] {};
-    if (cached)
-    {
-        for (int lane = 0; lane < lanes; ++lane)
-        {
-            const auto& c = group[lane]->cache;
-            gain[lane] = c.gain;
-            feedback[lane] = c.feedback;
-            firstLoop[lane] = c.firstLoopFactor;
-            otherLoop[lane] = c.otherLoopFactor;
-            inputGain[lane] = c.inputGain;
-        }
-    }
-    else
-    {
-        alignas (16) float cutoff[kLaneCount];
-        bool done = false;
-#if defined(ZEM_LADDER_AVX)
-        if (cpuLanes::avxInUse())
-        {
-            if constexpr (kLanes == 8)
-            {
-                float* const outputs[] { gain, feedback, firstLoop, otherLoop, inputGain, cutoff };
-                ladder::eightCoefficientsAvx (inputRows, outputs);
-            }
-            else
-            {
-                // Eight AVX lanes take fewer instructions than four SSE lanes (the curves' double
-                // steps above all): the group's rows and harmless ones for the other four.
-                const float* rows[8];
-                for (int lane = 0; lane < 8; ++lane)
-                    rows[lane] = lane < kLanes ? inputRows[lane] : kUnusedInputs.data();
-                alignas (32) float wide[6][8];
-                float* const outputs[] { wide[0], wide[1], wide[2], wide[3], wide[4], wide[5] };
-                ladder::eightCoefficientsAvx (rows, outputs);
-                for (int lane = 0; lane < kLanes; ++lane)
-                {
-                    gain[lane] = wide[0][lane];
-                    feedback[lane] = wide[1][lane];
-                    firstLoop[lane] = wide[2][lane];
-                    otherLoop[lane] = wide[3][lane];
-                    inputGain[lane] = wide[4][lane];
-                    cutoff[lane] = wide[5][lane];
-                }
-            }
-            done = true;
-        }
-#endif
-        if (! done)
-        {
-            for (int lane = 0; lane < kLanes; ++lane)
-                inputRowsHigh[lane] = inputRows[lane] + 4;
-            Lanes in[CoefficientCache::kInputCount];
-            loadTransposed4 (inputRows, in);
-            loadTransposed4 (inputRowsHigh, in + 4);
-            const auto k = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
-            k.gain.store (gain);
-            k.feedback.store (feedback);
-            k.firstLoopFactor.store (firstLoop);
-            k.otherLoopFactor.store (otherLoop);
-            k.inputGain.store (inputGain);
-            k.cutoffHz.store (cutoff);
-        }
-        // Field by field: a whole new cache would be built on the stack first and then copied.
-        for (int lane = 0; lane < lanes; ++lane)
-        {
-            auto& f = *group[lane];
-            auto& c = f.cache;
-            c.inputs = f.pending.coefficientInputs;
-            c.gain = gain[lane];
-            c.feedback = feedback[lane];
-            c.firstLoopFactor = firstLoop[lane];
-            c.otherLoopFactor = otherLoop[lane];
-            c.inputGain = inputGain[lane];
-            c.cutoffHz = cutoff[lane];
-            c.valid = true;
-        }
-    }
-
+    // Coefficients from the caches when every lane's inputs are unchanged, else worked out in lanes
+    // and kept for the next sample; then the four steps.
     bool stepped = false;
 #if defined(ZEM_LADDER_AVX)
-    if constexpr (kLanes == 8)
+    if (cpuLanes::avxInUse())
     {
-        if (cpuLanes::avxInUse())
-        {
-            ladder::runEightLaddersAvx ({ stageRows, stageRows, upsampledRows, outputRows, previous, gain, feedback, firstLoop, otherLoop, inputGain, twelveDb });
-            stepped = true;
-        }
+        const ladder::LadderRows rows { stageRows, previousInputs, upsampledRows, outputRows, inputRows, coefficientRows, twoPoleLanes, cached };
+        if constexpr (kLanes == 8)
+            ladder::runEightLaddersAvx (rows);
+        else
+            ladder::runFourLaddersAvx (rows);
+        stepped = true;
     }
 #endif
     if (! stepped)
     {
-        const auto laneGain = Lanes::load (gain), laneFeedback = Lanes::load (feedback), laneFirstLoop = Lanes::load (firstLoop),
-                   laneOtherLoop = Lanes::load (otherLoop), laneInputGain = Lanes::load (inputGain);
+        float* coefficientRowsHigh[kLaneCount];
+        for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+            coefficientRowsHigh[lane] = coefficientRows[lane] + 4;
+        Lanes k[CoefficientCache::kSlotCount];
+        if (cached)
+        {
+            loadTransposed4 (coefficientRows, k);
+            loadTransposed4 (coefficientRowsHigh, k + 4);
+        }
+        else
+        {
+            const float* inputRowsHigh[kLaneCount];
+            for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+                inputRowsHigh[lane] = inputRows[lane] + 4;
+            Lanes in[CoefficientCache::kInputCount];
+            loadTransposed4 (inputRows, in);
+            loadTransposed4 (inputRowsHigh, in + 4);
+            const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
+            k[CoefficientCache::kGain] = c.gain;
+            k[CoefficientCache::kFeedback] = c.feedback;
+            k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
+            k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
+            k[CoefficientCache::kInputGain] = c.inputGain;
+            k[CoefficientCache::kCutoffHz] = c.cutoffHz;
+            k[6] = k[7] = Lanes (0.0f);
+            storeTransposed4 (k, coefficientRows);
+            storeTransposed4 (k + 4, coefficientRowsHigh);
+        }
 
+        alignas (16) float previous[kLaneCount];
+        alignas (16) float twelveDb[kLaneCount];
+        for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+        {
+            previous[lane] = *previousInputs[lane];
+            twelveDb[lane] = (twoPoleLanes >> lane) & 1 ? 1.0f : 0.0f;
+        }
         ladder::State<Lanes> state;
         loadTransposed4 (stageRows, state.stage.data());
         state.previousInput = Lanes::load (previous);
         Lanes up[4];
         loadTransposed4 (upsampledRows, up);
-        const auto twoPoleLanes = lanes::notEqual (Lanes::load (twelveDb), Lanes (0.0f));
+        const auto twoPole = lanes::notEqual (Lanes::load (twelveDb), Lanes (0.0f));
 
         Lanes kept[4];
         for (size_t i = 0; i < 4; ++i)
         {
-            const auto out = ladder::step (state, up[i] * laneInputGain, laneGain, laneFeedback, i == 0 ? laneFirstLoop : laneOtherLoop);
-            kept[i] = lanes::select (twoPoleLanes, out.twoPole, out.fourPole);
+            const auto out = ladder::step (state, up[i] * k[CoefficientCache::kInputGain], k[CoefficientCache::kGain], k[CoefficientCache::kFeedback],
+                                           k[i == 0 ? CoefficientCache::kFirstLoopFactor : CoefficientCache::kOtherLoopFactor]);
+            kept[i] = lanes::select (twoPole, out.twoPole, out.fourPole);
         }
 
         storeTransposed4 (state.stage.data(), stageRows);
         storeTransposed4 (kept, outputRows);
         state.previousInput.store (previous);
+        for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+            *previousInputs[lane] = previous[lane];
     }
-    for (int lane = 0; lane < lanes; ++lane)
-        group[lane]->core.state.previousInput = previous[lane];
+
+    // The caches' keys: their values were written in the steps' pass.
+    if (! cached)
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            auto& f = *group[lane];
+            f.cache.inputs = f.pending.coefficientInputs;
+            f.cache.valid = true;
+        }
 }
 
 void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept

@@ -70,7 +70,7 @@ public:
 
     // The last cutoff at the quarter scale (Hz), after clamping: the ladder runs at four times the
     // rate with prewarping at the base rate, so the audible cutoff is four times this value.
-    float getCutoffHz() const noexcept { return cache.cutoffHz; }
+    float getCutoffHz() const noexcept { return cache.values[CoefficientCache::kCutoffHz]; }
 
     // The audible cutoff (Hz) for a control value with no FM and no keyboard tracking.
     static float cutoffHzForControl (float cutoffControl) noexcept;
@@ -95,8 +95,20 @@ private:
     struct CoefficientCache
     {
         static constexpr std::size_t kInputCount = 8;
+        // Where each coefficient sits in values: the order of ladder::LadderCoefficients, two spare
+        // at the end. One row, so that several filters' caches turn into lanes and back as whole rows.
+        enum Slot : std::size_t
+        {
+            kGain,
+            kFeedback,
+            kFirstLoopFactor,
+            kOtherLoopFactor,
+            kInputGain,
+            kCutoffHz,
+            kSlotCount = 8
+        };
         alignas (16) std::array<float, kInputCount> inputs {};
-        float gain = 0.0f, feedback = 0.0f, firstLoopFactor = 0.0f, otherLoopFactor = 0.0f, inputGain = 0.0f, cutoffHz = 0.0f;
+        alignas (16) std::array<float, kSlotCount> values {};
         bool valid = false;
 
         // Compares bit patterns: -0 and 0, or two NaNs, count as different inputs.

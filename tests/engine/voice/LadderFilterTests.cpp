@@ -254,13 +254,13 @@ TEST (LadderFilter, CutoffIsClampedBelowTheLimitOfTheOversampledLadder)
 }
 
 #if defined(ZEM_LADDER_AVX)
-TEST (LadderFilter, EightLaneAvxCoefficientsEqualTheFloatFormulasBitForBit)
+TEST (LadderFilter, AvxCoefficientsEqualTheFloatFormulasBitForBit)
 {
     if (! LadderFilter::useAvxLanes (true))
         GTEST_SKIP() << "the processor has no AVX";
 
     // Ordinary values and the edges each input can reach: out-of-range controls and resonances, NaN,
-    // infinities, zero and negative cutoff limits.
+    // infinities, zero and negative cutoff limits; in eight lanes and in four.
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     std::vector<float> controls { 0.0f, 1.0f, 40.0f, -40.0f, nan, inf, -inf, -0.0f, 1.6f, -0.3f, 0.5f, 0.77f };
     for (int i = 0; i < 1996; ++i)
@@ -273,35 +273,43 @@ TEST (LadderFilter, EightLaneAvxCoefficientsEqualTheFloatFormulasBitForBit)
         return b;
     };
 
-    alignas (32) float in[8][8] {};
-    int lane = 0, checked = 0;
-    for (size_t c = 0; c < controls.size(); ++c)
-        for (size_t o = 0; o < std::size (others); ++o)
-        {
-            // cutoff control, FM, key pitch, key amount, resonance, correction, cutoff limit, rate
-            const float row[8] { controls[c], others[o] * 0.5f, 60.0f + others[(o + 3) % 12], others[(o + 5) % 12], others[(o + c) % 12],
-                                 (o % 2 == 0) ? 1.0f : 0.0f, c % 3 == 0 ? 18000.0f : (c % 3 == 1 ? 12000.0f : others[o]),
-                                 c % 2 == 0 ? 48000.0f : 44100.0f };
-            for (size_t i = 0; i < 8; ++i)
-                in[lane][i] = row[i];
-            if (++lane < 8)
-                continue;
-            lane = 0;
-
-            alignas (32) float out[6][8];
-            float* const outputs[] { out[0], out[1], out[2], out[3], out[4], out[5] };
-            const float* const rows[] { in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7] };
-            ladder::eightCoefficientsAvx (rows, outputs);
-            for (size_t l = 0; l < 8; ++l)
+    for (const size_t width : { 8u, 4u })
+    {
+        SCOPED_TRACE (testing::Message() << width << " lanes");
+        alignas (32) float in[8][8] {};
+        size_t lane = 0;
+        int checked = 0;
+        for (size_t c = 0; c < controls.size(); ++c)
+            for (size_t o = 0; o < std::size (others); ++o)
             {
-                const auto k = ladder::ladderCoefficients (in[l][0], in[l][1], in[l][2], in[l][3], in[l][4], in[l][5], in[l][6], in[l][7]);
-                const float expected[6] { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz };
-                for (size_t i = 0; i < 6; ++i)
-                    ASSERT_EQ (bits (out[i][l]), bits (expected[i])) << "output " << i << ", lane " << l << ", control " << in[l][0];
-                ++checked;
+                // cutoff control, FM, key pitch, key amount, resonance, correction, cutoff limit, rate
+                const float row[8] { controls[c], others[o] * 0.5f, 60.0f + others[(o + 3) % 12], others[(o + 5) % 12], others[(o + c) % 12],
+                                     (o % 2 == 0) ? 1.0f : 0.0f, c % 3 == 0 ? 18000.0f : (c % 3 == 1 ? 12000.0f : others[o]),
+                                     c % 2 == 0 ? 48000.0f : 44100.0f };
+                for (size_t i = 0; i < 8; ++i)
+                    in[lane][i] = row[i];
+                if (++lane < width)
+                    continue;
+                lane = 0;
+
+                alignas (32) float out[6][8];
+                float* const outputs[] { out[0], out[1], out[2], out[3], out[4], out[5] };
+                const float* const rows[] { in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7] };
+                if (width == 8)
+                    ladder::eightCoefficientsAvx (rows, outputs);
+                else
+                    ladder::fourCoefficientsAvx (rows, outputs);
+                for (size_t l = 0; l < width; ++l)
+                {
+                    const auto k = ladder::ladderCoefficients (in[l][0], in[l][1], in[l][2], in[l][3], in[l][4], in[l][5], in[l][6], in[l][7]);
+                    const float expected[6] { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz };
+                    for (size_t i = 0; i < 6; ++i)
+                        ASSERT_EQ (bits (out[i][l]), bits (expected[i])) << "output " << i << ", lane " << l << ", control " << in[l][0];
+                    ++checked;
+                }
             }
-        }
-    EXPECT_EQ (checked, 2008 * 12);
+        EXPECT_EQ (checked, 2008 * 12);
+    }
 }
 #endif
 
@@ -350,8 +358,8 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
         settings.fmIntensity = 0.4f;
         settings.keyboardTracking = 0.5f;
         // Which filters run, changing every 9 samples: each bit one filter.
-        const unsigned kGroups[] { 0b00001, 0b00011, 0b00001, 0b11111, 0b00100, 0b10110, 0b00000, 0b01111, 0b11011, 0b00010, 0b11111 };
-        for (int n = 0; n < 9 * (int) std::size (kGroups) * 3; ++n)
+        const unsigned kGroups[] { 0b00001, 0b00011, 0b00001, 0b11111, 0b00100, 0b10110, 0b00000, 0b01111, 0b11011, 0b00010, 0b11111, 0b00111 };
+        for (int n = 0; n < 9 * (int) std::size (kGroups) * 4; ++n)
         {
             const unsigned group = kGroups[(size_t) (n / 9) % std::size (kGroups)];
             LadderFilter* running[kFilters];
@@ -363,8 +371,13 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
                 float x = std::sin (0.05f * (float) n * (float) (i + 1));
                 if (n % 31 == 5 + i)
                     x = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
-                const float cutoff = 0.3f + 0.1f * (float) i + 0.05f * std::sin (0.01f * (float) n);
-                const float fmSource = 0.5f * std::cos (0.03f * (float) n);
+                // Every other pass through the groups holds the controls still (of all filters, then of
+                // the first three), so that their coefficient caches hold: groups then take their
+                // coefficients from the caches, or work them out when one lane's inputs moved.
+                const int pass = n / (9 * (int) std::size (kGroups));
+                const bool settled = pass % 2 == 1 && (pass % 4 == 1 || i < 3);
+                const float cutoff = 0.3f + 0.1f * (float) i + (settled ? 0.0f : 0.05f * std::sin (0.01f * (float) n));
+                const float fmSource = settled ? 0.0f : 0.5f * std::cos (0.03f * (float) n);
                 together[(size_t) i].prepareSample (x, cutoff, 48.0f + (float) i, fmSource, settings);
                 running[count++] = &together[(size_t) i];
                 alone[(size_t) i].process (x, cutoff, 48.0f + (float) i, fmSource, settings);
