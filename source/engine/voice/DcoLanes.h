@@ -6,13 +6,23 @@
 // in Dco.cpp, the AVX lane type in DcoLanesAvx.cpp. Each lane computes with the same correctly
 // rounded operations as Dco::process does on floats.
 
+// The choice between two values by a condition from a comparison (all-ones or all-zero lanes), as
+// select makes it; a lane type may bring its own pickLanes in one instruction (found by
+// argument-dependent lookup: the AVX lanes' blend).
+template <typename V>
+inline V pickLanes (V condition, V ifTrue, V ifFalse) noexcept
+{
+    using lanes::select; // or the lane type's own
+    return select (condition, ifTrue, ifFalse);
+}
+
 // Frequencies, phases, pulse thresholds and levels, and which lanes wrap or fall (BlepPulse::process
 // for each pulse; a level is only ever 1 or −1, so "at least 1" is "equal to 1"). The main phase
 // after its wrap is the saw's phase too.
 template <typename V>
 void Dco::findJumps (DcoLaneRows& r, int offset, V pitch, V envelope, const Dco& first, const DcoSettings& settings) noexcept
 {
-    using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select; // or the lane type's own
+    using lanes::both, lanes::laneBits, lanes::lessOrEqual; // or the lane type's own
     const int i = offset;
     const V one (1.0f), minusOne (-1.0f);
 
@@ -23,11 +33,11 @@ void Dco::findJumps (DcoLaneRows& r, int offset, V pitch, V envelope, const Dco&
     const V quarterPhase = V::load (r.quarterPhase + i) + inc * V (0.25f);
 
     const V mainWraps = lessOrEqual (one, phase);
-    const V wrappedPhase = select (mainWraps, phase - one, phase);
+    const V wrappedPhase = pickLanes (mainWraps, phase - one, phase);
     const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), first.widthScaleFor (frequency));
-    V mainLevel = select (mainWraps, one, V::load (r.pulseLevel + i));
+    V mainLevel = pickLanes (mainWraps, one, V::load (r.pulseLevel + i));
     const V mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), lessOrEqual (one, mainLevel));
-    mainLevel = select (mainFalls, minusOne, mainLevel);
+    mainLevel = pickLanes (mainFalls, minusOne, mainLevel);
 
     // The sub pulses: one on the half or the quarter phase, or two on the quarter phase.
     const auto mode = settings.subOscMode;
@@ -36,20 +46,20 @@ void Dco::findJumps (DcoLaneRows& r, int offset, V pitch, V envelope, const Dco&
     const V subFrequency = frequency * V (halfSub ? 0.5f : 0.25f);
     const V subRawPhase = halfSub ? halfPhase : quarterPhase;
     const V subWraps = lessOrEqual (one, subRawPhase);
-    const V subPhase = select (subWraps, subRawPhase - one, subRawPhase);
+    const V subPhase = pickLanes (subWraps, subRawPhase - one, subRawPhase);
     const V subScale = first.widthScaleFor (subFrequency);
     const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? 0.250070006f : (halfSub ? 0.500100017f : 0.500069976f)), subScale);
-    V subLevel = select (subWraps, one, V::load (r.subLevel + i));
+    V subLevel = pickLanes (subWraps, one, V::load (r.subLevel + i));
     const V subFalls = both (lessOrEqual (subThreshold, subPhase), lessOrEqual (one, subLevel));
-    subLevel = select (subFalls, minusOne, subLevel);
+    subLevel = pickLanes (subFalls, minusOne, subLevel);
 
     int sub2FallBits = 0;
     if (twoSubs)
     {
         const V sub2Threshold = BlepPulse::thresholdFor (V (0.750699997f), subScale);
-        V sub2Level = select (subWraps, one, V::load (r.sub2Level + i));
+        V sub2Level = pickLanes (subWraps, one, V::load (r.sub2Level + i));
         const V sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));
-        sub2Level = select (sub2Falls, minusOne, sub2Level);
+        sub2Level = pickLanes (sub2Falls, minusOne, sub2Level);
         sub2Threshold.store (r.sub2Threshold + i);
         sub2Level.store (r.sub2Level + i);
         sub2FallBits = laneBits (sub2Falls) << i;
@@ -58,8 +68,8 @@ void Dco::findJumps (DcoLaneRows& r, int offset, V pitch, V envelope, const Dco&
     frequency.store (r.frequency + i);
     inc.store (r.increment + i);
     wrappedPhase.store (r.phase + i);
-    select (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase).store (r.halfPhase + i);
-    select (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase).store (r.quarterPhase + i);
+    pickLanes (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase).store (r.halfPhase + i);
+    pickLanes (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase).store (r.quarterPhase + i);
     mainThreshold.store (r.mainThreshold + i);
     mainLevel.store (r.pulseLevel + i);
     subFrequency.store (r.subFrequency + i);
