@@ -10,6 +10,7 @@
     #include "engine/voice/LadderMath.h"
 
     #include <array>
+    #include <cstddef>
 
 namespace
 {
@@ -318,7 +319,7 @@ void ladder::eightCoefficientsAvx (const float* const* inputRows, float* const* 
     std::array<Avx8, 8> k;
     loadEightByEight (inputRows, in);
     coefficientsOf (in, k);
-    for (int i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < 6; ++i)
         k[i].store (outputs[i]);
 }
 
@@ -329,7 +330,7 @@ void ladder::fourCoefficientsAvx (const float* const* inputRows, float* const* o
     loadFourRows (inputRows, 0, in);
     loadFourRows (inputRows, 4, in + 4);
     coefficientsOf (in, k);
-    for (int i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < 6; ++i)
         _mm_storeu_ps (outputs[i], k[i].v);
 }
 
