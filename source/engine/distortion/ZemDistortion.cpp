@@ -73,8 +73,7 @@ void ZemDistortion::processRun (float* samples, const float* amountNorm, int cou
 
         float oversampledRun[8 * kRunSamples], clipped[kRunSamples];
         upsampler.up8Run (driven, oversampledRun, active);
-        for (int k = 0; k < 8 * active; ++k)
-            oversampledRun[k] = clipper.process (oversampledRun[k]);
+        clipper.processRun (oversampledRun, 8 * active);
         downsampler.down8Run (oversampledRun, clipped, active);
 
         for (int j = 0; j < active; ++j)

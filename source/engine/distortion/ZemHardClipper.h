@@ -17,9 +17,19 @@ public:
     // and inlined the two states stay in registers from one call to the next.
     float process (float input) noexcept;
 
+    // process over count samples in time order, in place: the same results, four samples at a time in
+    // AVX lanes where the processor has them (each lane computes what process computes; the
+    // division, which bounds the clipper's speed, then serves four samples). Two lanes of SSE2 gain
+    // no time over the plain loop, so without AVX it is that loop.
+    void processRun (float* samples, int count) noexcept;
+
     void reset() noexcept;
 
 private:
+    // processRun four samples at a time in AVX lanes, as far as whole fours go; returns how many it
+    // processed. Built for AVX in a file of its own: call only where cpuLanes::avxInUse().
+    int processQuadsAvx (float* samples, int count) noexcept;
+
     // Below this input step the quotient of antiderivatives loses its precision; the midpoint of
     // the two inputs, clipped, is the limit the quotient tends to.
     static constexpr double kSmallestInputStep = 1e-6;

@@ -1,4 +1,5 @@
 #include "engine/distortion/ZemDistortion.h"
+#include "engine/dsp/CpuLanes.h"
 #include "engine/oversampling/ToneMeasurement.h"
 
 #include <gtest/gtest.h>
@@ -169,14 +170,20 @@ TEST (ZemDistortion, RunsMatchSampleBySampleProcessing)
             amounts[n] = n % 2 == 0 ? -0.3f : std::numeric_limits<float>::quiet_NaN();
     }
 
-    for (const int runLength : { 1, 5, 64, 65, 300 })
+    for (const bool avx : { true, false })
     {
-        SCOPED_TRACE (testing::Message() << "runs of " << runLength);
-        ZemDistortion byRun, bySample;
-        std::vector<float> viaRuns = input;
-        for (size_t first = 0; first < viaRuns.size(); first += (size_t) runLength)
-            byRun.processRun (viaRuns.data() + first, amounts.data() + first, (int) std::min ((size_t) runLength, viaRuns.size() - first));
-        for (size_t n = 0; n < input.size(); ++n)
-            ASSERT_TRUE (sameBits (viaRuns[n], bySample.processSample (input[n], amounts[n]))) << "sample " << n;
+        if (cpuLanes::useAvx (avx) != avx)
+            continue;
+        for (const int runLength : { 1, 5, 64, 65, 300 })
+        {
+            SCOPED_TRACE (testing::Message() << (avx ? "AVX" : "plain") << ", runs of " << runLength);
+            ZemDistortion byRun, bySample;
+            std::vector<float> viaRuns = input;
+            for (size_t first = 0; first < viaRuns.size(); first += (size_t) runLength)
+                byRun.processRun (viaRuns.data() + first, amounts.data() + first, (int) std::min ((size_t) runLength, viaRuns.size() - first));
+            for (size_t n = 0; n < input.size(); ++n)
+                ASSERT_TRUE (sameBits (viaRuns[n], bySample.processSample (input[n], amounts[n]))) << "sample " << n;
+        }
     }
+    cpuLanes::useAvx (true); // back to the default
 }

@@ -1,8 +1,10 @@
 #include "engine/distortion/ZemHardClipper.h"
+#include "engine/dsp/CpuLanes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 TEST (ZemHardClipper, ReturnsTheMeanOfTheClipCurveBetweenSuccessiveInputs)
@@ -59,4 +61,38 @@ TEST (ZemHardClipper, ResetForgetsThePreviousInput)
     clipper.process (7.0f);
     clipper.reset();
     EXPECT_NEAR (clipper.process (0.5f), 0.25f, 1e-7f);
+}
+
+// processRun, in AVX lanes where the processor has them and in the plain loop, must give bit for bit
+// what process gives sample by sample, over runs of every length (whole fours and the rest): inside
+// and beyond the clip range, signs crossing, and steps too small to divide by (held values, tiny
+// wobbles), which take the midpoint instead.
+TEST (ZemHardClipper, RunsMatchSampleBySampleProcessing)
+{
+    std::vector<float> input;
+    for (int n = 0; n < 700; ++n)
+    {
+        const float x = 3.0f * std::sin (0.05f * (float) n) + 0.4f * std::sin (0.9f * (float) n);
+        input.push_back ((n / 40) % 4 == 1 ? 0.25f + 1e-8f * (float) (n % 3) : ((n / 40) % 4 == 2 ? 1.5f : x));
+    }
+
+    for (const bool avx : { true, false })
+    {
+        if (cpuLanes::useAvx (avx) != avx)
+            continue;
+        for (const int runLength : { 1, 3, 4, 7, 64, 300 })
+        {
+            SCOPED_TRACE (testing::Message() << (avx ? "AVX" : "plain") << ", runs of " << runLength);
+            ZemHardClipper byRun, bySample;
+            std::vector<float> viaRuns = input;
+            for (size_t first = 0; first < viaRuns.size(); first += (size_t) runLength)
+                byRun.processRun (viaRuns.data() + first, (int) std::min ((size_t) runLength, viaRuns.size() - first));
+            for (size_t n = 0; n < input.size(); ++n)
+            {
+                const float expected = bySample.process (input[n]);
+                ASSERT_EQ (std::memcmp (&expected, &viaRuns[n], sizeof (float)), 0) << "sample " << n << ": " << expected << " vs " << viaRuns[n];
+            }
+        }
+    }
+    cpuLanes::useAvx (true); // back to the default
 }
