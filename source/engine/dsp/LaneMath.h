@@ -19,7 +19,17 @@ inline bool lessOrEqual (float a, float b) noexcept { return a <= b; }
 inline bool notEqual (float a, float b) noexcept { return a != b; }
 inline float select (bool condition, float ifTrue, float ifFalse) noexcept { return condition ? ifTrue : ifFalse; }
 inline float absolute (float x) noexcept { return std::abs (x); }
-inline float truncateSmall (float x) noexcept { return std::trunc (x); }
+// The integer part of x for |x| < 2^31, as the vector lanes take it (larger or non-finite inputs
+// give -2^31, which every caller replaces afterwards; a zero may lose its sign, which no caller can
+// see). One conversion each way, where std::trunc would first branch on the size of x.
+inline float truncateSmall (float x) noexcept
+{
+#if ZEM_SIMD_FLOAT4_SSE
+    return _mm_cvtss_f32 (_mm_cvtsi32_ss (_mm_setzero_ps(), _mm_cvttss_si32 (_mm_set_ss (x))));
+#else
+    return std::trunc (x);
+#endif
+}
 
 // The float whose bits are the integer part of x (x within the int32 range).
 inline float fromTruncatedBits (float x) noexcept
