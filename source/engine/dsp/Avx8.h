@@ -37,9 +37,15 @@ inline Avx8 lessThan (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_cmp_ps (a.v
 inline Avx8 lessOrEqual (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_cmp_ps (a.v, b.v, _CMP_LE_OS)); }
 inline Avx8 notEqual (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_cmp_ps (a.v, b.v, _CMP_NEQ_UQ)); }
 
+// One blend in place of and, andnot and or: every condition is a comparison (or both() of two),
+// all-ones or all-zero in each lane, so the sign bit the blend reads decides as the whole mask
+// does. Written as the instruction itself: GCC turns the intrinsic with these operands into a test
+// and branch per lane.
 inline Avx8 select (Avx8 condition, Avx8 ifTrue, Avx8 ifFalse) noexcept
 {
-    return Avx8 (_mm256_or_ps (_mm256_and_ps (condition.v, ifTrue.v), _mm256_andnot_ps (condition.v, ifFalse.v)));
+    __m256 result;
+    __asm__ ("vblendvps %3, %2, %1, %0" : "=x"(result) : "x"(ifFalse.v), "x"(ifTrue.v), "x"(condition.v));
+    return Avx8 (result);
 }
 
 inline Avx8 both (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_and_ps (a.v, b.v)); }

@@ -7,8 +7,7 @@
 // rounded operations as Dco::process does on floats.
 
 // The choice between two values by a condition from a comparison (all-ones or all-zero lanes), as
-// select makes it; a lane type may bring its own pickLanes in one instruction (found by
-// argument-dependent lookup: the AVX lanes' blend).
+// the lane type's select makes it (the AVX lanes' is one blend, found by argument-dependent lookup).
 template <typename V>
 inline V pickLanes (V condition, V ifTrue, V ifFalse) noexcept
 {

@@ -5,20 +5,6 @@
 // AVX can stand in for the baseline copy another file uses.
 #if defined(__AVX__)
     #include "engine/dsp/Avx8.h"
-
-namespace
-{
-// select in one blend: the conditions are comparisons, all-ones or all-zero in every lane, so the
-// sign bit the blend reads decides as the whole mask does. Written as the instruction itself: GCC
-// turns the intrinsic with a constant operand into a branch per lane.
-inline Avx8 pickLanes (Avx8 condition, Avx8 ifTrue, Avx8 ifFalse) noexcept
-{
-    __m256 result;
-    __asm__ ("vblendvps %3, %2, %1, %0" : "=x"(result) : "x"(ifFalse.v), "x"(ifTrue.v), "x"(condition.v));
-    return Avx8 (result);
-}
-} // namespace
-
     #include "engine/voice/DcoLanes.h"
 
 namespace

@@ -115,9 +115,12 @@ struct Avx4
 inline Avx4 lessThan (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_cmplt_ps (a.v, b.v)); }
 inline Avx4 lessOrEqual (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_cmple_ps (a.v, b.v)); }
 inline Avx4 notEqual (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_cmpneq_ps (a.v, b.v)); }
+// One blend, as Avx8's select (the conditions are comparison masks).
 inline Avx4 select (Avx4 condition, Avx4 ifTrue, Avx4 ifFalse) noexcept
 {
-    return Avx4 (_mm_or_ps (_mm_and_ps (condition.v, ifTrue.v), _mm_andnot_ps (condition.v, ifFalse.v)));
+    __m128 result;
+    __asm__ ("vblendvps %3, %2, %1, %0" : "=x"(result) : "x"(ifFalse.v), "x"(ifTrue.v), "x"(condition.v));
+    return Avx4 (result);
 }
 inline Avx4 absolute (Avx4 x) noexcept { return Avx4 (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v)); }
 inline Avx4 truncateSmall (Avx4 x) noexcept { return Avx4 (_mm_cvtepi32_ps (_mm_cvttps_epi32 (x.v))); }
@@ -304,8 +307,6 @@ void ladder::runEightLaddersAvx (const LadderRows& ladders) noexcept
 
     const __m256 twoPoleLanes = laneMaskEight (ladders.twoPoleLanes);
     Avx8 kept[4];
-    // Three bit operations where one blend would do: without AVX2 the compiler turns the blend of a
-    // mask it cannot compare in integer lanes into a test and branch per lane.
     stepSample (state, up, k, [twoPoleLanes] (Avx8 twoPole, Avx8 fourPole) { return select (Avx8 (twoPoleLanes), twoPole, fourPole); }, kept);
 
     storeRows (state.stage.data(), ladders.stageRows);
