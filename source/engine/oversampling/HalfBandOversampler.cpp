@@ -433,54 +433,14 @@ inline float downEightTimes (PairedStage<kCountC>& c, PairedStage<kCountB>& b, P
 
 void HalfBandOversampler::up8 (float input, std::array<float, 8>& output) noexcept
 {
-#if ZEM_SIMD_FLOAT4_SSE
-    if (pairedUp8)
-    {
-        PairedStage<kCountA> a (stages[0], stages[0].upState);
-        PairedStage<kCountB> b (stages[1], stages[1].upState);
-        PairedStage<kCountC> c (stages[2], stages[2].upState);
-        upEightTimes (a, b, c, guardSample (input), output.data());
-        a.storeTo (stages[0].upState);
-        b.storeTo (stages[1].upState);
-        c.storeTo (stages[2].upState);
-        return;
-    }
-#endif
-
-    float atTwice[2];
-    runUp2 (stages[0], guardSample (input), atTwice[0], atTwice[1]);
-
-    float atFourTimes[4];
-    runUp2 (stages[1], atTwice[0], atFourTimes[0], atFourTimes[1]);
-    runUp2 (stages[1], atTwice[1], atFourTimes[2], atFourTimes[3]);
-
-    for (size_t i = 0; i < 4; ++i)
-        runUp2 (stages[2], atFourTimes[i], output[2 * i], output[2 * i + 1]);
+    up8Run (&input, output.data(), 1);
 }
 
 float HalfBandOversampler::down8 (const std::array<float, 8>& input) noexcept
 {
-#if ZEM_SIMD_FLOAT4_SSE
-    if (pairedUp8)
-    {
-        PairedStage<kCountC> c (stages[2], stages[2].downState);
-        PairedStage<kCountB> b (stages[1], stages[1].downState);
-        PairedStage<kCountA> a (stages[0], stages[0].downState);
-        const float result = downEightTimes (c, b, a, input.data());
-        c.storeTo (stages[2].downState);
-        b.storeTo (stages[1].downState);
-        a.storeTo (stages[0].downState);
-        return result;
-    }
-#endif
-
-    float atFourTimes[4];
-    for (size_t i = 0; i < 4; ++i)
-        atFourTimes[i] = runDown2 (stages[2], guardSample (input[2 * i]), guardSample (input[2 * i + 1]));
-
-    const float first = runDown2 (stages[1], atFourTimes[0], atFourTimes[1]);
-    const float second = runDown2 (stages[1], atFourTimes[2], atFourTimes[3]);
-    return runDown2 (stages[0], first, second);
+    float output;
+    down8Run (input.data(), &output, 1);
+    return output;
 }
 
 void HalfBandOversampler::up8Run (const float* input, float* output, int count) noexcept
@@ -501,9 +461,16 @@ void HalfBandOversampler::up8Run (const float* input, float* output, int count) 
 #endif
     for (int i = 0; i < count; ++i)
     {
-        std::array<float, 8> block;
-        up8 (input[i], block);
-        std::copy (block.begin(), block.end(), output + 8 * i);
+        float atTwice[2];
+        runUp2 (stages[0], guardSample (input[i]), atTwice[0], atTwice[1]);
+
+        float atFourTimes[4];
+        runUp2 (stages[1], atTwice[0], atFourTimes[0], atFourTimes[1]);
+        runUp2 (stages[1], atTwice[1], atFourTimes[2], atFourTimes[3]);
+
+        float* const out = output + 8 * i;
+        for (int k = 0; k < 4; ++k)
+            runUp2 (stages[2], atFourTimes[k], out[2 * k], out[2 * k + 1]);
     }
 }
 
@@ -525,9 +492,14 @@ void HalfBandOversampler::down8Run (const float* input, float* output, int count
 #endif
     for (int i = 0; i < count; ++i)
     {
-        std::array<float, 8> block;
-        std::copy (input + 8 * i, input + 8 * i + 8, block.begin());
-        output[i] = down8 (block);
+        const float* const in = input + 8 * i;
+        float atFourTimes[4];
+        for (int k = 0; k < 4; ++k)
+            atFourTimes[k] = runDown2 (stages[2], guardSample (in[2 * k]), guardSample (in[2 * k + 1]));
+
+        const float first = runDown2 (stages[1], atFourTimes[0], atFourTimes[1]);
+        const float second = runDown2 (stages[1], atFourTimes[2], atFourTimes[3]);
+        output[i] = runDown2 (stages[0], first, second);
     }
 }
 
