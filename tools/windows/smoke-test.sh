@@ -118,8 +118,24 @@ run_host() {  # <plug-in path as the host takes it> <what> <host options>...
     report "$host_finished" "the Windows host finished its checks of $2 (exit status $host_status)"
 }
 
-run_host "$(winepath -w "$bundle")" "the VST3" "$@"
-run_host "$(winepath -w "$vst2_dll")" "the VST2-API plug-in" "$@"
+windows_path() {  # <path>: the path as a Windows program takes it
+    # winepath starts a Wine server of its own and now and then prints nothing while the last
+    # host's server winds down: ask again rather than hand a host an empty path.
+    local converted
+    for _ in 1 2 3 4 5; do
+        converted=$(winepath -w "$1" 2>/dev/null || true)
+        if [ -n "$converted" ]; then echo "$converted"; return 0; fi
+        sleep 1
+    done
+    echo "winepath gave no Windows path for $1" >&2
+    return 1
+}
+
+# Both paths before any host runs.
+bundle_path=$(windows_path "$bundle")
+vst2_path=$(windows_path "$vst2_dll")
+run_host "$bundle_path" "the VST3" "$@"
+run_host "$vst2_path" "the VST2-API plug-in" "$@"
 
 echo "windows: $passed_count passed, $failed_count failed"
 [ "$failed_count" = 0 ]
