@@ -165,12 +165,12 @@ inline void LadderFilter::prepareSample (float x, float cutoffControl, float voi
     // A lone filter resamples up at once: the resampler's chain of dependent operations then
     // overlaps the voice's other work (envelopes, amplifier) instead of delaying the ladder, which
     // waits for it. Filters that run among others leave it to runLadders, which resamples two in the
-    // lanes of one vector, in fewer instructions.
-    const float input = guardSample (x);
+    // lanes of one vector, in fewer instructions. Every resampling path guards its input (non-finite
+    // to 0, the magnitude limited) before it reaches a state, so x goes in as it stands.
     if (ranAmongOthers)
-        pending.input = input;
+        pending.input = x;
     else
-        upsampler.up4 (input, pending.upsampled);
+        upsampler.up4 (x, pending.upsampled);
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
 
     pending.coefficientInputs = { cutoffControl, fm, keyPitch, settings.keyboardTracking, settings.resonance, settings.volumeCorrection ? 1.0f : 0.0f,

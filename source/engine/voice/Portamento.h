@@ -41,6 +41,12 @@ private:
 // Inline: every sounding voice runs it every sample.
 inline float Portamento::process (double targetSemitones, PortamentoMode mode, float intensity, bool linearCurve) noexcept
 {
+    // A glide that has arrived (nearly always) stays where it is in every mode. The curve switch is
+    // then left for the next step that moves: the coefficients are cached per curve and the intensity
+    // they came from, which stays consistent either way.
+    if (targetSemitones == current)
+        return (float) current;
+
     if (mode == PortamentoMode::off || ! std::isfinite (targetSemitones))
     {
         if (std::isfinite (targetSemitones))

@@ -419,7 +419,6 @@ inline void SynthVoice::stepEnvelopes (const Values& values, float& filterEnvelo
     const bool heldOpen = (gate || sustained) && ! lfoGateClosed;
     const double decay = (double) decayFactor * values.decayControl();
     const bool stepFilter = gate || ! filterEnvelope.isIdle();
-    ampEnvelope.deClick = values.ampDeClick();
 
     // A held note's envelopes both decay or sustain nearly all the time: then they step together.
     if (heldOpen && stepFilter
@@ -431,6 +430,8 @@ inline void SynthVoice::stepEnvelopes (const Values& values, float& filterEnvelo
         return;
     }
 
+    // Only the quick release reads the de-click switch, and that is never stepped in pairs.
+    ampEnvelope.deClick = values.ampDeClick();
     filterEnvelopeValue = 0.0f;
     if (stepFilter)
         filterEnvelopeValue = (float) filterEnvelope.process (heldOpen, values.filterAttack(), decay, values.sustainLevel(), values.decayFloor(),
