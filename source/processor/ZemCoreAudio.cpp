@@ -74,7 +74,7 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
                 while (midiProcessor->takeEventDueAt (dueBy, currentMidiMessage))
                     handleMidiEvent (currentMidiMessage);
 
-                run[j] = synthEngine->renderVoices();
+                synthEngine->renderVoices (run[j]);
                 midiOutputQueue->advanceSample();
             }
             synthEngine->finishSamples (run, left + first, count);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class ZemMpeProcessor;
+class SynthVoice;
 
 // The one record the whole engine reads: every parameter in the unit and curve the DSP code uses,
 // the LFO outputs of the current sample, bend, tempo, mode flags, the pitch instability and the
@@ -157,6 +158,15 @@ struct EngineState
     RelaxedAtomic<bool> mpeEnabled { parametersChanged, false };
 
     TuningTable tuning;
+
+    // Audio thread only. A lone voice may leave the end of its sample (the filter's ladder steps,
+    // resampling down and amplifier) to run interleaved with the start of its next sample, which
+    // then overlaps the ladder's long chain of dependent steps (see SynthVoice::renderVoiceSamples).
+    // It may only do so into the voices' sum that lateSumAllowed points at: the engine sets it while
+    // it renders a sample whose sum it keeps, and finishes the late sample (with
+    // SynthVoice::finishLateSample) before it reads the sums.
+    float* lateSumAllowed = nullptr;
+    SynthVoice* lateVoice = nullptr; // the voice whose sample waits to be finished, if any
 
     // Set once by the processor after it builds the MPE processor; not owned. Null until then.
     RelaxedAtomic<ZemMpeProcessor*> mpeProcessor { nullptr };

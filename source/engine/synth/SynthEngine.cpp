@@ -8,6 +8,7 @@
 #include "engine/state/MidiEcho.h"
 #include "engine/synth/ParameterCurves.h"
 #include "engine/tuning/MtsClient.h"
+#include "engine/voice/SynthVoice.h"
 
 #include <cmath>
 
@@ -281,32 +282,35 @@ void SynthEngine::handleParameter (ParameterIndex index, float v)
 
 float SynthEngine::processSample() noexcept
 {
-    const auto voices = renderVoices();
+    VoiceOutput voices;
+    renderVoices (voices);
     float output;
     finishSamples (&voices, &output, 1);
     return output;
 }
 
-SynthEngine::VoiceOutput SynthEngine::renderVoices() noexcept
+void SynthEngine::renderVoices (VoiceOutput& output) noexcept
 {
     auto& state = *engineState;
-    float sum = 0.0f;
+    output.voiceSum = 0.0f;
 
     state.advanceParameterSmoothers();
     state.pitchInstability.processSample();
 
-    if (voiceController->renderSample (sum))
+    // The sum is kept in output until finishSamples, so a voice may complete its part late.
+    state.lateSumAllowed = &output.voiceSum;
+    if (voiceController->renderSample (output.voiceSum))
         lfo->trigger();
+    state.lateSumAllowed = nullptr;
 
-    // The distortion and its resamplers are tuned for the voice sum at 300 times its level.
-    const float driven = sum * 300.0f;
-    const float distortionAmount = state.snapshot.distortionAmountNorm;
+    output.distortionAmount = state.snapshot.distortionAmountNorm;
     lfo->processSample();
-    return { driven, distortionAmount, state.nextVolumeGain() };
+    output.volumeGain = state.nextVolumeGain();
 }
 
 void SynthEngine::finishSamples (const VoiceOutput* voices, float* output, int count) noexcept
 {
+    SynthVoice::finishLateSample (*engineState);
     // The distortion works through the whole run in place, the samples with amount 0 untouched.
     constexpr int kRunSamples = 64;
     for (int first = 0; first < count; first += kRunSamples)
@@ -315,7 +319,8 @@ void SynthEngine::finishSamples (const VoiceOutput* voices, float* output, int c
         float samples[kRunSamples], amounts[kRunSamples];
         for (int i = 0; i < n; ++i)
         {
-            samples[i] = voices[first + i].driven;
+            // The distortion and its resamplers are tuned for the voice sum at 300 times its level.
+            samples[i] = voices[first + i].voiceSum * 300.0f;
             amounts[i] = voices[first + i].distortionAmount;
         }
         distortion.processRun (samples, amounts, n);

@@ -57,14 +57,16 @@ public:
     // then the distortion and the volume for a run of such samples. The output stage keeps state of
     // its own only, so a run gives bit for bit what processSample gives sample by sample; in a loop
     // of its own its chains of dependent steps overlap from one sample to the next instead of
-    // waiting between the voices' work.
+    // waiting between the voices' work. A voice may add its part of a sample's sum during a later
+    // renderVoices (see SynthVoice::renderVoiceSamples): the outputs must stay where they are until
+    // finishSamples, which completes them first.
     struct VoiceOutput
     {
-        float driven;           // the voices' sum at the distortion's level
+        float voiceSum;         // the voices' sum
         float distortionAmount; // 0..1 as the sample read it; 0 bypasses
         float volumeGain;       // the master volume's gain for the sample
     };
-    VoiceOutput renderVoices() noexcept;
+    void renderVoices (VoiceOutput& output) noexcept;
     void finishSamples (const VoiceOutput* voices, float* output, int count) noexcept;
 
     // Sets the arpeggiator/sequencer rate from "arpseqtempo" (0..1) and publishes its text.

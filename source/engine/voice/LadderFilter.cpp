@@ -206,7 +206,17 @@ void LadderFilter::upsampleWaiting (LadderFilter* const* filters, int count) noe
         unpaired->upsample();
 }
 
-void LadderFilter::stepLadder() noexcept
+LadderFilter::LoneSteps LadderFilter::takeLoneSteps() noexcept
+{
+    if (ranAmongOthers)
+    {
+        upsample();
+        ranAmongOthers = false;
+    }
+    return stepsFromCache();
+}
+
+inline LadderFilter::LoneSteps LadderFilter::stepsFromCache() noexcept
 {
     const auto& inputs = pending.coefficientInputs;
     if (! cache.holds (inputs))
@@ -216,17 +226,23 @@ void LadderFilter::stepLadder() noexcept
         cache.values = { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz, 0.0f, 0.0f };
         cache.valid = true;
     }
-
     const auto& k = cache.values;
-    const float inputGain = k[CoefficientCache::kInputGain], gain = k[CoefficientCache::kGain], feedback = k[CoefficientCache::kFeedback];
+    return { pending.upsampled,
+             k[CoefficientCache::kInputGain],
+             k[CoefficientCache::kGain],
+             k[CoefficientCache::kFeedback],
+             k[CoefficientCache::kFirstLoopFactor],
+             k[CoefficientCache::kOtherLoopFactor],
+             pending.twelveDb };
+}
+
+void LadderFilter::stepLadder() noexcept
+{
+    const auto steps = stepsFromCache();
     // The four stages of a lone ladder step side by side in lanes, loaded once for the sample's steps.
-    auto stages = StagesInLanes::load (core.state);
-    for (size_t i = 0; i < 4; ++i)
-    {
-        const auto out = ladder::step (stages, pending.upsampled[i] * inputGain, gain, feedback,
-                                       k[i == 0 ? CoefficientCache::kFirstLoopFactor : CoefficientCache::kOtherLoopFactor]);
-        kept[i] = pending.twelveDb ? out.twoPole : out.fourPole;
-    }
+    auto stages = loadStages();
+    for (std::size_t i = 0; i < 4; ++i)
+        loneStep (stages, steps, i);
     stages.store (core.state);
 }
 

@@ -58,6 +58,31 @@ public:
     void runLadder() noexcept;
     float finishSample() const noexcept { return output; }
 
+    // runLadder in parts for a lone filter, so that its voice can interleave the four ladder steps,
+    // one long chain of dependent operations, with other work: the ladder's input (resampled up)
+    // and coefficients are taken out of the filter, since the next prepareSample overwrites them;
+    // then the steps one by one on stages held in registers; then the resampling down. In place of
+    // runLadder, and the same as it.
+    struct LoneSteps
+    {
+        std::array<float, 4> upsampled; // the oversampled input, in time order
+        float inputGain, gain, feedback, firstLoopFactor, otherLoopFactor;
+        bool twelveDb;
+    };
+    LoneSteps takeLoneSteps() noexcept;
+    ladder::StagesInLanes loadStages() const noexcept { return ladder::StagesInLanes::load (core.state); }
+    void loneStep (ladder::StagesInLanes& stages, const LoneSteps& steps, std::size_t i) noexcept
+    {
+        const auto out = ladder::step (stages, steps.upsampled[i] * steps.inputGain, steps.gain, steps.feedback,
+                                       i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor);
+        kept[i] = steps.twelveDb ? out.twoPole : out.fourPole;
+    }
+    void finishLoneSteps (const ladder::StagesInLanes& stages) noexcept
+    {
+        stages.store (core.state);
+        downsample (true);
+    }
+
     // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
     // four at a time, the ladders side by side in vector lanes, coefficients included, then the
     // downsamplers up to four at a time; each filter ends exactly as its own runLadder would leave it.
@@ -125,6 +150,7 @@ private:
     static void upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
     static void downsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
     void stepLadder() noexcept; // the coefficients and the four ladder steps
+    LoneSteps stepsFromCache() noexcept; // the coefficients (from the cache, or worked out into it) and the oversampled input
     void restartIfNotFinite() noexcept;
     void downsample (bool alone) noexcept;
     static void downsamplePair (LadderFilter& a, LadderFilter& b) noexcept;

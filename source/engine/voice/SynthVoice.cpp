@@ -209,6 +209,7 @@ SynthVoice::SynthVoice (float sampleRateHz, EngineState* state, MidiOutputQueue*
 
 void SynthVoice::prepare (float sampleRateHz) noexcept
 {
+    finishLateSample();
     dco.prepare (sampleRateHz);
     filter.prepare (sampleRateHz);
     ampEnvelope.prepare (sampleRateHz);
@@ -223,6 +224,7 @@ void SynthVoice::prepare (float sampleRateHz) noexcept
 
 void SynthVoice::restartAfterRateChange() noexcept
 {
+    finishLateSample();
     dco.restartAfterRateChange();
     filter.restartAfterRateChange();
     for (auto* smoother : { &cutoffSmoother, &levelSmoother, &bendSmoother, &expressionPitchSmoother })
@@ -269,6 +271,7 @@ void SynthVoice::retriggerFromLfoGate() noexcept
 
 void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept
 {
+    finishLateSample();
     // Notes start between samples (MIDI events, the players): bring the snapshot up to date first,
     // as a parameter may have changed since the last sample.
     engineState->refreshSnapshot();
@@ -352,6 +355,7 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
 
 void SynthVoice::releaseWithEcho() noexcept
 {
+    finishLateSample();
     if (gate && midiOutput != nullptr)
         midiOutput->addNoteOffEcho (currentNote);
     gate = false;
@@ -443,13 +447,18 @@ inline void SynthVoice::stepEnvelopes (const Values& values, float& filterEnvelo
         pendingEnvelope = ampEnvelope.process (heldOpen, values.declickTime(), decay, 1.0, values.gateRelease());
 }
 
-inline float SynthVoice::finishAmplifier (float filtered) noexcept
+inline float SynthVoice::finishAmplifier (float filtered, float level, double envelope) noexcept
 {
     const float h = dcBlocker.process (filtered);
-    return (float) ((double) (h * pendingLevel) * std::max (0.0, pendingEnvelope - kEnvelopeThreshold));
+    return (float) ((double) (h * level) * std::max (0.0, envelope - kEnvelopeThreshold));
 }
 
+// Inlined into each of its callers, where its values stay in registers: GCC would keep one copy
+// for the lone voice's two paths.
 template <typename Values>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__ ((always_inline))
+#endif
 inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept
 {
     const auto& es = *parameters;
@@ -520,7 +529,7 @@ inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
 {
     const float filtered = filter.finishSample();
     if (step == SampleStep::audible)
-        sum += finishAmplifier (filtered);
+        sum += finishAmplifier (filtered, pendingLevel, pendingEnvelope);
 }
 
 inline bool SynthVoice::skipSilentSample() noexcept
@@ -545,15 +554,111 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
     finishSample (step, sum);
 }
 
+// A lone voice's sample is bounded by its filter's ladder: four oversampled steps, one long chain
+// of dependent operations. The rest of the sample (envelopes, pitch, oscillator, the filter's
+// resampling and coefficients) does not wait for it, but is too long to fit in the processor's
+// window beside it, so it would mostly run before or after the chain. Where the engine allows
+// (EngineState::lateSumAllowed), a lone voice therefore leaves the ladder steps and what follows
+// them of each sample to its next sample, whose start runs between them, one step at a time. Every
+// sample still computes the same values in the same order; only its sum is completed late.
+void SynthVoice::renderLoneSample (float& sum) noexcept
+{
+    auto& state = *engineState;
+    if (state.lateVoice == this && late.sum != &sum && state.lateSumAllowed == &sum)
+    {
+        renderInterleaved (sum);
+        return;
+    }
+    finishLateSample (state);
+    if (state.lateSumAllowed != &sum)
+    {
+        renderVoiceSample (sum);
+        return;
+    }
+    if (skipSilentSample())
+        return;
+    const auto step = beginSample();
+    if (step != SampleStep::silent)
+        leaveLate (step, filter.takeLoneSteps(), sum);
+}
+
+inline void SynthVoice::leaveLate (SampleStep step, const LadderFilter::LoneSteps& steps, float& sum) noexcept
+{
+    late = { step, pendingLevel, pendingEnvelope, steps, &sum };
+    engineState->lateVoice = this;
+}
+
+void SynthVoice::renderInterleaved (float& sum) noexcept
+{
+    // The waiting sample's ladder steps between the parts of this sample's start, which overwrites
+    // what the waiting sample's end reads: that is taken out first.
+    const LateSample waiting = late;
+    engineState->lateVoice = nullptr;
+    auto stages = filter.loadStages();
+
+    filter.loneStep (stages, waiting.steps, 0);
+    const LiveValues values { *parameters };
+    SampleStart start;
+    float oscillatorPitch, envelope;
+    const bool runs = ! skipSilentSample() && startSample (values, start, oscillatorPitch, envelope) != SampleStep::silent;
+
+    filter.loneStep (stages, waiting.steps, 1);
+    float oscillatorSample = 0.0f;
+    if (runs)
+        dco.process (oscillatorSample, oscillatorPitch, envelope, readDcoSettings());
+
+    filter.loneStep (stages, waiting.steps, 2);
+    LadderFilter::LoneSteps next;
+    if (runs)
+    {
+        continueSample (values, start, oscillatorSample);
+        next = filter.takeLoneSteps();
+    }
+
+    filter.loneStep (stages, waiting.steps, 3);
+    finishLateSteps (waiting, stages);
+
+    if (runs)
+        leaveLate (start.step, next, sum);
+}
+
+inline void SynthVoice::finishLate (const LateSample& waiting) noexcept
+{
+    auto stages = filter.loadStages();
+    for (std::size_t i = 0; i < 4; ++i)
+        filter.loneStep (stages, waiting.steps, i);
+    finishLateSteps (waiting, stages);
+}
+
+inline void SynthVoice::finishLateSteps (const LateSample& waiting, const ladder::StagesInLanes& stages) noexcept
+{
+    filter.finishLoneSteps (stages);
+    if (waiting.step == SampleStep::audible)
+        *waiting.sum += finishAmplifier (filter.finishSample(), waiting.level, waiting.envelope);
+}
+
+void SynthVoice::finishLateSample (EngineState& state) noexcept
+{
+    if (auto* voice = state.lateVoice)
+    {
+        state.lateVoice = nullptr;
+        voice->finishLate (voice->late);
+    }
+}
+
 void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept
 {
     // A lone voice (a mono patch) needs no gathering at all; two take their oscillators one after
     // the other, and only the ladders side by side.
     if (count == 1)
     {
-        voices[0]->renderVoiceSample (sum);
+        voices[0]->renderLoneSample (sum);
         return;
     }
+    if (count <= 0)
+        return;
+    // The voices' sum in voice order: a sample left waiting is added first.
+    finishLateSample (*voices[0]->engineState);
     if (count < Dco::kFewestForLanes)
     {
         SampleStep steps[Dco::kFewestForLanes];

@@ -55,8 +55,16 @@ public:
     // Renders one sample of count distinct voices and adds them to sum in the order given: the same
     // as calling renderVoiceSample on each in turn, but the oscillators (of three or more voices)
     // and the filters' ladders of the voices that sound (or run on) are stepped side by side in
-    // vector lanes, several times faster than one after the other.
+    // vector lanes, several times faster than one after the other. A lone voice rendered into the
+    // sum the engine allows (EngineState::lateSumAllowed) may add its sample there only during its
+    // next sample, or when finishLateSample is called.
     static void renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept;
+
+    // Finishes the sample a lone voice of this engine state left waiting (see renderVoiceSamples):
+    // its ladder steps, resampling down and amplifier, added to the sum it belongs to. Nothing when
+    // none waits. The engine calls it before it reads the voices' sums; whatever changes a voice
+    // calls it first.
+    static void finishLateSample (EngineState& state) noexcept;
 
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
 
@@ -77,7 +85,11 @@ public:
     Dco& getDco() noexcept { return dco; }
 
     // Test seam: lets a test place the idle run-on counter, e.g. just below the largest int.
-    void setRunOnCountForTest (int count) noexcept { runOnCount = count; }
+    void setRunOnCountForTest (int count) noexcept
+    {
+        finishLateSample();
+        runOnCount = count;
+    }
 
     // Fields that note allocation reads and writes.
     bool gate = false;          // the key is down
@@ -140,7 +152,25 @@ private:
     void stepEnvelopes (const Values& values, float& filterEnvelopeValue) noexcept;
     template <typename Values>
     void prepareAmplifier (const Values& values, float levelTarget) noexcept;
-    float finishAmplifier (float filtered) noexcept;
+    float finishAmplifier (float filtered, float level, double envelope) noexcept;
+
+    // A lone voice's sample whose end waits for the voice's next sample: what the end reads that the
+    // next sample's start overwrites (the ladder's input and coefficients, the amplifier's level and
+    // envelope), and the sum it is added to.
+    struct LateSample
+    {
+        SampleStep step;
+        float level;
+        double envelope;
+        LadderFilter::LoneSteps steps;
+        float* sum;
+    };
+    void renderLoneSample (float& sum) noexcept;
+    void leaveLate (SampleStep step, const LadderFilter::LoneSteps& steps, float& sum) noexcept;
+    void renderInterleaved (float& sum) noexcept;
+    void finishLate (const LateSample& waiting) noexcept;
+    void finishLateSteps (const LateSample& waiting, const ladder::StagesInLanes& stages) noexcept; // resampling down and amplifier
+    void finishLateSample() noexcept { finishLateSample (*engineState); }
 
     OnePoleSmoother cutoffSmoother { 1000.0f };
     OnePoleSmoother levelSmoother { 200.0f };
@@ -163,6 +193,7 @@ private:
     // The amplifier's level and envelope for the sample being rendered, set before the filter runs.
     float pendingLevel = 0.0f;
     double pendingEnvelope = 0.0;
+    LateSample late {};
 
     MidiOutputQueue* midiOutput = nullptr;
     EngineState* engineState = nullptr;

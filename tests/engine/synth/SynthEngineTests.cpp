@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -212,4 +215,76 @@ TEST_F (EngineFixture, VolumeChangesGlideAndARateChangeFadesIn)
     EXPECT_LT (peakOver (*engine, midiOutput, 10), 0.05f * steady);
     render (24000);
     EXPECT_GT (peakOver (*engine, midiOutput, 4800), 0.5f * steady);
+}
+
+// A lone voice may complete its part of a sample during the next one, as long as the sums wait for
+// finishSamples. Rendered in runs of 64 (as the processor does) with notes, releases, a panic, a
+// second voice, the sustain pedal, a rate change and the arpeggiator coming in right after sounding samples and at
+// the runs' edges, the output must equal sample by sample rendering bit for bit.
+TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChangeOfTheVoices)
+{
+    auto single = makeEngine (44100.0f);
+    struct Event
+    {
+        int sample;
+        std::function<void (SynthEngine&)> apply;
+    };
+    const auto noteOn = [] (int note, float velocity) { return [=] (SynthEngine& e) { e.getVoiceController().noteOn (1, note, velocity); }; };
+    const auto noteOff = [] (int note) { return [=] (SynthEngine& e) { e.getVoiceController().noteOff (note); }; };
+    const auto parameter = [] (const juce::String& id, float value) { return [=] (SynthEngine& e) { e.parameterChanged (id, value); }; };
+    const Event events[] {
+        { 0, noteOn (45, 0.9f) },
+        { 37, noteOn (52, 0.7f) },
+        { 63, noteOff (52) },
+        { 64, noteOn (57, 0.8f) },
+        { 90, [] (SynthEngine& e) { e.getVoiceController().requestReleaseAll(); } },
+        { 91, noteOn (48, 1.0f) },
+        { 100, [] (SynthEngine& e) { e.getVoiceController().getManualVoices().setSustain (true); } }, // wakes the silent voices
+        { 110, [] (SynthEngine& e) { e.getVoiceController().getManualVoices().setSustain (false); } },
+        { 120, parameter (ParameterIds::polymode, 0.3f) },
+        { 121, noteOn (55, 0.6f) },
+        { 160, noteOff (48) },
+        { 161, noteOff (55) },
+        { 200, parameter (ParameterIds::polymode, 0.0f) },
+        { 200, noteOn (50, 0.5f) },
+        { 230, [] (SynthEngine& e) { e.prepare (48000.0f); } },
+        { 257, noteOff (50) },
+        { 300, parameter (ParameterIds::arpseqtempo, 1.0f) },
+        { 300, parameter (ParameterIds::arpenabled, 1.0f) },
+        { 301, noteOn (60, 0.8f) },
+        { 301, noteOn (64, 0.8f) },
+        { 2500, noteOff (64) },
+        { 2600, parameter (ParameterIds::arpenabled, 0.0f) },
+    };
+    constexpr int kSamples = 3000;
+    constexpr int kRun = 64;
+
+    std::vector<float> inRuns ((size_t) kSamples), oneByOne ((size_t) kSamples);
+    SynthEngine::VoiceOutput run[kRun];
+    size_t next = 0;
+    for (int first = 0; first < kSamples; first += kRun)
+    {
+        const int count = std::min (kRun, kSamples - first);
+        for (int j = 0; j < count; ++j)
+        {
+            const int i = first + j;
+            for (; next < std::size (events) && events[next].sample == i; ++next)
+            {
+                events[next].apply (*engine);
+                events[next].apply (*single);
+            }
+            engine->renderVoices (run[j]);
+            oneByOne[(size_t) i] = single->processSample();
+        }
+        engine->finishSamples (run, inRuns.data() + first, count);
+    }
+
+    float peak = 0.0f;
+    for (int i = 0; i < kSamples; ++i)
+    {
+        ASSERT_EQ (std::memcmp (&inRuns[(size_t) i], &oneByOne[(size_t) i], sizeof (float)), 0)
+            << "sample " << i << ": " << inRuns[(size_t) i] << " in runs, " << oneByOne[(size_t) i] << " one by one";
+        peak = std::max (peak, std::abs (oneByOne[(size_t) i]));
+    }
+    EXPECT_GT (peak, 0.01f);
 }
