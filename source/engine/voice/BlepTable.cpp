@@ -58,9 +58,25 @@ const std::array<float, blep::kTableSize>& blep::table() noexcept
     return builtTable;
 }
 
+const std::array<float, blep::kTapMajorSize>& blep::tapMajorTable() noexcept
+{
+    static const auto builtTable = []
+    {
+        std::array<float, kTapMajorSize> byTap {};
+        const auto& steps = table();
+        for (int j = 0; j <= kOversampling; ++j)
+            for (int m = 0; m < kTaps; ++m)
+                if (kOversampling * m + j < kTableSize)
+                    byTap[(size_t) (kTaps * j + m)] = steps[(size_t) (kOversampling * m + j)];
+        return byTap;
+    }();
+    return builtTable;
+}
+
 namespace
 {
 // Built when the library loads (about 5 ms of sines and cosines), so that the first note played
 // does not pay for it inside the audio callback.
 [[maybe_unused]] const auto& tableBuiltAtLoad = blep::table();
+[[maybe_unused]] const auto& tapMajorTableBuiltAtLoad = blep::tapMajorTable();
 } // namespace

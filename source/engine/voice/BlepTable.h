@@ -15,4 +15,11 @@ inline constexpr int kTableSize = kOversampling * kTaps;
 
 // Built once, when the library loads (a function-local static, so a call before that is safe too).
 const std::array<float, kTableSize>& table() noexcept;
+
+// The same entries by sub-step: entry kTaps × j + m is table entry kOversampling × m + j, for
+// j = 0 .. kOversampling (the last row continues the table one sample on), so a step's 16 taps at
+// one sub-step are 16 neighbours. Entries past the table's end are 0; one more row of 0 lets a
+// read of 16 start anywhere in the last row.
+inline constexpr int kTapMajorSize = (kOversampling + 2) * kTaps;
+const std::array<float, kTapMajorSize>& tapMajorTable() noexcept;
 } // namespace blep

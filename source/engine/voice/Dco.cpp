@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 Dco::Dco()
 {
@@ -137,107 +138,108 @@ void Dco::dissolve (DcoLaneRows& r) noexcept
     r.count = 0;
 }
 
-// Inlined into processLanes, its only caller: the call would cost about as much as the group check.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__ ((always_inline))
-#endif
-inline void Dco::processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
-                               const DcoSettings& settings) noexcept
+void Dco::correctLaneJumps (DcoLaneRows& r, bool twoSubs) noexcept
 {
-    // The group's state stays in its first oscillator's rows while the same oscillators step together.
-    DcoLaneRows& r = group[0]->link.own;
-    bool otherGroup = r.count != lanes;
-    for (int i = 0; i < lanes; ++i)
-        otherGroup |= r.members[i] != group[i];
-    if (otherGroup)
-        enterLanes (r, group, lanes);
-
-    // Eight lanes in one AVX register cost what four cost, where the processor has AVX; else four
-    // SSE lanes, or eight in two SSE halves (two interleaved chains) for more than four.
-    const bool avx = cpuLanes::avxInUse();
-    const int laneCount = avx || lanes > 4 ? 8 : 4;
-    r.mainWraps = r.mainFalls = r.subWraps = r.subFalls = r.sub2Falls = 0;
-
-    // All oscillators run at the same rate: the first one's rate-dependent factors serve all.
-    const Dco& first = *group[0];
-#if defined(ZEM_LADDER_AVX)
-    if (avx)
-        dcoLanesAvx::findJumps (r, pitchSemitones, envelopes, lanes, first, settings);
-    else
-#endif
-    {
-        for (int i = 0; i < lanes; ++i)
-        {
-            r.pitch[i] = pitchSemitones[i];
-            r.envelope[i] = envelopes[i];
-        }
-        if (laneCount == 8)
-            findJumps<SimdFloat8> (r, 0, SimdFloat8::load (r.pitch), SimdFloat8::load (r.envelope), first, settings);
-        else
-            findJumps<SimdFloat4> (r, 0, SimdFloat4::load (r.pitch), SimdFloat4::load (r.envelope), first, settings);
-    }
-
-    // The jumps, one oscillator at a time, in the order process makes them.
+    // In the order process makes them.
     constexpr int kLanes = DcoLaneRows::kLanes;
-    const int live = (1 << lanes) - 1;
-    const bool twoSubs = settings.subOscMode != SubOscMode::oneOctaveDown && settings.subOscMode != SubOscMode::twoOctavesDown;
-    if (((r.mainWraps | r.mainFalls | r.subWraps | r.subFalls | r.sub2Falls) & live) != 0)
+    for (int i = 0; i < r.count; ++i)
     {
-        for (int i = 0; i < lanes; ++i)
-        {
-            const int bit = 1 << i;
-            Dco& d = *group[i];
-            if ((r.mainWraps & bit) != 0)
-                BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.phase[i], r.frequency[i], d.sampleRate));
-            if ((r.mainFalls & bit) != 0)
-                BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, -1.0f,
-                                   BlepPulse::fallDelay (r.phase[i], r.mainThreshold[i], r.frequency[i], d.sampleRate));
-            if ((r.mainWraps & bit) != 0)
-                BlepRing::addStep (r.sawRing + i, kLanes, r.ringIndex, 1.0f, d.sawWrapDelay (r.phase[i], r.frequency[i]));
-            if ((r.subWraps & bit) != 0)
-                BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.subPhase[i], r.subFrequency[i], d.sampleRate));
-            if ((r.subFalls & bit) != 0)
-                BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, -1.0f,
-                                   BlepPulse::fallDelay (r.subPhase[i], r.subThreshold[i], r.subFrequency[i], d.sampleRate));
-            if (twoSubs && (r.subWraps & bit) != 0)
-                BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, 1.0f, BlepPulse::riseDelay (r.subPhase[i], r.subFrequency[i], d.sampleRate));
-            if ((r.sub2Falls & bit) != 0)
-                BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, -1.0f,
-                                   BlepPulse::fallDelay (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i], d.sampleRate));
-            if ((r.mainWraps & bit) != 0)
-            {
-                r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);
-                d.moveJitter (r.seed[i]);
-                r.jitter[i] = d.jitterSmoother.getState();
-            }
-        }
-    }
-
-#if defined(ZEM_LADDER_AVX)
-    if (avx)
-        dcoLanesAvx::mixOutputs (r, samples, lanes, settings); // the noise's next white samples too
-    else
-#endif
-    {
-        // The noise's next white sample (unused lanes keep seed 0 and stay silent).
-        for (int i = 0; i < kLanes; ++i)
+        const int bit = 1 << i;
+        Dco& d = *r.members[i];
+        if ((r.mainWraps & bit) != 0)
+            BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.phase[i], r.frequency[i], d.sampleRate));
+        if ((r.mainFalls & bit) != 0)
+            BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, -1.0f,
+                               BlepPulse::fallDelay (r.phase[i], r.mainThreshold[i], r.frequency[i], d.sampleRate));
+        if ((r.mainWraps & bit) != 0)
+            BlepRing::addStep (r.sawRing + i, kLanes, r.ringIndex, 1.0f, d.sawWrapDelay (r.phase[i], r.frequency[i]));
+        if ((r.subWraps & bit) != 0)
+            BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.subPhase[i], r.subFrequency[i], d.sampleRate));
+        if ((r.subFalls & bit) != 0)
+            BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, -1.0f,
+                               BlepPulse::fallDelay (r.subPhase[i], r.subThreshold[i], r.subFrequency[i], d.sampleRate));
+        if (twoSubs && (r.subWraps & bit) != 0)
+            BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, 1.0f, BlepPulse::riseDelay (r.subPhase[i], r.subFrequency[i], d.sampleRate));
+        if ((r.sub2Falls & bit) != 0)
+            BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, -1.0f,
+                               BlepPulse::fallDelay (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i], d.sampleRate));
+        if ((r.mainWraps & bit) != 0)
         {
             r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);
-            r.white[i] = NoiseGenerator::whiteFromSeed (r.seed[i]);
+            d.moveJitter (r.seed[i]);
+            r.jitter[i] = d.jitterSmoother.getState();
         }
-        if (laneCount == 8)
-            mixOutputs<SimdFloat8> (r, 0, settings).store (r.sample);
-        else
-            mixOutputs<SimdFloat4> (r, 0, settings).store (r.sample);
-        for (int i = 0; i < lanes; ++i)
-            samples[i] = r.sample[i];
     }
+}
+
+namespace
+{
+// The noise generators' next white samples in SSE lanes (NoiseGenerator::nextWhite in each).
+template <typename V>
+V nextWhiteInLanes (int32_t* seeds) noexcept
+{
+    alignas (16) float white[sizeof (V) / sizeof (float)];
+    for (size_t i = 0; i < std::size (white); ++i)
+    {
+        seeds[i] = NoiseGenerator::seedAfter (seeds[i]);
+        white[i] = NoiseGenerator::whiteFromSeed (seeds[i]);
+    }
+    return V::load (white);
+}
+} // namespace
+
+// Out of line: the AVX step is the usual one, and this one's frame would burden it.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__ ((noinline))
+#endif
+void Dco::stepInSseLanes (DcoLaneRows& r, const float* pitchSemitones, const float* envelopes, float* samples,
+                          const DcoSettings& settings) noexcept
+{
+    // Four SSE lanes, or eight in two SSE halves (two interleaved chains) for more than four.
+    const int lanes = r.count;
+    for (int i = 0; i < lanes; ++i)
+    {
+        r.pitch[i] = pitchSemitones[i];
+        r.envelope[i] = envelopes[i];
+    }
+    const Dco& first = *r.members[0];
+    if (lanes > 4)
+        stepLanes (r, SimdFloat8::load (r.pitch), SimdFloat8::load (r.envelope), first, settings, nextWhiteInLanes<SimdFloat8>).store (r.sample);
+    else
+        stepLanes (r, SimdFloat4::load (r.pitch), SimdFloat4::load (r.envelope), first, settings, nextWhiteInLanes<SimdFloat4>).store (r.sample);
+    for (int i = 0; i < lanes; ++i)
+        samples[i] = r.sample[i];
 }
 
 void Dco::processLanes (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
                         const DcoSettings& settings) noexcept
 {
-    for (int first = 0; first < count; first += DcoLaneRows::kLanes)
-        processGroup (oscillators + first, std::min (DcoLaneRows::kLanes, count - first), pitchSemitones + first, envelopes + first,
-                      samples + first, settings);
+    for (int offset = 0; offset < count; offset += DcoLaneRows::kLanes)
+    {
+        Dco* const* group = oscillators + offset;
+        const int lanes = std::min (DcoLaneRows::kLanes, count - offset);
+
+        // The group's state stays in its first oscillator's rows while the same oscillators step
+        // together. All oscillators run at the same rate: the first one's rate-dependent factors
+        // serve all. Eight lanes in one AVX register cost what four cost, where the processor has AVX.
+        DcoLaneRows& r = group[0]->link.own;
+#if defined(ZEM_LADDER_AVX)
+        if (cpuLanes::avxInUse())
+        {
+            const float *pitches = pitchSemitones + offset, *envelopesHere = envelopes + offset;
+            if (! dcoLanesAvx::step (r, group, lanes, pitches, envelopesHere, samples + offset, settings))
+            {
+                enterLanes (r, group, lanes);
+                dcoLanesAvx::step (r, group, lanes, pitches, envelopesHere, samples + offset, settings);
+            }
+            continue;
+        }
+#endif
+        bool sameGroup = r.count == lanes;
+        for (int i = 0; i < lanes && sameGroup; ++i)
+            sameGroup = r.members[i] == group[i];
+        if (! sameGroup)
+            enterLanes (r, group, lanes);
+        stepInSseLanes (r, pitchSemitones + offset, envelopes + offset, samples + offset, settings);
+    }
 }

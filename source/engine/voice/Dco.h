@@ -54,14 +54,13 @@ struct DcoLaneRows
     int ringIndex = 0, sub2RingIndex = 0;
     float noiseCoefficient = 0.0f; // the noise low-pass's, the same for all
 
-    // Found with the jumps: the values the corrections need, and which lanes have which jump.
-    alignas (32) float frequency[kLanes], increment[kLanes], mainThreshold[kLanes], subFrequency[kLanes], subPhase[kLanes],
-        subThreshold[kLanes], sub2Threshold[kLanes];
+    // The frequencies (kept: the oscillators' latest), and in a sample with a jump in a lane, the
+    // values its corrections need and which lanes have which jump.
+    alignas (32) float frequency[kLanes], mainThreshold[kLanes], subFrequency[kLanes], subPhase[kLanes], subThreshold[kLanes],
+        sub2Threshold[kLanes];
     int mainWraps, mainFalls, subWraps, subFalls, sub2Falls; // lane i in bit i
 
-    // The noise's white sample, then the outputs (kept: the oscillators' latest outputs; the SSE
-    // lanes' mix goes through sample).
-    alignas (32) float white[kLanes];
+    // The outputs (kept: the oscillators' latest outputs; the SSE lanes' mix goes through sample).
     alignas (32) float pulseOut[kLanes], sawOut[kLanes], subOut[kLanes], noiseOut[kLanes], sample[kLanes];
 };
 
@@ -162,8 +161,9 @@ private:
                + V (1.2f) * sawOutput * V (settings.sawVolume) + V (0.65f) * subOutput * V (settings.subOscVolume);
     }
 
-    static void processGroup (Dco* const* group, int lanes, const float* pitchSemitones, const float* envelopes, float* samples,
-                              const DcoSettings& settings) noexcept; // up to eight
+    // The lane step of a group of up to eight in SSE lanes (where the processor has no AVX).
+    static void stepInSseLanes (DcoLaneRows& rows, const float* pitchSemitones, const float* envelopes, float* samples,
+                                const DcoSettings& settings) noexcept;
 
     // A group's state into its rows (those of its first oscillator), and back into all of its
     // oscillators, which then step on their own again. Everything that reads or changes an
@@ -173,12 +173,12 @@ private:
     void leaveLanes() noexcept { LaneLink::leave (link); }
 
 public:
-    // The two vector parts of processLanes, over a lane type V of 4 or 8 lanes, for the lanes from
-    // offset on (defined in DcoLanes.h; the AVX file instantiates them for its own lane type).
-    template <typename V>
-    static void findJumps (DcoLaneRows& rows, int offset, V pitch, V envelope, const Dco& first, const DcoSettings& settings) noexcept;
-    template <typename V>
-    static V mixOutputs (DcoLaneRows& rows, int offset, const DcoSettings& settings) noexcept;
+    // The vector step of processLanes, over a lane type V of 4 or 8 lanes (defined in DcoLanes.h;
+    // the AVX file instantiates it for its own lane type), and the corrections of the jumps it finds,
+    // one oscillator at a time (out of line: called in a few samples in a hundred).
+    template <typename V, typename NextWhite>
+    static V stepLanes (DcoLaneRows& rows, V pitch, V envelope, const Dco& first, const DcoSettings& settings, NextWhite&& nextWhite) noexcept;
+    static void correctLaneJumps (DcoLaneRows& rows, bool twoSubs) noexcept;
 
 private:
     // The width scale of BlepPulse at this oscillator's rate.

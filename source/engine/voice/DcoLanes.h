@@ -2,9 +2,9 @@
 
 #include "engine/voice/Dco.h"
 
-// The vector parts of Dco::processLanes, written once over a lane type: SimdFloat4 and SimdFloat8
-// in Dco.cpp, the AVX lane type in DcoLanesAvx.cpp. Each lane computes with the same correctly
-// rounded operations as Dco::process does on floats.
+// The vector step of Dco::processLanes, written once over a lane type: SimdFloat4 and SimdFloat8 in
+// Dco.cpp, the AVX lane type in DcoLanesAvx.cpp. Each lane computes with the same correctly rounded
+// operations as Dco::process does on floats.
 
 // The choice between two values by a condition from a comparison (all-ones or all-zero lanes), as
 // the lane type's select makes it (the AVX lanes' is one blend, found by argument-dependent lookup).
@@ -15,26 +15,29 @@ inline V pickLanes (V condition, V ifTrue, V ifFalse) noexcept
     return select (condition, ifTrue, ifFalse);
 }
 
-// Frequencies, phases, pulse thresholds and levels, and which lanes wrap or fall (BlepPulse::process
-// for each pulse; a level is only ever 1 or −1, so "at least 1" is "equal to 1"). The main phase
-// after its wrap is the saw's phase too.
-template <typename V>
-void Dco::findJumps (DcoLaneRows& r, int offset, V pitch, V envelope, const Dco& first, const DcoSettings& settings) noexcept
+// One sample of the oscillators in the first lanes of the rows (BlepPulse::jumps for each pulse; a
+// level is only ever 1 or −1, so "at least 1" is "equal to 1"; the main phase after its wrap is the
+// saw's phase too). The values stay in registers from the phases to the mix; only the state the next
+// sample needs goes back into the rows, and the values the jumps' corrections need only in the
+// samples that have a jump in a group's lane (a few in a hundred), which correctLaneJumps then
+// inserts one oscillator at a time. nextWhite (seeds) moves the generators' seeds on and returns
+// their white samples, in the lane type's own way. Returns the mixes.
+template <typename V, typename NextWhite>
+V Dco::stepLanes (DcoLaneRows& r, V pitch, V envelope, const Dco& first, const DcoSettings& settings, NextWhite&& nextWhite) noexcept
 {
     using lanes::both, lanes::laneBits, lanes::lessOrEqual; // or the lane type's own
-    const int i = offset;
     const V one (1.0f), minusOne (-1.0f);
 
-    const V frequency = frequencyFor (pitch, V::load (r.jitter + i), settings.pitchInstabilitySemitones);
+    const V frequency = frequencyFor (pitch, V::load (r.jitter), settings.pitchInstabilitySemitones);
     const V inc = first.incrementFor (frequency);
-    const V phase = V::load (r.phase + i) + inc;
-    const V halfPhase = V::load (r.halfPhase + i) + inc * V (0.5f);
-    const V quarterPhase = V::load (r.quarterPhase + i) + inc * V (0.25f);
+    const V phase = V::load (r.phase) + inc;
+    const V halfPhase = V::load (r.halfPhase) + inc * V (0.5f);
+    const V quarterPhase = V::load (r.quarterPhase) + inc * V (0.25f);
 
     const V mainWraps = lessOrEqual (one, phase);
     const V wrappedPhase = pickLanes (mainWraps, phase - one, phase);
     const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), first.widthScaleFor (frequency));
-    V mainLevel = pickLanes (mainWraps, one, V::load (r.pulseLevel + i));
+    V mainLevel = pickLanes (mainWraps, one, V::load (r.pulseLevel));
     const V mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), lessOrEqual (one, mainLevel));
     mainLevel = pickLanes (mainFalls, minusOne, mainLevel);
 
@@ -48,83 +51,84 @@ void Dco::findJumps (DcoLaneRows& r, int offset, V pitch, V envelope, const Dco&
     const V subPhase = pickLanes (subWraps, subRawPhase - one, subRawPhase);
     const V subScale = first.widthScaleFor (subFrequency);
     const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? 0.250070006f : (halfSub ? 0.500100017f : 0.500069976f)), subScale);
-    V subLevel = pickLanes (subWraps, one, V::load (r.subLevel + i));
+    V subLevel = pickLanes (subWraps, one, V::load (r.subLevel));
     const V subFalls = both (lessOrEqual (subThreshold, subPhase), lessOrEqual (one, subLevel));
     subLevel = pickLanes (subFalls, minusOne, subLevel);
 
-    int sub2FallBits = 0;
+    // Any jump in a lane: the masks or'ed together (a choice by a mask of itself or another mask).
+    V anyJump = pickLanes (mainWraps, mainWraps, pickLanes (mainFalls, mainFalls, pickLanes (subWraps, subWraps, subFalls)));
+    V sub2Level = V::load (r.sub2Level), sub2Threshold, sub2Falls;
     if (twoSubs)
     {
-        const V sub2Threshold = BlepPulse::thresholdFor (V (0.750699997f), subScale);
-        V sub2Level = pickLanes (subWraps, one, V::load (r.sub2Level + i));
-        const V sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));
+        sub2Threshold = BlepPulse::thresholdFor (V (0.750699997f), subScale);
+        sub2Level = pickLanes (subWraps, one, sub2Level);
+        sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));
         sub2Level = pickLanes (sub2Falls, minusOne, sub2Level);
-        sub2Threshold.store (r.sub2Threshold + i);
-        sub2Level.store (r.sub2Level + i);
-        sub2FallBits = laneBits (sub2Falls) << i;
+        sub2Level.store (r.sub2Level);
+        anyJump = pickLanes (sub2Falls, sub2Falls, anyJump);
     }
 
-    frequency.store (r.frequency + i);
-    inc.store (r.increment + i);
-    wrappedPhase.store (r.phase + i);
-    pickLanes (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase).store (r.halfPhase + i);
-    pickLanes (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase).store (r.quarterPhase + i);
-    mainThreshold.store (r.mainThreshold + i);
-    mainLevel.store (r.pulseLevel + i);
-    subFrequency.store (r.subFrequency + i);
-    subPhase.store (r.subPhase + i);
-    subThreshold.store (r.subThreshold + i);
-    subLevel.store (r.subLevel + i);
+    frequency.store (r.frequency);
+    wrappedPhase.store (r.phase);
+    pickLanes (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase).store (r.halfPhase);
+    pickLanes (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase).store (r.quarterPhase);
+    mainLevel.store (r.pulseLevel);
+    subLevel.store (r.subLevel);
 
-    r.mainWraps |= laneBits (mainWraps) << i;
-    r.mainFalls |= laneBits (mainFalls) << i;
-    r.subWraps |= laneBits (subWraps) << i;
-    r.subFalls |= laneBits (subFalls) << i;
-    r.sub2Falls |= sub2FallBits;
-}
+    if ((laneBits (anyJump) & ((1 << r.count) - 1)) != 0)
+    {
+        mainThreshold.store (r.mainThreshold);
+        subFrequency.store (r.subFrequency);
+        subPhase.store (r.subPhase);
+        subThreshold.store (r.subThreshold);
+        r.mainWraps = laneBits (mainWraps);
+        r.mainFalls = laneBits (mainFalls);
+        r.subWraps = laneBits (subWraps);
+        r.subFalls = laneBits (subFalls);
+        r.sub2Falls = 0;
+        if (twoSubs)
+        {
+            sub2Threshold.store (r.sub2Threshold);
+            r.sub2Falls = laneBits (sub2Falls);
+        }
+        correctLaneJumps (r, twoSubs);
+    }
 
-// The rings' corrections due now, the outputs from them and the levels, the noise's low-pass and the
-// mix, which it returns. Called once per sample (it moves the rings on).
-template <typename V>
-V Dco::mixOutputs (DcoLaneRows& r, int offset, const DcoSettings& settings) noexcept
-{
-    const int i = offset;
+    // The rings move on (BlepRing::advance in every lane): the current slot is cleared, the next one
+    // holds the corrections due now.
     constexpr int kLanes = DcoLaneRows::kLanes, kLast = DcoLaneRows::kTaps - 1;
-
-    // The rings move on (BlepRing::advance in every lane): the current slot is cleared, the next
-    // one holds the corrections due now.
     const V zero (0.0f);
-    const int current = r.ringIndex * kLanes + i, next = ((r.ringIndex + 1) & kLast) * kLanes + i;
+    const int current = r.ringIndex * kLanes, next = ((r.ringIndex + 1) & kLast) * kLanes;
     zero.store (r.pulseRing + current);
     zero.store (r.sawRing + current);
     zero.store (r.subRing + current);
-    const V pulseOutput = BlepPulse::output (V::load (r.pulseRing + next), V::load (r.pulseLevel + i));
-    const V sawOutputs = sawOutput (V::load (r.sawRing + next), V::load (r.phase + i), V::load (r.increment + i));
-    V subOutput = BlepPulse::output (V::load (r.subRing + next), V::load (r.subLevel + i));
+    const V pulseOutput = BlepPulse::output (V::load (r.pulseRing + next), mainLevel);
+    const V sawOutputs = sawOutput (V::load (r.sawRing + next), wrappedPhase, inc);
+    V subOutput = BlepPulse::output (V::load (r.subRing + next), subLevel);
     r.ringIndex = (r.ringIndex + 1) & kLast;
-    const auto mode = settings.subOscMode;
-    if (mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown)
+    if (twoSubs)
     {
-        const int current2 = r.sub2RingIndex * kLanes + i, next2 = ((r.sub2RingIndex + 1) & kLast) * kLanes + i;
+        const int current2 = r.sub2RingIndex * kLanes, next2 = ((r.sub2RingIndex + 1) & kLast) * kLanes;
         zero.store (r.sub2Ring + current2);
-        subOutput = twoSubPulses (subOutput, BlepPulse::output (V::load (r.sub2Ring + next2), V::load (r.sub2Level + i)));
+        subOutput = twoSubPulses (subOutput, BlepPulse::output (V::load (r.sub2Ring + next2), sub2Level));
         r.sub2RingIndex = (r.sub2RingIndex + 1) & kLast;
     }
 
-    const V white = V::load (r.white + i);
+    // The noise's next white samples (after the jumps: a wrap moves the seed on first).
+    const V white = nextWhite (r.seed);
     V noise = white;
     if (! settings.whiteNoise)
     {
-        V stage1 = V::load (r.stage1 + i), stage2 = V::load (r.stage2 + i);
+        V stage1 = V::load (r.stage1), stage2 = V::load (r.stage2);
         noise = NoiseGenerator::lowpass (white, stage1, stage2, r.noiseCoefficient);
-        stage1.store (r.stage1 + i);
-        stage2.store (r.stage2 + i);
+        stage1.store (r.stage1);
+        stage2.store (r.stage2);
     }
     const V noiseOutput = V (2.0f) * noise;
 
-    pulseOutput.store (r.pulseOut + i);
-    sawOutputs.store (r.sawOut + i);
-    subOutput.store (r.subOut + i);
-    noiseOutput.store (r.noiseOut + i);
+    pulseOutput.store (r.pulseOut);
+    sawOutputs.store (r.sawOut);
+    subOutput.store (r.subOut);
+    noiseOutput.store (r.noiseOut);
     return V (0.0f) + mix (noiseOutput, pulseOutput, sawOutputs, subOutput, settings);
 }

@@ -1,4 +1,5 @@
 #include "engine/dsp/CpuLanes.h"
+#include "engine/voice/BlepGenerators.h"
 #include "engine/voice/BlepTable.h"
 #include "engine/voice/Dco.h"
 #include "support/SpectrumAnalysis.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,47 @@ TEST (BlepTable, IsABandLimitedStepFromExactlyZeroToExactlyOne)
         maximum = std::max (maximum, table[(size_t) i]);
     EXPECT_LT (minimum, -0.01f);
     EXPECT_GT (maximum, 1.01f);
+}
+
+// A jump's correction is the table's step, read between its sub-steps, subtracted from 1 over the
+// next 16 slots from the current one on (as far as the table reaches): checked bit for bit against
+// that rule read straight off the table, at every kind of delay and ring position, in a ring of its
+// own and in one interleaved with others (whose slots must stay as they are).
+TEST (BlepRing, AddsTheTablesStepAtAnyDelayRingPositionAndStride)
+{
+    const auto& table = blep::table();
+    const float delays[] { 0.0f, 0.25f, 0.5f, 0.99999f, 1.0f, 1.7f, 7.503f, 14.999f, 15.0f, 15.99f, 16.0f, 40.0f, -3.0f,
+                           std::nanf (""), std::numeric_limits<float>::infinity() };
+    for (const int stride : { 1, 8 })
+    {
+        for (const int index : { 0, 5, 15 })
+        {
+            for (const float delay : delays)
+            {
+                for (const float sign : { 1.0f, -1.0f })
+                {
+                    SCOPED_TRACE (testing::Message() << "stride " << stride << ", index " << index << ", delay " << delay << ", sign " << sign);
+                    std::vector<float> slots ((size_t) (blep::kTaps * stride)), expected;
+                    for (size_t i = 0; i < slots.size(); ++i)
+                        slots[i] = 0.001f * (float) (i % 7) - 0.002f;
+                    expected = slots;
+
+                    const float clamped = delay >= 0.0f ? std::min (delay, 16.0f) : 0.0f;
+                    const float offset = clamped * 128.0f;
+                    const int k = (int) offset;
+                    const float t = offset - (float) k;
+                    for (int i = 0; i < blep::kTaps && k + 128 * i + 1 < blep::kTableSize; ++i)
+                    {
+                        const float before = table[(size_t) (k + 128 * i)], after = table[(size_t) (k + 128 * i + 1)];
+                        expected[(size_t) (((index + i) % blep::kTaps) * stride)] += sign * (1.0f - (before + (after - before) * t));
+                    }
+
+                    BlepRing::addStep (slots.data(), stride, index, sign, delay);
+                    EXPECT_EQ (slots, expected);
+                }
+            }
+        }
+    }
 }
 
 // Every fold-back below 10 kHz stays 60 dB under the fundamental, at the top of the keyboard too.
