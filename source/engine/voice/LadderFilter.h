@@ -199,8 +199,16 @@ inline void LadderFilter::prepareSample (float x, float cutoffControl, float voi
         upsampler.up4 (x, pending.upsampled);
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
 
-    pending.coefficientInputs = { cutoffControl, fm, keyPitch, settings.keyboardTracking, settings.resonance, settings.volumeCorrection ? 1.0f : 0.0f,
-                                  maxCutoffHz, sampleRate };
+    // Element by element: gathering the row in a register first takes more instructions than it saves.
+    auto& inputs = pending.coefficientInputs;
+    inputs[0] = cutoffControl;
+    inputs[1] = fm;
+    inputs[2] = keyPitch;
+    inputs[3] = settings.keyboardTracking;
+    inputs[4] = settings.resonance;
+    inputs[5] = (float) settings.volumeCorrection; // 1 when on
+    inputs[6] = maxCutoffHz;
+    inputs[7] = sampleRate;
     pending.twelveDb = settings.twelveDb;
 }
 

@@ -50,8 +50,10 @@ struct SynthVoice::LiveValues
 {
     const ParameterSnapshot& es;
 
+    const ParameterSnapshot& snapshot() const noexcept { return es; }
     bool engineOff() const noexcept { return es.engineOff; }
     bool mpeEnabled() const noexcept { return es.mpeEnabled; }
+    bool mtsEnabled (const TuningTable& tuning) const noexcept { return tuning.mtsEnabled; }
 
     // The envelopes' controls.
     double attackControl() const noexcept { return (double) es.smoothedAttackTimeNorm; }
@@ -116,27 +118,19 @@ struct SynthVoice::LiveValues
     }
 };
 
-// The same values worked out once for all voices of a sample.
+// The same values worked out once for all voices of a sample. What only an envelope outside its
+// decay and sustain reads (rarely, and then for one voice) is worked out where it is used.
 struct SynthVoice::SharedValues
 {
-    explicit SharedValues (const ParameterSnapshot& snapshot) noexcept
+    SharedValues (const ParameterSnapshot& snapshot, const TuningTable& tuning) noexcept
+        : live { snapshot }
     {
-        const LiveValues live { snapshot };
         off = live.engineOff();
         mpe = live.mpeEnabled();
-        vcaMode = live.vcaEnvelopeMode();
-        declick = live.envelopeDeclick();
-        attack = live.attackControl();
+        mts = live.mtsEnabled (tuning);
         decay = live.decayControl();
         sustain = live.sustainLevel();
         sustainFloor = live.decayFloor();
-        filterAttackControl = live.filterAttack();
-        filterReleaseControl = live.filterRelease();
-        declickSeconds = live.declickTime();
-        ampAttackBase = live.ampAttackOffset();
-        ampReleaseControl = live.ampRelease();
-        gateReleaseControl = live.gateRelease();
-        ampDeClickOn = live.ampDeClick();
         ampSustainLevel = live.ampSustain();
         ampFloor = live.ampDecayFloor();
         levelAmount = live.levelSmoothingAmount();
@@ -151,21 +145,23 @@ struct SynthVoice::SharedValues
         settings = live.filterSettings();
     }
 
+    const ParameterSnapshot& snapshot() const noexcept { return live.es; }
     bool engineOff() const noexcept { return off; }
     bool mpeEnabled() const noexcept { return mpe; }
-    double attackControl() const noexcept { return attack; }
+    bool mtsEnabled (const TuningTable&) const noexcept { return mts; }
+    double attackControl() const noexcept { return live.attackControl(); }
     double decayControl() const noexcept { return decay; }
     double sustainLevel() const noexcept { return sustain; }
     double decayFloor() const noexcept { return sustainFloor; }
-    double filterAttack() const noexcept { return filterAttackControl; }
-    double filterRelease() const noexcept { return filterReleaseControl; }
-    bool vcaEnvelopeMode() const noexcept { return vcaMode; }
-    bool envelopeDeclick() const noexcept { return declick; }
-    double declickTime() const noexcept { return declickSeconds; }
-    double ampAttackOffset() const noexcept { return ampAttackBase; }
-    double ampRelease() const noexcept { return ampReleaseControl; }
-    double gateRelease() const noexcept { return gateReleaseControl; }
-    bool ampDeClick() const noexcept { return ampDeClickOn; }
+    double filterAttack() const noexcept { return live.filterAttack(); }
+    double filterRelease() const noexcept { return live.filterRelease(); }
+    bool vcaEnvelopeMode() const noexcept { return live.vcaEnvelopeMode(); }
+    bool envelopeDeclick() const noexcept { return live.envelopeDeclick(); }
+    double declickTime() const noexcept { return live.declickTime(); }
+    double ampAttackOffset() const noexcept { return live.ampAttackOffset(); }
+    double ampRelease() const noexcept { return live.ampRelease(); }
+    double gateRelease() const noexcept { return live.gateRelease(); }
+    bool ampDeClick() const noexcept { return live.ampDeClick(); }
     double ampSustain() const noexcept { return ampSustainLevel; }
     double ampDecayFloor() const noexcept { return ampFloor; }
     float levelSmoothingAmount() const noexcept { return levelAmount; }
@@ -191,13 +187,29 @@ struct SynthVoice::SharedValues
     }
     const FilterSettings& filterSettings() const noexcept { return settings; }
 
-    bool off, mpe, vcaMode, declick, ampDeClickOn;
-    double attack, decay, sustain, sustainFloor, filterAttackControl, filterReleaseControl, declickSeconds, ampAttackBase, ampReleaseControl, gateReleaseControl, ampSustainLevel,
-        ampFloor;
+    LiveValues live;
+    bool off, mpe, mts;
+    double decay, sustain, sustainFloor, ampSustainLevel, ampFloor;
     float levelAmount, pitchModulationSemitones, oscillatorOffsetSemitones, bendScale, wheelBend, velocityVolumeAmount, levelFloorValue,
         filterModulationValue;
     int fmChoice;
     FilterSettings settings;
+};
+
+// The shared values of the usual case, with what they then leave out known when compiling: the
+// engine on, MPE and MTS-ESP off, no filter FM. The voices' sample drops those branches.
+struct SynthVoice::PlainValues : SharedValues
+{
+    using SharedValues::SharedValues;
+
+    static bool covers (const SharedValues& values) noexcept { return ! values.off && ! values.mpe && ! values.mts && values.fmChoice == 0; }
+
+    static constexpr bool engineOff() noexcept { return false; }
+    static constexpr bool mpeEnabled() noexcept { return false; }
+    static constexpr bool mtsEnabled (const TuningTable&) noexcept { return false; }
+    static constexpr float levelSmoothingAmount() noexcept { return kLevelSmoothingSamples; }
+    float bendTarget (const MpeNoteState&) const noexcept { return wheelBend; }
+    static constexpr float fmSource (const Dco&) noexcept { return 0.0f; }
 };
 
 SynthVoice::SynthVoice (float sampleRateHz, EngineState* state, MidiOutputQueue* output)
@@ -245,7 +257,13 @@ MpeNoteState& SynthVoice::expressionFor (int expressionNote) noexcept
 
 inline float SynthVoice::cutoffTarget() const noexcept
 {
-    const auto& es = engineState->snapshot;
+    return cutoffTarget (LiveValues { engineState->snapshot });
+}
+
+template <typename Values>
+inline float SynthVoice::cutoffTarget (const Values& values) const noexcept
+{
+    const auto& es = values.snapshot();
     const float p = expression->pressureFollower.value;
     const float t = expression->timbreFollower.value;
     const float crossfade1 = expression->settings != nullptr ? expression->settings->crossfade1.load (std::memory_order_relaxed) : 1.0f;
@@ -254,8 +272,14 @@ inline float SynthVoice::cutoffTarget() const noexcept
 
 inline float SynthVoice::mtsRetuning() const noexcept
 {
+    return mtsRetuning (LiveValues { engineState->snapshot });
+}
+
+template <typename Values>
+inline float SynthVoice::mtsRetuning (const Values& values) const noexcept
+{
     const auto& tuning = engineState->tuning;
-    return tuning.mtsEnabled ? tuning.mtsRetuningSemitones (tuningNote) : 0.0f;
+    return values.mtsEnabled (tuning) ? tuning.mtsRetuningSemitones (tuningNote) : 0.0f;
 }
 
 void SynthVoice::noteOn (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote) noexcept
@@ -382,7 +406,7 @@ inline DcoSettings SynthVoice::readDcoSettings() const noexcept
 template <typename Values>
 inline void SynthVoice::prepareFilter (const Values& values, float x, float c0) noexcept
 {
-    const auto& es = *parameters;
+    const auto& es = values.snapshot();
 
     const float envelopeAmount = es.velocityToFilterEnvelopeNorm * velocity + es.filterEnvelopeAmountNorm;
     const float e = (float) filterEnvelope.getValue();
@@ -461,7 +485,7 @@ __attribute__ ((always_inline))
 #endif
 inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept
 {
-    const auto& es = *parameters;
+    const auto& es = values.snapshot();
 
     // A voice that runs on plays its note's pitch with the filter envelope held at 0; the
     // oscillator and the filter are then stepped as for a sounding voice (one place for both, so
@@ -487,7 +511,7 @@ inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, Sam
 
         stepEnvelopes (values, filterEnvelopeValue);
 
-        const float e = expressionPitchSmoother.process (mtsRetuning() + expression->pitchBend);
+        const float e = expressionPitchSmoother.process (mtsRetuning (values) + expression->pitchBend);
         const double t = (double) e + (double) notePitch;
         const float g = portamento.process (t, portamentoMode, es.portamentoIntensityNorm, es.linearPortamento);
 
@@ -500,7 +524,7 @@ inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, Sam
 
     // What the rest of the sample reads from the note's expression record, read now: voices that
     // play one note share its record, and each steps it in this part of its sample.
-    start.cutoffControl = cutoffSmoother.process (cutoffTarget());
+    start.cutoffControl = cutoffSmoother.process (cutoffTarget (values));
     return start.step;
 }
 
@@ -534,8 +558,15 @@ inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
 
 inline bool SynthVoice::skipSilentSample() noexcept
 {
-    // Most voices are idle most of the time: this keeps their sample to a few instructions.
-    if (isSilent())
+    return skipSilentSample (LiveValues { *parameters });
+}
+
+template <typename Values>
+inline bool SynthVoice::skipSilentSample (const Values& values) noexcept
+{
+    // Most voices are idle most of the time: this keeps their sample to a few instructions. The same
+    // test as isSilent, with the engine switch from values.
+    if ((ampEnvelope.isIdle() || values.engineOff()) && runOnCount >= runOnLimit)
     {
         filterEnvelope.setValue (0.0);
         return true;
@@ -646,6 +677,59 @@ void SynthVoice::finishLateSample (EngineState& state) noexcept
     }
 }
 
+template <typename Values>
+float SynthVoice::renderInChunks (SynthVoice* const* voices, int count, const Values& values, float total) noexcept
+{
+    // total is the voices' sum, in a register: through a reference, each voice's add would wait on a
+    // store.
+    // Fixed-size chunks keep the bookkeeping on the stack.
+    constexpr int kChunk = 16;
+    for (int first = 0; first < count; first += kChunk)
+    {
+        const int chunk = std::min (kChunk, count - first);
+        SampleStart starts[kChunk];
+        SynthVoice* running[kChunk];
+        Dco* oscillators[kChunk];
+        LadderFilter* filters[kChunk];
+        float pitches[kChunk], envelopes[kChunk], samples[kChunk];
+        int runningCount = 0;
+        for (int i = 0; i < chunk; ++i)
+        {
+            auto& voice = *voices[first + i];
+            if (voice.skipSilentSample (values))
+                continue;
+            if (voice.startSample (values, starts[runningCount], pitches[runningCount], envelopes[runningCount]) == SampleStep::silent)
+                continue;
+            running[runningCount] = &voice;
+            oscillators[runningCount] = &voice.dco;
+            filters[runningCount] = &voice.filter;
+            samples[runningCount] = 0.0f;
+            ++runningCount;
+        }
+        if (runningCount == 0)
+            continue;
+
+        // The oscillators of all running voices in one step (every voice reads the same settings).
+        // Gathering into lanes and back has a cost of its own: one or two voices are cheaper one
+        // after the other.
+        const auto settings = running[0]->readDcoSettings();
+        if (runningCount < Dco::kFewestForLanes)
+            for (int j = 0; j < runningCount; ++j)
+                running[j]->dco.process (samples[j], pitches[j], envelopes[j], settings);
+        else
+            Dco::processLanes (oscillators, runningCount, pitches, envelopes, samples, settings);
+
+        for (int j = 0; j < runningCount; ++j)
+            running[j]->continueSample (values, starts[j], samples[j]);
+
+        LadderFilter::runLadders (filters, runningCount);
+
+        for (int j = 0; j < runningCount; ++j)
+            running[j]->finishSample (starts[j].step, total);
+    }
+    return total;
+}
+
 void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept
 {
     // A lone voice (a mono patch) needs no gathering at all; two take their oscillators one after
@@ -682,54 +766,9 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
 
     // What the voices read from the snapshot besides their own state, once for all (every voice
     // reads the same snapshot).
-    const SharedValues values { *voices[0]->parameters };
-
-    // The voices' sum in a register: through the reference, each voice's add would wait on a store.
-    float total = sum;
-    // Fixed-size chunks keep the bookkeeping on the stack.
-    constexpr int kChunk = 16;
-    for (int first = 0; first < count; first += kChunk)
-    {
-        const int chunk = std::min (kChunk, count - first);
-        SampleStart starts[kChunk];
-        SynthVoice* running[kChunk];
-        Dco* oscillators[kChunk];
-        LadderFilter* filters[kChunk];
-        float pitches[kChunk], envelopes[kChunk], samples[kChunk];
-        int runningCount = 0;
-        for (int i = 0; i < chunk; ++i)
-        {
-            auto& voice = *voices[first + i];
-            if (voice.skipSilentSample())
-                continue;
-            if (voice.startSample (values, starts[runningCount], pitches[runningCount], envelopes[runningCount]) == SampleStep::silent)
-                continue;
-            running[runningCount] = &voice;
-            oscillators[runningCount] = &voice.dco;
-            filters[runningCount] = &voice.filter;
-            samples[runningCount] = 0.0f;
-            ++runningCount;
-        }
-        if (runningCount == 0)
-            continue;
-
-        // The oscillators of all running voices in one step (every voice reads the same settings).
-        // Gathering into lanes and back has a cost of its own: one or two voices are cheaper one
-        // after the other.
-        const auto settings = running[0]->readDcoSettings();
-        if (runningCount < Dco::kFewestForLanes)
-            for (int j = 0; j < runningCount; ++j)
-                running[j]->dco.process (samples[j], pitches[j], envelopes[j], settings);
-        else
-            Dco::processLanes (oscillators, runningCount, pitches, envelopes, samples, settings);
-
-        for (int j = 0; j < runningCount; ++j)
-            running[j]->continueSample (values, starts[j], samples[j]);
-
-        LadderFilter::runLadders (filters, runningCount);
-
-        for (int j = 0; j < runningCount; ++j)
-            running[j]->finishSample (starts[j].step, total);
-    }
-    sum = total;
+    const PlainValues values { *voices[0]->parameters, voices[0]->engineState->tuning };
+    if (PlainValues::covers (values))
+        sum = renderInChunks (voices, count, values, sum);
+    else
+        sum = renderInChunks (voices, count, static_cast<const SharedValues&> (values), sum);
 }

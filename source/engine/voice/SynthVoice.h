@@ -108,7 +108,11 @@ private:
     void startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept;
     MpeNoteState& expressionFor (int expressionNote) noexcept;
     float cutoffTarget() const noexcept;
+    template <typename Values>
+    float cutoffTarget (const Values& values) const noexcept;
     float mtsRetuning() const noexcept;
+    template <typename Values>
+    float mtsRetuning (const Values& values) const noexcept;
     DcoSettings readDcoSettings() const noexcept;
     // A voice sample in two parts around the filter's ladder steps (see renderVoiceSamples).
     enum class SampleStep
@@ -118,11 +122,17 @@ private:
         audible, // the voice sounds
     };
     bool skipSilentSample() noexcept;
+    template <typename Values>
+    bool skipSilentSample (const Values& values) noexcept;
     // What a voice sample reads from the parameter snapshot besides its own state: the same for
     // every voice in a sample. A lone voice works each value out where it is used (LiveValues);
     // several voices take them worked out once for all (SharedValues), the same values.
     struct LiveValues;
     struct SharedValues;
+    struct PlainValues;
+    // The samples of three or more voices, a chunk of them at a time; returns total with their sum added.
+    template <typename Values>
+    static float renderInChunks (SynthVoice* const* voices, int count, const Values& values, float total) noexcept;
     // beginSample in three parts, so that the oscillators of several voices can run side by side:
     // pitch, envelopes and what the sample reads from the expression record; the oscillator; the
     // filter's and amplifier's preparation.

@@ -18,7 +18,7 @@ namespace
 {
 struct VoiceBank
 {
-    VoiceBank (int count, float sampleRateHz) : state (std::unique_ptr<MtsClient> {})
+    VoiceBank (int count, float sampleRateHz, std::unique_ptr<MtsClient> tuningMaster = {}) : state (std::move (tuningMaster))
     {
         state.prepare (sampleRateHz);
         state.fineTune = 0.5f;
@@ -61,7 +61,32 @@ struct OscillatorSetup
     bool whiteNoise = false;
     bool noiseFloor = false;
     bool sharedExpression = false; // pairs of voices follow one MPE note record, whose targets move
+    bool tuningMaster = false;     // an MTS-ESP master retunes every note (while the engine has it on)
 };
+
+// A tuning master that sharpens each note by its own few cents.
+const double* retunedTable()
+{
+    static double table[128];
+    for (int n = 0; n < 128; ++n)
+        table[n] = 440.0 * std::exp2 ((n - 69 + 0.03 * (n % 7)) / 12.0);
+    return table;
+}
+
+std::unique_ptr<MtsClient> retuningMaster()
+{
+    MtsFunctionTable functions;
+    functions.registerClient = [] {};
+    functions.deregisterClient = [] {};
+    functions.hasMaster = [] { return true; };
+    functions.shouldFilterNote = [] (char, char) { return false; };
+    functions.shouldFilterNoteMultiChannel = [] (char, char) { return false; };
+    functions.getTuningTable = [] { return retunedTable(); };
+    functions.getMultiChannelTuningTable = [] (char) { return retunedTable(); };
+    functions.useMultiChannelTuning = [] (char) { return false; };
+    functions.getScaleName = [] { return "test"; };
+    return std::make_unique<MtsClient> (functions);
+}
 
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank
 // holds every mix of sounding, releasing, running-on and idle voices.
@@ -69,7 +94,7 @@ struct OscillatorSetup
 std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, const OscillatorSetup& setup = {},
                                const std::function<void (EngineState&, ZemMpeProcessor&, int)>& changes = {})
 {
-    VoiceBank bank (count, 48000.0f);
+    VoiceBank bank (count, 48000.0f, setup.tuningMaster ? retuningMaster() : nullptr);
     bank.state.subOscMode = setup.subMode;
     bank.state.pwmMode = setup.pwmMode;
     bank.state.pwmDepth = setup.pwmDepth;
@@ -254,4 +279,41 @@ TEST (SynthVoiceBatch, EveryEngineValueReachesVoicesRenderedTogetherAsInTurn)
             EXPECT_GT (peak, 1.0e-3f);
             EXPECT_EQ (inTurn, renderBank (count, true, false, {}, changes[k]));
         }
+}
+
+TEST (SynthVoiceBatch, VoicesWithoutFilterFmRenderTogetherAsInTurnWhateverTheEngineSwitches)
+{
+    // With no FM source, the engine on and neither MPE nor MTS-ESP, voices rendered together leave
+    // out what those would add: switching each on and off while notes play must change nothing
+    // against rendering the voices one by one.
+    OscillatorSetup setup;
+    setup.tuningMaster = true;
+    const auto changes = [] (EngineState& s, ZemMpeProcessor& mpe, int n)
+    {
+        // Each switch on while all voices sound, one at a time.
+        s.tuning.mtsEnabled = n >= 200 && n < 900;
+        s.fmSaw = n >= 950 && n < 1100;
+        s.engineOff = n >= 1150 && n < 1300;
+        s.mpeEnabled = n >= 1350 && n < 1700;
+        s.mpeProcessor = &mpe;
+        s.portamentoMode = PortamentoMode::on;
+        s.portamentoIntensity = 0.3f;
+        s.portamentoLinear = n >= 800;
+        s.pitchBend = 0.2f * std::sin (0.004f * (float) n);
+        s.benderDco = 0.5f;
+        const float x = std::sin (0.01f * (float) n);
+        s.setLfoOutputs (x, 0.5f * x, std::cos (0.013f * (float) n));
+        s.dcoLfoDepth = 1.0f;
+        s.filterLfoDepth = 0.2f;
+    };
+    for (const int count : { 3, 6 })
+    {
+        SCOPED_TRACE (testing::Message() << count << " voices");
+        const auto inTurn = renderBank (count, false, false, setup, changes);
+        float peak = 0.0f;
+        for (const float x : inTurn)
+            peak = std::max (peak, std::abs (x));
+        EXPECT_GT (peak, 1.0e-3f);
+        EXPECT_EQ (inTurn, renderBank (count, true, false, setup, changes));
+    }
 }
