@@ -32,7 +32,7 @@ void LadderFilter::prepare (float sampleRateHz) noexcept
     maxCutoffHz = (1.5f * sampleRateHz + 1000.0f) / kOversampling;
     keyTrackingSmoother.prepare (sampleRateHz);
     // The cached coefficients were clamped at the old rate's limit.
-    cache.valid = false;
+    cache.forget();
 }
 
 void LadderFilter::restartAfterRateChange() noexcept
@@ -74,9 +74,9 @@ inline bool LadderFilter::CoefficientCache::holds (const std::array<float, kInpu
     const auto word = [] (const std::array<float, kInputCount>& a, std::size_t half)
     { return _mm_load_si128 (reinterpret_cast<const __m128i*> (a.data() + 4 * half)); };
     const __m128i same = _mm_and_si128 (_mm_cmpeq_epi32 (word (inputs, 0), word (candidate, 0)), _mm_cmpeq_epi32 (word (inputs, 1), word (candidate, 1)));
-    return valid && _mm_movemask_epi8 (same) == 0xFFFF;
+    return _mm_movemask_epi8 (same) == 0xFFFF;
 #else
-    return valid && std::memcmp (inputs.data(), candidate.data(), sizeof (inputs)) == 0;
+    return std::memcmp (inputs.data(), candidate.data(), sizeof (inputs)) == 0;
 #endif
 }
 
@@ -224,7 +224,6 @@ inline LadderFilter::LoneSteps LadderFilter::stepsFromCache() noexcept
         const auto k = ladderCoefficients (inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5], inputs[6], inputs[7]);
         cache.inputs = inputs;
         cache.values = { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz, 0.0f, 0.0f };
-        cache.valid = true;
     }
     const auto& k = cache.values;
     return { pending.upsampled,
@@ -249,6 +248,16 @@ void LadderFilter::stepLadder() noexcept
 template <typename Lanes, int kLanes>
 void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexcept
 {
+#if defined(ZEM_LADDER_AVX)
+    if (cpuLanes::avxInUse())
+    {
+        if constexpr (kLanes == 8)
+            runEightLaddersAvx (group, lanes);
+        else
+            runFourLaddersAvx (group, lanes);
+        return;
+    }
+#endif
     // Unused lanes run on harmless values and are thrown away. The row fields (stage states,
     // oversampled input, outputs, coefficient inputs and cached coefficients) are gathered and
     // scattered as whole rows, turned into lanes.
@@ -266,7 +275,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     float* outputRows[kLaneCount];
     const float* inputRows[kLaneCount];
     float* coefficientRows[kLaneCount];
-    int twoPoleLanes = 0;
+    alignas (16) float twoPoleLanes[kLaneCount] {};
     bool cached = true;
     for (int lane = 0; lane < lanes; ++lane)
     {
@@ -277,7 +286,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
         outputRows[lane] = f.kept.data();
         inputRows[lane] = f.pending.coefficientInputs.data();
         coefficientRows[lane] = f.cache.values.data();
-        twoPoleLanes |= f.pending.twelveDb ? 1 << lane : 0;
+        twoPoleLanes[lane] = f.pending.twelveDb ? 1.0f : 0.0f;
         cached = cached && f.cache.holds (f.pending.coefficientInputs);
     }
     for (int lane = lanes; lane < kLanes; ++lane)
@@ -292,85 +301,65 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
 
     // Coefficients from the caches when every lane's inputs are unchanged, else worked out in lanes
     // and kept for the next sample; then the four steps.
-    bool stepped = false;
-#if defined(ZEM_LADDER_AVX)
-    if (cpuLanes::avxInUse())
+    float* coefficientRowsHigh[kLaneCount];
+    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+        coefficientRowsHigh[lane] = coefficientRows[lane] + 4;
+    Lanes k[CoefficientCache::kSlotCount];
+    if (cached)
     {
-        const ladder::LadderRows rows { stageRows, previousInputs, upsampledRows, outputRows, inputRows, coefficientRows, twoPoleLanes, cached };
-        if constexpr (kLanes == 8)
-            ladder::runEightLaddersAvx (rows);
-        else
-            ladder::runFourLaddersAvx (rows);
-        stepped = true;
+        loadTransposed4 (coefficientRows, k);
+        loadTransposed4 (coefficientRowsHigh, k + 4);
     }
-#endif
-    if (! stepped)
+    else
     {
-        float* coefficientRowsHigh[kLaneCount];
+        const float* inputRowsHigh[kLaneCount];
         for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-            coefficientRowsHigh[lane] = coefficientRows[lane] + 4;
-        Lanes k[CoefficientCache::kSlotCount];
-        if (cached)
-        {
-            loadTransposed4 (coefficientRows, k);
-            loadTransposed4 (coefficientRowsHigh, k + 4);
-        }
-        else
-        {
-            const float* inputRowsHigh[kLaneCount];
-            for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-                inputRowsHigh[lane] = inputRows[lane] + 4;
-            Lanes in[CoefficientCache::kInputCount];
-            loadTransposed4 (inputRows, in);
-            loadTransposed4 (inputRowsHigh, in + 4);
-            const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
-            k[CoefficientCache::kGain] = c.gain;
-            k[CoefficientCache::kFeedback] = c.feedback;
-            k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
-            k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
-            k[CoefficientCache::kInputGain] = c.inputGain;
-            k[CoefficientCache::kCutoffHz] = c.cutoffHz;
-            k[6] = k[7] = Lanes (0.0f);
-            storeTransposed4 (k, coefficientRows);
-            storeTransposed4 (k + 4, coefficientRowsHigh);
-        }
-
-        alignas (16) float previous[kLaneCount];
-        alignas (16) float twelveDb[kLaneCount];
-        for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-        {
-            previous[lane] = *previousInputs[lane];
-            twelveDb[lane] = (twoPoleLanes >> lane) & 1 ? 1.0f : 0.0f;
-        }
-        ladder::State<Lanes> state;
-        loadTransposed4 (stageRows, state.stage.data());
-        state.previousInput = Lanes::load (previous);
-        Lanes up[4];
-        loadTransposed4 (upsampledRows, up);
-        const auto twoPole = lanes::notEqual (Lanes::load (twelveDb), Lanes (0.0f));
-
-        Lanes kept[4];
-        for (size_t i = 0; i < 4; ++i)
-        {
-            const auto out = ladder::step (state, up[i] * k[CoefficientCache::kInputGain], k[CoefficientCache::kGain], k[CoefficientCache::kFeedback],
-                                           k[i == 0 ? CoefficientCache::kFirstLoopFactor : CoefficientCache::kOtherLoopFactor]);
-            kept[i] = lanes::select (twoPole, out.twoPole, out.fourPole);
-        }
-
-        storeTransposed4 (state.stage.data(), stageRows);
-        storeTransposed4 (kept, outputRows);
-        state.previousInput.store (previous);
-        for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-            *previousInputs[lane] = previous[lane];
+            inputRowsHigh[lane] = inputRows[lane] + 4;
+        Lanes in[CoefficientCache::kInputCount];
+        loadTransposed4 (inputRows, in);
+        loadTransposed4 (inputRowsHigh, in + 4);
+        const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
+        k[CoefficientCache::kGain] = c.gain;
+        k[CoefficientCache::kFeedback] = c.feedback;
+        k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
+        k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
+        k[CoefficientCache::kInputGain] = c.inputGain;
+        k[CoefficientCache::kCutoffHz] = c.cutoffHz;
+        k[6] = k[7] = Lanes (0.0f);
+        storeTransposed4 (k, coefficientRows);
+        storeTransposed4 (k + 4, coefficientRowsHigh);
     }
 
-    // The caches' keys: their values were written in the steps' pass.
+    alignas (16) float previous[kLaneCount];
+    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+        previous[lane] = *previousInputs[lane];
+    ladder::State<Lanes> state;
+    loadTransposed4 (stageRows, state.stage.data());
+    state.previousInput = Lanes::load (previous);
+    Lanes up[4];
+    loadTransposed4 (upsampledRows, up);
+    const auto twoPole = lanes::notEqual (Lanes::load (twoPoleLanes), Lanes (0.0f));
+
+    Lanes kept[4];
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const auto out = ladder::step (state, up[i] * k[CoefficientCache::kInputGain], k[CoefficientCache::kGain], k[CoefficientCache::kFeedback],
+                                       k[i == 0 ? CoefficientCache::kFirstLoopFactor : CoefficientCache::kOtherLoopFactor]);
+        kept[i] = lanes::select (twoPole, out.twoPole, out.fourPole);
+    }
+
+    storeTransposed4 (state.stage.data(), stageRows);
+    storeTransposed4 (kept, outputRows);
+    state.previousInput.store (previous);
+    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
+        *previousInputs[lane] = previous[lane];
+
+    // The caches' keys: their values were written above.
     if (! cached)
         for (int lane = 0; lane < lanes; ++lane)
         {
             auto& f = *group[lane];
             f.cache.inputs = f.pending.coefficientInputs;
-            f.cache.valid = true;
         }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 // What the filter reads from the engine each sample (filled by the voice).
 struct FilterSettings
@@ -132,12 +133,17 @@ private:
             kCutoffHz,
             kSlotCount = 8
         };
-        alignas (16) std::array<float, kInputCount> inputs {};
+        // Inputs that no candidate matches: the cutoff limit is worked out in float arithmetic,
+        // which never gives a signalling NaN. An empty cache holds these, so a lookup is only the
+        // comparison of the inputs (a group of filters compares all its lanes' at once).
+        static constexpr std::array<float, kInputCount> kNoInputs { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, std::numeric_limits<float>::signaling_NaN(),
+                                                                    0.0f };
+        alignas (16) std::array<float, kInputCount> inputs = kNoInputs;
         alignas (16) std::array<float, kSlotCount> values {};
-        bool valid = false;
 
         // Compares bit patterns: -0 and 0, or two NaNs, count as different inputs.
         bool holds (const std::array<float, kInputCount>& candidate) const noexcept;
+        void forget() noexcept { inputs = kNoInputs; }
     };
 
     void upsample() noexcept; // pending.input into pending.upsampled
@@ -155,8 +161,13 @@ private:
     void downsample (bool alone) noexcept;
     static void downsamplePair (LadderFilter& a, LadderFilter& b) noexcept;
 
+    // lanes filters in kLanes lanes: five to eight in eight, two to four in four.
     template <typename Lanes, int kLanes>
     static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;
+    // runLadderGroup for eight or four lanes in AVX registers (LadderStepsAvx.cpp, built for AVX),
+    // reading and writing the filters' fields where they are: only where the processor has AVX.
+    static void runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
+    static void runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
 
     LadderCore core;
     LadderInputs pending;

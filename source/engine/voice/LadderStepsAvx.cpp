@@ -3,10 +3,12 @@
 // Built with AVX enabled (see CMakeLists.txt). Nothing in here may be reached on a processor
 // without AVX, and nothing in here may be shared with the rest of the engine: every function
 // this file instantiates takes the file's own lane type, so no inline function built for AVX
-// can stand in for the baseline copy another file uses.
+// can stand in for the baseline copy another file uses. The group steps read and write the
+// filters' fields, and call none of LadderFilter's own functions for the same reason.
 #if defined(__AVX__)
     #include "engine/dsp/Avx8.h"
     #include "engine/voice/LadderCoefficients.h"
+    #include "engine/voice/LadderFilter.h"
     #include "engine/voice/LadderMath.h"
 
     #include <array>
@@ -14,24 +16,23 @@
 
 namespace
 {
-// The helpers below are small pieces of the two group steps: inlined, their values stay in registers.
+// The helpers below are small pieces of the group steps: inlined, their values stay in registers.
     #define ZEM_LADDER_INLINE inline __attribute__ ((always_inline))
 
-// Four floats from each of eight rows: lane j of out[k] holds rows[j][k].
-ZEM_LADDER_INLINE void loadRows (const float* const* rows, Avx8* out) noexcept
+// Transposes the 4 x 4 blocks in the two halves: lane i of r[k] becomes lane k of r[i], and lane
+// 4 + i of r[k] lane 4 + k of r[i]. Its own inverse.
+ZEM_LADDER_INLINE void transposeHalves (__m256 (&r)[4]) noexcept
 {
-    __m128 a0 = _mm_loadu_ps (rows[0]), a1 = _mm_loadu_ps (rows[1]), a2 = _mm_loadu_ps (rows[2]), a3 = _mm_loadu_ps (rows[3]);
-    __m128 b0 = _mm_loadu_ps (rows[4]), b1 = _mm_loadu_ps (rows[5]), b2 = _mm_loadu_ps (rows[6]), b3 = _mm_loadu_ps (rows[7]);
-    _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-    _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
-    out[0] = Avx8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (a0), b0, 1));
-    out[1] = Avx8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (a1), b1, 1));
-    out[2] = Avx8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (a2), b2, 1));
-    out[3] = Avx8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (a3), b3, 1));
+    const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+    r[0] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+    r[1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    r[2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+    r[3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
 }
 
 // An 8 x 8 transpose: lane j of out[k] holds lane k of in[j]. Three passes of shuffles.
-ZEM_LADDER_INLINE void transposeEight (const __m256* r, __m256* out) noexcept
+ZEM_LADDER_INLINE void transposeEight (const __m256 (&r)[8], __m256 (&out)[8]) noexcept
 {
     // Pairs of rows interleaved, then fours: s[k] holds columns k and k + 4 of four rows.
     __m256 s[8];
@@ -53,46 +54,15 @@ ZEM_LADDER_INLINE void transposeEight (const __m256* r, __m256* out) noexcept
     }
 }
 
-// Eight floats from each of eight rows: lane j of out[k] holds rows[j][k]. One load per row, where
-// two four-float transposes take two loads per row.
-ZEM_LADDER_INLINE void loadEightByEight (const float* const* rows, Avx8* out) noexcept
+// Whether two sets of rows hold the same bits, row for row: one test of all their differences.
+template <std::size_t kRows>
+ZEM_LADDER_INLINE bool sameBits (const __m256 (&a)[kRows], const __m256 (&b)[kRows]) noexcept
 {
-    __m256 r[8], t[8];
-    for (int j = 0; j < 8; ++j)
-        r[j] = _mm256_loadu_ps (rows[j]);
-    transposeEight (r, t);
-    for (int k = 0; k < 8; ++k)
-        out[k] = Avx8 (t[k]);
-}
-
-// The way back: rows[j][k] = lane j of in[k].
-ZEM_LADDER_INLINE void storeEightByEight (const Avx8* in, float* const* rows) noexcept
-{
-    __m256 r[8], t[8];
-    for (int k = 0; k < 8; ++k)
-        r[k] = in[k].v;
-    transposeEight (r, t);
-    for (int j = 0; j < 8; ++j)
-        _mm256_storeu_ps (rows[j], t[j]);
-}
-
-// The way back: rows[j][k] = lane j of in[k].
-ZEM_LADDER_INLINE void storeRows (const Avx8* in, float* const* rows) noexcept
-{
-    __m128 a0 = _mm256_castps256_ps128 (in[0].v), a1 = _mm256_castps256_ps128 (in[1].v), a2 = _mm256_castps256_ps128 (in[2].v),
-           a3 = _mm256_castps256_ps128 (in[3].v);
-    __m128 b0 = _mm256_extractf128_ps (in[0].v, 1), b1 = _mm256_extractf128_ps (in[1].v, 1), b2 = _mm256_extractf128_ps (in[2].v, 1),
-           b3 = _mm256_extractf128_ps (in[3].v, 1);
-    _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-    _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
-    _mm_storeu_ps (rows[0], a0);
-    _mm_storeu_ps (rows[1], a1);
-    _mm_storeu_ps (rows[2], a2);
-    _mm_storeu_ps (rows[3], a3);
-    _mm_storeu_ps (rows[4], b0);
-    _mm_storeu_ps (rows[5], b1);
-    _mm_storeu_ps (rows[6], b2);
-    _mm_storeu_ps (rows[7], b3);
+    __m256 differences = _mm256_xor_ps (a[0], b[0]);
+    for (std::size_t j = 1; j < kRows; ++j)
+        differences = _mm256_or_ps (differences, _mm256_xor_ps (a[j], b[j]));
+    const __m256i bits = _mm256_castps_si256 (differences);
+    return _mm256_testz_si256 (bits, bits) != 0;
 }
 
 // Four floats in the lower half of an AVX register, in AVX encoding: the primitives of LaneMath.h
@@ -139,52 +109,130 @@ inline Avx4 mulAddScaleInDouble (Avx4 x, double a, Avx4 y, double b) noexcept
         _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (x.v), _mm256_mul_pd (_mm256_set1_pd (a), _mm256_cvtps_pd (y.v))), _mm256_set1_pd (b))));
 }
 
-// Four floats from each of four rows: lane j of out[k] holds rows[j][k] (offset floats in).
-ZEM_LADDER_INLINE void loadFourRows (const float* const* rows, int offset, Avx4* out) noexcept
+
+// A filter's coefficient inputs as one row. Loaded in halves: the voice has just stored them so,
+// and a load of both at once would wait until those stores reach the cache.
+ZEM_LADDER_INLINE __m256 loadInputRow (const float* row) noexcept
 {
-    __m128 r0 = _mm_loadu_ps (rows[0] + offset), r1 = _mm_loadu_ps (rows[1] + offset), r2 = _mm_loadu_ps (rows[2] + offset),
-           r3 = _mm_loadu_ps (rows[3] + offset);
-    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-    out[0] = Avx4 (r0);
-    out[1] = Avx4 (r1);
-    out[2] = Avx4 (r2);
-    out[3] = Avx4 (r3);
+    return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (row)), _mm_loadu_ps (row + 4), 1);
 }
 
-// The way back: rows[j][offset + k] = lane j of in[k].
-ZEM_LADDER_INLINE void storeFourRows (const Avx4* in, float* const* rows, int offset) noexcept
+// The lanes of a group: lane j steps the ladder of filter j. Lanes beyond the group repeat its
+// first filters: they compute exactly what those lanes compute and write the same values back,
+// so they need no rows of their own, and every value is read before any is written. Groups fill
+// more than half their lanes (five to eight filters in eight, two to four in four).
+template <std::size_t kLanes>
+ZEM_LADDER_INLINE std::array<LadderFilter*, kLanes> groupLanes (LadderFilter* const* group, int lanes) noexcept
 {
-    __m128 r0 = in[0].v, r1 = in[1].v, r2 = in[2].v, r3 = in[3].v;
-    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-    _mm_storeu_ps (rows[0] + offset, r0);
-    _mm_storeu_ps (rows[1] + offset, r1);
-    _mm_storeu_ps (rows[2] + offset, r2);
-    _mm_storeu_ps (rows[3] + offset, r3);
+    constexpr int kLeast = kLanes == 8 ? 5 : 2;
+    std::array<LadderFilter*, kLanes> f;
+    for (int j = 0; j < (int) kLanes; ++j)
+        f[(std::size_t) j] = group[j < kLeast || j < lanes ? j : j - lanes];
+    return f;
 }
 
-// One float from each row, lane j from rows[j], built in registers: a vector load of values just
-// stored one by one would wait for the stores.
-ZEM_LADDER_INLINE __m128 gatherFour (float* const* rows) noexcept { return _mm_setr_ps (*rows[0], *rows[1], *rows[2], *rows[3]); }
-
-ZEM_LADDER_INLINE __m256 gatherEight (float* const* rows) noexcept
+// Four floats of each of eight filters (row (filter) points at them): lane j of out[k] holds
+// row (filter j)[k]. Filters j and j + 4 share a register, one in each half.
+template <typename Row>
+ZEM_LADDER_INLINE void loadFours (const std::array<LadderFilter*, 8>& f, Row row, __m256 (&r)[4]) noexcept
 {
-    return _mm256_setr_ps (*rows[0], *rows[1], *rows[2], *rows[3], *rows[4], *rows[5], *rows[6], *rows[7]);
+    for (std::size_t j = 0; j < 4; ++j)
+        r[j] = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (row (f[j]))), _mm_loadu_ps (row (f[j + 4])), 1);
+    transposeHalves (r);
 }
 
-ZEM_LADDER_INLINE void scatterFour (__m128 x, float* const* rows) noexcept
+// The way back: row (filter j)[k] = lane j of r[k].
+template <typename Row>
+ZEM_LADDER_INLINE void storeFours (__m256 (&&r)[4], const std::array<LadderFilter*, 8>& f, Row row) noexcept
 {
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, x);
-    for (int j = 0; j < 4; ++j)
-        *rows[j] = lanes[j];
+    transposeHalves (r);
+    for (std::size_t j = 0; j < 4; ++j)
+    {
+        _mm_storeu_ps (row (f[j]), _mm256_castps256_ps128 (r[j]));
+        _mm_storeu_ps (row (f[j + 4]), _mm256_extractf128_ps (r[j], 1));
+    }
 }
 
-ZEM_LADDER_INLINE void scatterEight (__m256 x, float* const* rows) noexcept
+// Two floats of each filter from lanes: row (filter j)[0..1] = lane j of a and b.
+template <typename Row>
+ZEM_LADDER_INLINE void storeTwos (__m256 a, __m256 b, const std::array<LadderFilter*, 8>& f, Row row) noexcept
+{
+    const __m256 low = _mm256_unpacklo_ps (a, b), high = _mm256_unpackhi_ps (a, b);
+    const __m128 pairs[4] { _mm256_castps256_ps128 (low), _mm256_castps256_ps128 (high), _mm256_extractf128_ps (low, 1), _mm256_extractf128_ps (high, 1) };
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        _mm_storel_pi (reinterpret_cast<__m64*> (row (f[2 * i])), pairs[i]);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (row (f[2 * i + 1])), pairs[i]);
+    }
+}
+
+// One float of each filter, lane j from filter j, built in registers: a vector load of values
+// just stored one by one would wait for the stores.
+template <typename Value>
+ZEM_LADDER_INLINE __m256 gatherEight (const std::array<LadderFilter*, 8>& f, Value value) noexcept
+{
+    return _mm256_setr_ps (*value (f[0]), *value (f[1]), *value (f[2]), *value (f[3]), *value (f[4]), *value (f[5]), *value (f[6]), *value (f[7]));
+}
+
+template <typename Value>
+ZEM_LADDER_INLINE void scatterEight (__m256 x, const std::array<LadderFilter*, 8>& f, Value value) noexcept
 {
     alignas (32) float lanes[8];
     _mm256_store_ps (lanes, x);
-    for (int j = 0; j < 8; ++j)
-        *rows[j] = lanes[j];
+    for (std::size_t j = 0; j < 8; ++j)
+        *value (f[j]) = lanes[j];
+}
+
+// The same for four filters in four lanes.
+template <typename Row>
+ZEM_LADDER_INLINE void loadFours (const std::array<LadderFilter*, 4>& f, Row row, __m128 (&r)[4]) noexcept
+{
+    for (std::size_t j = 0; j < 4; ++j)
+        r[j] = _mm_loadu_ps (row (f[j]));
+    _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+}
+
+template <typename Row>
+ZEM_LADDER_INLINE void storeFours (__m128 (&&r)[4], const std::array<LadderFilter*, 4>& f, Row row) noexcept
+{
+    _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+    for (std::size_t j = 0; j < 4; ++j)
+        _mm_storeu_ps (row (f[j]), r[j]);
+}
+
+template <typename Row>
+ZEM_LADDER_INLINE void storeTwos (__m128 a, __m128 b, const std::array<LadderFilter*, 4>& f, Row row) noexcept
+{
+    const __m128 low = _mm_unpacklo_ps (a, b), high = _mm_unpackhi_ps (a, b);
+    _mm_storel_pi (reinterpret_cast<__m64*> (row (f[0])), low);
+    _mm_storeh_pi (reinterpret_cast<__m64*> (row (f[1])), low);
+    _mm_storel_pi (reinterpret_cast<__m64*> (row (f[2])), high);
+    _mm_storeh_pi (reinterpret_cast<__m64*> (row (f[3])), high);
+}
+
+template <typename Value>
+ZEM_LADDER_INLINE __m128 gatherFour (const std::array<LadderFilter*, 4>& f, Value value) noexcept
+{
+    return _mm_setr_ps (*value (f[0]), *value (f[1]), *value (f[2]), *value (f[3]));
+}
+
+template <typename Value>
+ZEM_LADDER_INLINE void scatterFour (__m128 x, const std::array<LadderFilter*, 4>& f, Value value) noexcept
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, x);
+    for (std::size_t j = 0; j < 4; ++j)
+        *value (f[j]) = lanes[j];
+}
+
+// Bit j set where twoPole (filter j) is true: where it keeps the two-pole output.
+template <std::size_t kLanes, typename TwoPole>
+ZEM_LADDER_INLINE int twoPoleBits (const std::array<LadderFilter*, kLanes>& f, TwoPole twoPole) noexcept
+{
+    int bits = 0;
+    for (std::size_t j = 0; j < kLanes; ++j)
+        bits |= (int) twoPole (f[j]) << j;
+    return bits;
 }
 
 // All-ones lanes where bit j of bits is set.
@@ -202,137 +250,224 @@ ZEM_LADDER_INLINE __m256 laneMaskEight (int bits) noexcept
     return _mm256_cmp_ps (_mm256_cvtepi32_ps (_mm256_castps_si256 (set)), _mm256_cvtepi32_ps (_mm256_castps_si256 (bit)), _CMP_EQ_OQ);
 }
 
-// The coefficients of the lanes, in the order of LadderRows::coefficientRows (two spare zeros).
-template <typename V>
-ZEM_LADDER_INLINE void coefficientsOf (const V (&in)[8], std::array<V, 8>& k) noexcept
+// The coefficients of a group's lanes, in the order of the caches' values: gain, feedback, first
+// and other loop factor, input gain, cutoff. Plain registers, which need no clearing when made.
+struct EightCoefficients
+{
+    __m256 values[6];
+    __m256& operator[] (std::size_t i) noexcept { return values[i]; }
+    const __m256& operator[] (std::size_t i) const noexcept { return values[i]; }
+};
+
+struct FourCoefficients
+{
+    __m128 values[6];
+    __m128& operator[] (std::size_t i) noexcept { return values[i]; }
+    const __m128& operator[] (std::size_t i) const noexcept { return values[i]; }
+};
+
+// The coefficients of the lanes (see LadderCoefficients.h) from their inputs.
+template <typename V, typename Coefficients>
+ZEM_LADDER_INLINE void coefficientsOf (const V (&in)[8], Coefficients& k) noexcept
 {
     const auto c = ladder::ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
-    k[0] = c.gain;
-    k[1] = c.feedback;
-    k[2] = c.firstLoopFactor;
-    k[3] = c.otherLoopFactor;
-    k[4] = c.inputGain;
-    k[5] = c.cutoffHz;
-    k[6] = V (0.0f);
-    k[7] = V (0.0f);
+    k[0] = c.gain.v;
+    k[1] = c.feedback.v;
+    k[2] = c.firstLoopFactor.v;
+    k[3] = c.otherLoopFactor.v;
+    k[4] = c.inputGain.v;
+    k[5] = c.cutoffHz.v;
+}
+
+// The coefficients of eight lanes from their rows of inputs (lane j's eight inputs in rows[j]).
+ZEM_LADDER_INLINE void eightCoefficientsOfRows (const __m256 (&rows)[8], EightCoefficients& k) noexcept
+{
+    __m256 t[8];
+    transposeEight (rows, t);
+    const Avx8 in[8] { Avx8 (t[0]), Avx8 (t[1]), Avx8 (t[2]), Avx8 (t[3]), Avx8 (t[4]), Avx8 (t[5]), Avx8 (t[6]), Avx8 (t[7]) };
+    coefficientsOf (in, k);
+}
+
+// The same for four lanes: the rows' halves turned together, the first four inputs in the lower
+// halves and the others in the upper.
+ZEM_LADDER_INLINE void fourCoefficientsOfRows (const __m256 (&rows)[4], FourCoefficients& k) noexcept
+{
+    __m256 t[4] { rows[0], rows[1], rows[2], rows[3] };
+    transposeHalves (t);
+    const Avx4 in[8] { Avx4 (_mm256_castps256_ps128 (t[0])),    Avx4 (_mm256_castps256_ps128 (t[1])),    Avx4 (_mm256_castps256_ps128 (t[2])),
+                       Avx4 (_mm256_castps256_ps128 (t[3])),    Avx4 (_mm256_extractf128_ps (t[0], 1)), Avx4 (_mm256_extractf128_ps (t[1], 1)),
+                       Avx4 (_mm256_extractf128_ps (t[2], 1)), Avx4 (_mm256_extractf128_ps (t[3], 1)) };
+    coefficientsOf (in, k);
 }
 
 // The four steps of one sample, each lane a ladder, given its coefficients k (as coefficientsOf).
-template <typename V, typename Select>
-ZEM_LADDER_INLINE void stepSample (ladder::State<V>& state, const V (&up)[4], const std::array<V, 8>& k, Select keepTwoPole, V (&kept)[4]) noexcept
+template <typename V, typename Coefficients, typename Select>
+ZEM_LADDER_INLINE void stepSample (ladder::State<V>& state, const V (&up)[4], const Coefficients& k, Select keepTwoPole, V (&kept)[4]) noexcept
 {
     for (int i = 0; i < 4; ++i)
     {
-        const auto out = ladder::step (state, up[i] * k[4], k[0], k[1], i == 0 ? k[2] : k[3]);
+        const auto out = ladder::step (state, up[i] * V (k[4]), V (k[0]), V (k[1]), V (i == 0 ? k[2] : k[3]));
         kept[i] = keepTwoPole (out.twoPole, out.fourPole);
     }
 }
 
-// The coefficients of eight lanes from their input rows, into the caches' rows and returned. Not
-// inlined: the group step then finds them in memory, as operands, and keeps its registers for the
-// steps; everything it calls is, so that its own values stay in registers. Returned rather than
-// filled in, as an array handed to a function that is not inlined would be cleared first.
-__attribute__ ((noinline, flatten)) std::array<Avx8, 8> eightCoefficientsIntoRows (const float* const* inputRows, float* const* coefficientRows) noexcept
+// The coefficients of a group's lanes: from the caches when every lane's inputs are what its cache
+// holds, else worked out in lanes, and then the caches hold them. Not inlined: the group step then
+// finds them in memory, as operands, and keeps its registers for the steps; everything it calls
+// is, so that its own values stay in registers. Returned rather than filled in, as an array handed
+// to a function that is not inlined would be cleared first. Inputs, CacheInputs, Values: where a
+// filter keeps the three rows.
+template <typename Inputs, typename CacheInputs, typename Values>
+__attribute__ ((noinline, flatten)) EightCoefficients eightCoefficients (LadderFilter* const* group, int lanes, Inputs inputs, CacheInputs cacheInputs,
+                                                                       Values values) noexcept
 {
-    Avx8 in[8];
-    loadEightByEight (inputRows, in);
-    std::array<Avx8, 8> k;
-    coefficientsOf (in, k);
-    storeEightByEight (k.data(), coefficientRows);
+    // The filters' addresses from the group as runLadders has them, into registers: an array of
+    // them handed over in memory would be copied in vectors, and its loads would wait for those stores.
+    const auto f = groupLanes<8> (group, lanes);
+    __m256 rows[8], held[8];
+    for (std::size_t j = 0; j < 8; ++j)
+    {
+        rows[j] = loadInputRow (inputs (f[j]));
+        held[j] = _mm256_loadu_ps (cacheInputs (f[j]));
+    }
+    // One array returned from both paths, filled in place: copies of it go through the stack.
+    EightCoefficients k;
+    if (sameBits (rows, held))
+    {
+        __m256 low[4], high[4];
+        loadFours (f, values, low);
+        loadFours (f, [values] (LadderFilter* x) { return values (x) + 4; }, high);
+        for (std::size_t i = 0; i < 4; ++i)
+            k[i] = low[i];
+        k[4] = high[0];
+        k[5] = high[1];
+        return k;
+    }
+    eightCoefficientsOfRows (rows, k);
+    storeFours ({ k[0], k[1], k[2], k[3] }, f, values);
+    storeTwos (k[4], k[5], f, [values] (LadderFilter* x) { return values (x) + 4; });
+    for (std::size_t j = 0; j < 8; ++j)
+        _mm256_storeu_ps (cacheInputs (f[j]), rows[j]);
     return k;
 }
 
-ZEM_LADDER_INLINE std::array<Avx8, 8> cachedEightCoefficients (float* const* coefficientRows) noexcept
+// The same for four lanes, where the caches are written after the steps (see runFourLaddersAvx):
+// holds tells whether they hold the inputs already.
+template <typename Inputs, typename CacheInputs, typename Values>
+__attribute__ ((noinline, flatten)) FourCoefficients fourCoefficients (LadderFilter* const* group, int lanes, Inputs inputs, CacheInputs cacheInputs,
+                                                                      Values values, bool& holds) noexcept
 {
-    std::array<Avx8, 8> k;
-    loadEightByEight (coefficientRows, k.data());
-    return k;
-}
-
-// The same for four lanes, where the caches' rows are written after the steps.
-__attribute__ ((noinline, flatten)) std::array<Avx4, 8> fourCoefficients (const float* const* inputRows) noexcept
-{
-    Avx4 in[8];
-    loadFourRows (inputRows, 0, in);
-    loadFourRows (inputRows, 4, in + 4);
-    std::array<Avx4, 8> k;
-    coefficientsOf (in, k);
-    return k;
-}
-
-ZEM_LADDER_INLINE std::array<Avx4, 8> cachedFourCoefficients (float* const* coefficientRows) noexcept
-{
-    std::array<Avx4, 8> k;
-    loadFourRows (coefficientRows, 0, k.data());
-    loadFourRows (coefficientRows, 4, k.data() + 4);
+    const auto f = groupLanes<4> (group, lanes);
+    __m256 rows[4], held[4];
+    for (std::size_t j = 0; j < 4; ++j)
+    {
+        rows[j] = loadInputRow (inputs (f[j]));
+        held[j] = _mm256_loadu_ps (cacheInputs (f[j]));
+    }
+    FourCoefficients k;
+    holds = sameBits (rows, held);
+    if (! holds)
+    {
+        fourCoefficientsOfRows (rows, k);
+        return k;
+    }
+    __m128 low[4], high[4];
+    loadFours (f, values, low);
+    loadFours (f, [values] (LadderFilter* x) { return values (x) + 4; }, high);
+    for (std::size_t i = 0; i < 4; ++i)
+        k[i] = low[i];
+    k[4] = high[0];
+    k[5] = high[1];
     return k;
 }
 } // namespace
 
-void ladder::runFourLaddersAvx (const LadderRows& ladders) noexcept
+void LadderFilter::runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept
 {
-    State<Avx4> state;
-    loadFourRows (ladders.stageRows, 0, state.stage.data());
-    state.previousInput = Avx4 (gatherFour (ladders.previousInputs));
-    Avx4 up[4];
-    loadFourRows (ladders.upsampledRows, 0, up);
+    const auto f = groupLanes<4> (group, lanes);
+    const auto stages = [] (LadderFilter* x) { return x->core.state.stage.data(); };
+    const auto previousInput = [] (LadderFilter* x) { return &x->core.state.previousInput; };
+    const auto inputs = [] (LadderFilter* x) { return x->pending.coefficientInputs.data(); };
+    const auto cacheInputs = [] (LadderFilter* x) { return x->cache.inputs.data(); };
+    const auto values = [] (LadderFilter* x) { return x->cache.values.data(); };
 
-    const std::array<Avx4, 8> k = ladders.cached ? cachedFourCoefficients (ladders.coefficientRows) : fourCoefficients (ladders.inputRows);
+    // The coefficients first: nothing else is live across the call.
+    bool held = false;
+    const FourCoefficients k = fourCoefficients (group, lanes, inputs, cacheInputs, values, held);
 
-    const __m128 twoPoleLanes = laneMaskFour (ladders.twoPoleLanes);
+    __m128 rows[4];
+    ladder::State<Avx4> state;
+    loadFours (f, stages, rows);
+    state.stage = { Avx4 (rows[0]), Avx4 (rows[1]), Avx4 (rows[2]), Avx4 (rows[3]) };
+    state.previousInput = Avx4 (gatherFour (f, previousInput));
+    loadFours (f, [] (LadderFilter* x) { return x->pending.upsampled.data(); }, rows);
+    const Avx4 up[4] { Avx4 (rows[0]), Avx4 (rows[1]), Avx4 (rows[2]), Avx4 (rows[3]) };
+    const __m128 twoPoleMask = laneMaskFour (twoPoleBits (f, [] (LadderFilter* x) { return x->pending.twelveDb; }));
+
     Avx4 kept[4];
-    stepSample (state, up, k, [twoPoleLanes] (Avx4 twoPole, Avx4 fourPole) { return Avx4 (_mm_blendv_ps (fourPole.v, twoPole.v, twoPoleLanes)); },
-                kept);
+    stepSample (state, up, k, [twoPoleMask] (Avx4 twoPole, Avx4 fourPole) { return Avx4 (_mm_blendv_ps (fourPole.v, twoPole.v, twoPoleMask)); }, kept);
 
-    if (! ladders.cached)
+    // The caches after the steps: their stores then do not hold up the steps' loads.
+    if (! held)
     {
-        storeFourRows (k.data(), ladders.coefficientRows, 0);
-        storeFourRows (k.data() + 4, ladders.coefficientRows, 4);
+        storeFours ({ k[0], k[1], k[2], k[3] }, f, values);
+        storeTwos (k[4], k[5], f, [values] (LadderFilter* x) { return values (x) + 4; });
+        for (std::size_t j = 0; j < 4; ++j)
+            _mm256_storeu_ps (cacheInputs (f[j]), loadInputRow (inputs (f[j])));
     }
-    storeFourRows (state.stage.data(), ladders.stageRows, 0);
-    storeFourRows (kept, ladders.outputRows, 0);
-    scatterFour (state.previousInput.v, ladders.previousInputs);
+    storeFours ({ state.stage[0].v, state.stage[1].v, state.stage[2].v, state.stage[3].v }, f, stages);
+    storeFours ({ kept[0].v, kept[1].v, kept[2].v, kept[3].v }, f, [] (LadderFilter* x) { return x->kept.data(); });
+    scatterFour (state.previousInput.v, f, previousInput);
 }
 
-void ladder::runEightLaddersAvx (const LadderRows& ladders) noexcept
+void LadderFilter::runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept
 {
-    State<Avx8> state;
-    loadRows (ladders.stageRows, state.stage.data());
-    state.previousInput = Avx8 (gatherEight (ladders.previousInputs));
-    Avx8 up[4];
-    loadRows (ladders.upsampledRows, up);
+    const auto f = groupLanes<8> (group, lanes);
+    const auto stages = [] (LadderFilter* x) { return x->core.state.stage.data(); };
+    const auto previousInput = [] (LadderFilter* x) { return &x->core.state.previousInput; };
 
-    const std::array<Avx8, 8> k = ladders.cached ? cachedEightCoefficients (ladders.coefficientRows)
-                                                 : eightCoefficientsIntoRows (ladders.inputRows, ladders.coefficientRows);
+    // The coefficients first: nothing else is live across the call.
+    const EightCoefficients k = eightCoefficients (
+        group, lanes, [] (LadderFilter* x) { return x->pending.coefficientInputs.data(); }, [] (LadderFilter* x) { return x->cache.inputs.data(); },
+        [] (LadderFilter* x) { return x->cache.values.data(); });
 
-    const __m256 twoPoleLanes = laneMaskEight (ladders.twoPoleLanes);
+    __m256 rows[4];
+    ladder::State<Avx8> state;
+    loadFours (f, stages, rows);
+    state.stage = { Avx8 (rows[0]), Avx8 (rows[1]), Avx8 (rows[2]), Avx8 (rows[3]) };
+    state.previousInput = Avx8 (gatherEight (f, previousInput));
+    loadFours (f, [] (LadderFilter* x) { return x->pending.upsampled.data(); }, rows);
+    const Avx8 up[4] { Avx8 (rows[0]), Avx8 (rows[1]), Avx8 (rows[2]), Avx8 (rows[3]) };
+    const Avx8 twoPoleMask (laneMaskEight (twoPoleBits (f, [] (LadderFilter* x) { return x->pending.twelveDb; })));
+
     Avx8 kept[4];
-    stepSample (state, up, k, [twoPoleLanes] (Avx8 twoPole, Avx8 fourPole) { return select (Avx8 (twoPoleLanes), twoPole, fourPole); }, kept);
+    stepSample (state, up, k, [twoPoleMask] (Avx8 twoPole, Avx8 fourPole) { return select (twoPoleMask, twoPole, fourPole); }, kept);
 
-    storeRows (state.stage.data(), ladders.stageRows);
-    storeRows (kept, ladders.outputRows);
-    scatterEight (state.previousInput.v, ladders.previousInputs);
+    storeFours ({ state.stage[0].v, state.stage[1].v, state.stage[2].v, state.stage[3].v }, f, stages);
+    storeFours ({ kept[0].v, kept[1].v, kept[2].v, kept[3].v }, f, [] (LadderFilter* x) { return x->kept.data(); });
+    scatterEight (state.previousInput.v, f, previousInput);
 }
 
 void ladder::eightCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept
 {
-    Avx8 in[8];
-    std::array<Avx8, 8> k;
-    loadEightByEight (inputRows, in);
-    coefficientsOf (in, k);
+    __m256 rows[8];
+    for (std::size_t j = 0; j < 8; ++j)
+        rows[j] = _mm256_loadu_ps (inputRows[j]);
+    EightCoefficients k;
+    eightCoefficientsOfRows (rows, k);
     for (std::size_t i = 0; i < 6; ++i)
-        k[i].store (outputs[i]);
+        _mm256_storeu_ps (outputs[i], k[i]);
 }
 
 void ladder::fourCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept
 {
-    Avx4 in[8];
-    std::array<Avx4, 8> k;
-    loadFourRows (inputRows, 0, in);
-    loadFourRows (inputRows, 4, in + 4);
-    coefficientsOf (in, k);
+    __m256 rows[4];
+    for (std::size_t j = 0; j < 4; ++j)
+        rows[j] = _mm256_loadu_ps (inputRows[j]);
+    FourCoefficients k;
+    fourCoefficientsOfRows (rows, k);
     for (std::size_t i = 0; i < 6; ++i)
-        _mm_storeu_ps (outputs[i], k[i].v);
+        _mm_storeu_ps (outputs[i], k[i]);
 }
 
 #else

@@ -340,7 +340,8 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
     // back when they run alone: whichever way the group changes from sample to sample (one, two, odd
     // and even counts, a lone filter through runLadders or runLadder), each must give what its own
     // process() gives, non-finite input included. With AVX, three to five resample four in a vector
-    // (three with a lane pair to spare); without, two at a time.
+    // (three with a lane pair to spare); without, two at a time. Groups of every size up to twelve
+    // fill the ladders' eight lanes and four lanes to every degree, with the two slopes mixed.
     const auto bitsOf = [] (float x)
     {
         std::uint32_t bits;
@@ -351,14 +352,17 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
     {
         const bool avxUsed = LadderFilter::useAvxLanes (avx);
         SCOPED_TRACE (avxUsed ? "AVX" : "SSE");
-        constexpr int kFilters = 5;
+        constexpr int kFilters = 12;
         std::vector<LadderFilter> together (kFilters), alone (kFilters);
         FilterSettings settings;
         settings.resonance = 0.7f;
         settings.fmIntensity = 0.4f;
         settings.keyboardTracking = 0.5f;
         // Which filters run, changing every 9 samples: each bit one filter.
-        const unsigned kGroups[] { 0b00001, 0b00011, 0b00001, 0b11111, 0b00100, 0b10110, 0b00000, 0b01111, 0b11011, 0b00010, 0b11111, 0b00111 };
+        const unsigned kGroups[] { 0b00001,       0b00011,       0b00001,      0b11111,       0b00100,       0b10110,      0b00000,
+                                   0b01111,       0b11011,       0b00010,      0b11111,       0b00111,       0b111111,     0b1111111,
+                                   0b11111111,    0b111111111,   0b1111111111, 0b11111111111, 0b111111111111, 0b101101101101, 0b110110110110,
+                                   0b011111111110, 0b100000000001, 0b111111000000 };
         for (int n = 0; n < 9 * (int) std::size (kGroups) * 4; ++n)
         {
             const unsigned group = kGroups[(size_t) (n / 9) % std::size (kGroups)];
@@ -378,6 +382,7 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
                 const bool settled = pass % 2 == 1 && (pass % 4 == 1 || i < 3);
                 const float cutoff = 0.3f + 0.1f * (float) i + (settled ? 0.0f : 0.05f * std::sin (0.01f * (float) n));
                 const float fmSource = settled ? 0.0f : 0.5f * std::cos (0.03f * (float) n);
+                settings.twelveDb = i % 3 == 1;
                 together[(size_t) i].prepareSample (x, cutoff, 48.0f + (float) i, fmSource, settings);
                 running[count++] = &together[(size_t) i];
                 alone[(size_t) i].process (x, cutoff, 48.0f + (float) i, fmSource, settings);
@@ -390,7 +395,9 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
             {
                 if ((group & (1u << i)) != 0)
                 {
-                    ASSERT_EQ (bitsOf (running[k++]->finishSample()), bitsOf (alone[(size_t) i].finishSample())) << "filter " << i << ", sample " << n;
+                    // The cutoff read-out too: the groups keep it with the coefficients.
+                    ASSERT_EQ (bitsOf (running[k]->finishSample()), bitsOf (alone[(size_t) i].finishSample())) << "filter " << i << ", sample " << n;
+                    ASSERT_EQ (bitsOf (running[k++]->getCutoffHz()), bitsOf (alone[(size_t) i].getCutoffHz())) << "filter " << i << ", sample " << n;
                 }
             }
         }
