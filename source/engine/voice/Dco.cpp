@@ -214,6 +214,19 @@ void Dco::stepInSseLanes (DcoLaneRows& r, const float* pitchSemitones, const flo
 void Dco::processLanes (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
                         const DcoSettings& settings) noexcept
 {
+#if defined(ZEM_LADDER_AVX)
+    // The usual case first, with nothing to keep across the call: one group of up to eight, in AVX
+    // lanes, which holds its state in its rows from the last sample.
+    if (count > 0 && count <= DcoLaneRows::kLanes && cpuLanes::avxInUse()
+        && dcoLanesAvx::step (oscillators[0]->link.own, oscillators, count, pitchSemitones, envelopes, samples, settings))
+        return;
+#endif
+    processGroups (oscillators, count, pitchSemitones, envelopes, samples, settings);
+}
+
+void Dco::processGroups (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
+                         const DcoSettings& settings) noexcept
+{
     for (int offset = 0; offset < count; offset += DcoLaneRows::kLanes)
     {
         Dco* const* group = oscillators + offset;

@@ -57,7 +57,7 @@ struct DcoLaneRows
     // The frequencies (kept: the oscillators' latest), and in a sample with a jump in a lane, the
     // values its corrections need and which lanes have which jump.
     alignas (32) float frequency[kLanes], mainThreshold[kLanes], subFrequency[kLanes], subPhase[kLanes], subThreshold[kLanes],
-        sub2Threshold[kLanes];
+        sub2Threshold[kLanes], increment[kLanes];
     int mainWraps, mainFalls, subWraps, subFalls, sub2Falls; // lane i in bit i
 
     // The outputs (kept: the oscillators' latest outputs; the SSE lanes' mix goes through sample).
@@ -161,6 +161,10 @@ private:
                + V (1.2f) * sawOutput * V (settings.sawVolume) + V (0.65f) * subOutput * V (settings.subOscVolume);
     }
 
+    // processLanes group by group, each entering its rows first where it steps in other rows now.
+    static void processGroups (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
+                               const DcoSettings& settings) noexcept;
+
     // The lane step of a group of up to eight in SSE lanes (where the processor has no AVX).
     static void stepInSseLanes (DcoLaneRows& rows, const float* pitchSemitones, const float* envelopes, float* samples,
                                 const DcoSettings& settings) noexcept;
@@ -179,6 +183,11 @@ public:
     template <typename V, typename NextWhite>
     static V stepLanes (DcoLaneRows& rows, V pitch, V envelope, const Dco& first, const DcoSettings& settings, NextWhite&& nextWhite) noexcept;
     static void correctLaneJumps (DcoLaneRows& rows, bool twoSubs) noexcept;
+
+private:
+    template <typename V, typename NextWhite>
+    static V mixLanes (DcoLaneRows& rows, V pulseLevel, V subLevel, V sub2Level, V sawPhase, V increment, const DcoSettings& settings,
+                       NextWhite&& nextWhite) noexcept;
 
 private:
     // The width scale of BlepPulse at this oscillator's rate.

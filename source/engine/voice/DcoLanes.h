@@ -30,15 +30,22 @@ V Dco::stepLanes (DcoLaneRows& r, V pitch, V envelope, const Dco& first, const D
 
     const V frequency = frequencyFor (pitch, V::load (r.jitter), settings.pitchInstabilitySemitones);
     const V inc = first.incrementFor (frequency);
+    const float inverseSampleRate = first.inverseSampleRate; // read once: the stores below could change it, as far as the compiler knows
     const V phase = V::load (r.phase) + inc;
     const V halfPhase = V::load (r.halfPhase) + inc * V (0.5f);
     const V quarterPhase = V::load (r.quarterPhase) + inc * V (0.25f);
 
+    // Which lanes jump go into bits at once (lane i in bit i), and the values the jumps' corrections
+    // need into the rows: both only matter in the few samples with a jump, and kept in vector
+    // registers until then they would crowd out the rest.
     const V mainWraps = lessOrEqual (one, phase);
+    const int mainWrapBits = laneBits (mainWraps);
     const V wrappedPhase = pickLanes (mainWraps, phase - one, phase);
-    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), first.widthScaleFor (frequency));
+    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), BlepPulse::widthScaleFor (frequency, inverseSampleRate));
+    mainThreshold.store (r.mainThreshold);
     V mainLevel = pickLanes (mainWraps, one, V::load (r.pulseLevel));
     const V mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), lessOrEqual (one, mainLevel));
+    const int mainFallBits = laneBits (mainFalls);
     mainLevel = pickLanes (mainFalls, minusOne, mainLevel);
 
     // The sub pulses: one on the half or the quarter phase, or two on the quarter phase.
@@ -46,26 +53,31 @@ V Dco::stepLanes (DcoLaneRows& r, V pitch, V envelope, const Dco& first, const D
     const bool halfSub = mode == SubOscMode::oneOctaveDown;
     const bool twoSubs = mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown;
     const V subFrequency = frequency * V (halfSub ? 0.5f : 0.25f);
+    subFrequency.store (r.subFrequency);
     const V subRawPhase = halfSub ? halfPhase : quarterPhase;
     const V subWraps = lessOrEqual (one, subRawPhase);
+    const int subWrapBits = laneBits (subWraps);
     const V subPhase = pickLanes (subWraps, subRawPhase - one, subRawPhase);
-    const V subScale = first.widthScaleFor (subFrequency);
+    subPhase.store (r.subPhase);
+    const V subScale = BlepPulse::widthScaleFor (subFrequency, inverseSampleRate);
     const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? 0.250070006f : (halfSub ? 0.500100017f : 0.500069976f)), subScale);
+    subThreshold.store (r.subThreshold);
     V subLevel = pickLanes (subWraps, one, V::load (r.subLevel));
     const V subFalls = both (lessOrEqual (subThreshold, subPhase), lessOrEqual (one, subLevel));
+    const int subFallBits = laneBits (subFalls);
     subLevel = pickLanes (subFalls, minusOne, subLevel);
 
-    // Any jump in a lane: the masks or'ed together (a choice by a mask of itself or another mask).
-    V anyJump = pickLanes (mainWraps, mainWraps, pickLanes (mainFalls, mainFalls, pickLanes (subWraps, subWraps, subFalls)));
-    V sub2Level = V::load (r.sub2Level), sub2Threshold, sub2Falls;
+    V sub2Level = V::load (r.sub2Level);
+    int sub2FallBits = 0;
     if (twoSubs)
     {
-        sub2Threshold = BlepPulse::thresholdFor (V (0.750699997f), subScale);
+        const V sub2Threshold = BlepPulse::thresholdFor (V (0.750699997f), subScale);
+        sub2Threshold.store (r.sub2Threshold);
         sub2Level = pickLanes (subWraps, one, sub2Level);
-        sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));
+        const V sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));
+        sub2FallBits = laneBits (sub2Falls);
         sub2Level = pickLanes (sub2Falls, minusOne, sub2Level);
         sub2Level.store (r.sub2Level);
-        anyJump = pickLanes (sub2Falls, sub2Falls, anyJump);
     }
 
     frequency.store (r.frequency);
@@ -75,24 +87,30 @@ V Dco::stepLanes (DcoLaneRows& r, V pitch, V envelope, const Dco& first, const D
     mainLevel.store (r.pulseLevel);
     subLevel.store (r.subLevel);
 
-    if ((laneBits (anyJump) & ((1 << r.count) - 1)) != 0)
+    // In a sample with a jump the values the mix needs come back from the rows after the
+    // corrections: held in registers across the call, they would pass through the stack in every
+    // sample (no vector register survives a call).
+    if (((mainWrapBits | mainFallBits | subWrapBits | subFallBits | sub2FallBits) & ((1 << r.count) - 1)) != 0)
     {
-        mainThreshold.store (r.mainThreshold);
-        subFrequency.store (r.subFrequency);
-        subPhase.store (r.subPhase);
-        subThreshold.store (r.subThreshold);
-        r.mainWraps = laneBits (mainWraps);
-        r.mainFalls = laneBits (mainFalls);
-        r.subWraps = laneBits (subWraps);
-        r.subFalls = laneBits (subFalls);
-        r.sub2Falls = 0;
-        if (twoSubs)
-        {
-            sub2Threshold.store (r.sub2Threshold);
-            r.sub2Falls = laneBits (sub2Falls);
-        }
+        inc.store (r.increment);
+        r.mainWraps = mainWrapBits;
+        r.mainFalls = mainFallBits;
+        r.subWraps = subWrapBits;
+        r.subFalls = subFallBits;
+        r.sub2Falls = sub2FallBits;
         correctLaneJumps (r, twoSubs);
+        return mixLanes (r, V::load (r.pulseLevel), V::load (r.subLevel), V::load (r.sub2Level), V::load (r.phase), V::load (r.increment), settings,
+                         nextWhite);
     }
+    return mixLanes (r, mainLevel, subLevel, sub2Level, wrappedPhase, inc, settings, nextWhite);
+}
+
+// The rest of the lane step, once the jumps' corrections are in the rings: the outputs and the mix.
+template <typename V, typename NextWhite>
+inline V Dco::mixLanes (DcoLaneRows& r, V mainLevel, V subLevel, V sub2Level, V sawPhase, V inc, const DcoSettings& settings,
+                        NextWhite&& nextWhite) noexcept
+{
+    const bool twoSubs = settings.subOscMode != SubOscMode::oneOctaveDown && settings.subOscMode != SubOscMode::twoOctavesDown;
 
     // The rings move on (BlepRing::advance in every lane): the current slot is cleared, the next one
     // holds the corrections due now.
@@ -103,7 +121,7 @@ V Dco::stepLanes (DcoLaneRows& r, V pitch, V envelope, const Dco& first, const D
     zero.store (r.sawRing + current);
     zero.store (r.subRing + current);
     const V pulseOutput = BlepPulse::output (V::load (r.pulseRing + next), mainLevel);
-    const V sawOutputs = sawOutput (V::load (r.sawRing + next), wrappedPhase, inc);
+    const V sawOutputs = sawOutput (V::load (r.sawRing + next), sawPhase, inc);
     V subOutput = BlepPulse::output (V::load (r.subRing + next), subLevel);
     r.ringIndex = (r.ringIndex + 1) & kLast;
     if (twoSubs)
