@@ -33,14 +33,14 @@ Avx8 nextWhite (int32_t* seeds) noexcept
 
 // Whether the rows' members are the group's oscillators, in order: rows hold their members in the
 // first lanes and null pointers after them, as the group's pointers read through the lane mask are.
-// (No std::min here: an inline function built for AVX must not stand in for the baseline one.)
 bool holdsGroup (const DcoLaneRows& rows, Dco* const* group, int lanes) noexcept
 {
-    alignas (32) static const int64_t kWindow[8] { -1, -1, -1, -1, 0, 0, 0, 0 };
-    const auto window = [] (int count) { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (kWindow + 4 - count)); };
+    // Eight 64-bit lanes below lanes set, in two halves.
+    alignas (32) static const int64_t kWindow[16] { -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0 };
+    const int64_t* window = kWindow + 8 - lanes;
     const auto pointers = [] (Dco* const* from) { return reinterpret_cast<const double*> (from); };
-    const __m256d low = _mm256_maskload_pd (pointers (group), window (lanes < 4 ? lanes : 4));
-    const __m256d high = _mm256_maskload_pd (pointers (group + 4), window (lanes > 4 ? lanes - 4 : 0));
+    const __m256d low = _mm256_maskload_pd (pointers (group), _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (window)));
+    const __m256d high = _mm256_maskload_pd (pointers (group + 4), _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (window + 4)));
     const __m256d differences = _mm256_or_pd (_mm256_xor_pd (low, _mm256_load_pd (pointers (rows.members))),
                                               _mm256_xor_pd (high, _mm256_load_pd (pointers (rows.members + 4))));
     return _mm256_testz_si256 (_mm256_castpd_si256 (differences), _mm256_castpd_si256 (differences)) != 0;
