@@ -24,6 +24,9 @@ struct MpeFollower
     /** One sample towards target. */
     void advanceTowards (float target) noexcept
     {
+        // A settled follower (nearly always) takes one comparison instead of two.
+        if (value == target)
+            return;
         if (value < target)
         {
             value += riseStep;

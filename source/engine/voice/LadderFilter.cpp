@@ -30,9 +30,16 @@ void LadderFilter::prepare (float sampleRateHz) noexcept
 {
     sampleRate = sampleRateHz;
     maxCutoffHz = (1.5f * sampleRateHz + 1000.0f) / kOversampling;
+    keepRateInputs();
     keyTrackingSmoother.prepare (sampleRateHz);
     // The cached coefficients were clamped at the old rate's limit.
     cache.forget();
+}
+
+void LadderFilter::keepRateInputs() noexcept
+{
+    pending.coefficientInputs[6] = maxCutoffHz;
+    pending.coefficientInputs[7] = sampleRate;
 }
 
 void LadderFilter::restartAfterRateChange() noexcept
@@ -50,6 +57,7 @@ void LadderFilter::reset() noexcept
 {
     core.reset();
     pending = {};
+    keepRateInputs();
     cache = {};
     kept = {};
     keyTrackingSmoother.reset();

@@ -105,7 +105,7 @@ private:
     // What the ladder steps of one sample need besides the filter's own state, set by prepareSample.
     struct LadderInputs
     {
-        float input = 0.0f;                // the guarded input sample, while its upsampling waits
+        float input = 0.0f;                // the input sample, while its upsampling (which guards it) waits
         std::array<float, 4> upsampled {}; // the oversampled input, in time order
         // What the coefficients are worked out from, in the order of ladderCoefficients: cutoff
         // control, FM, key pitch, key tracking amount, resonance, volume correction (1 when on),
@@ -147,6 +147,7 @@ private:
     };
 
     void upsample() noexcept; // pending.input into pending.upsampled
+    void keepRateInputs() noexcept; // the cutoff limit and the rate into the coefficients' inputs
     // Upsamples the filters that left it to runLadders, two in one vector; marks all as run among others.
     static void upsampleWaiting (LadderFilter* const* filters, int count) noexcept;
     // The same, four filters in one AVX vector (and the downsamplers after the ladders): only where
@@ -218,8 +219,7 @@ inline void LadderFilter::prepareSample (float x, float cutoffControl, float voi
     inputs[3] = settings.keyboardTracking;
     inputs[4] = settings.resonance;
     inputs[5] = (float) settings.volumeCorrection; // 1 when on
-    inputs[6] = maxCutoffHz;
-    inputs[7] = sampleRate;
+    // The cutoff limit and the rate, the last two, change only with the rate: prepare and reset set them.
     pending.twelveDb = settings.twelveDb;
 }
 
