@@ -40,7 +40,7 @@ void Lfo::processSample() noexcept
     output = (double) sign.load (std::memory_order_relaxed) * value;
 
     engineState.setLfoOutputs ((float) output, (float) oscillator.getTriangleValue(), (float) oscillator.getSineValue());
-    engineState.lfoWrapped = oscillator.hasWrapped();
+    engineState.lfoWrapped.storeUnwatched (oscillator.hasWrapped());
 }
 
 void Lfo::trigger() noexcept

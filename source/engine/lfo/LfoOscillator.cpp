@@ -4,12 +4,13 @@
 
 LfoOscillator::LfoOscillator()
 {
+    std::array<float, kTableLength> sineTable {}, triangleTable {}, squareTable {};
     for (int i = 0; i < kTableLength; ++i)
     {
         // The argument is formed in single precision, as the tables always were; the last entry is
         // therefore about 1.75e-7 rather than 0.
         const float angle = (float) i * 0.0245436933f;
-        sine[(size_t) i] = (float) std::sin ((double) angle);
+        sineTable[(size_t) i] = (float) std::sin ((double) angle);
 
         // 0 -> 1 at a quarter -> -1 at three quarters -> 0.
         float tri = 0.0f;
@@ -19,9 +20,21 @@ LfoOscillator::LfoOscillator()
             tri = (float) (128 - i) / 64.0f;
         else if (i < 256)
             tri = (float) (i - 256) / 64.0f;
-        triangle[(size_t) i] = tri;
+        triangleTable[(size_t) i] = tri;
 
-        square[(size_t) i] = (i < 128 || i == 256) ? 1.0f : -1.0f;
+        squareTable[(size_t) i] = (i < 128 || i == 256) ? 1.0f : -1.0f;
+    }
+
+    const auto segment = [] (const std::array<float, kTableLength>& table, int i)
+    {
+        const double here = table[(size_t) i];
+        const double next = table[(size_t) i + 1];
+        return Segment { here, next - here };
+    };
+    for (int i = 0; i < kSegments; ++i)
+    {
+        sineTriangle[(size_t) i] = { segment (sineTable, i), segment (triangleTable, i) };
+        square[(size_t) i] = segment (squareTable, i);
     }
 }
 

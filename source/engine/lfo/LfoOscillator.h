@@ -47,22 +47,31 @@ public:
     bool hasWrapped() const noexcept { return wrapped; }
 
 private:
-    // Linear interpolation in a table at the current index and fraction; inline, as it runs two or
-    // three times every sample.
-    double interpolate (const std::array<float, kTableLength>& table) const noexcept
+    // One table position: the value there and the step to the next position, both worked out
+    // once in double precision from the single-precision tables, so a tick interpolates with one
+    // multiply and one add instead of converting and subtracting two table entries each time. The
+    // step is the same difference the tick would take, so the result is the same to the bit.
+    struct Segment
     {
-        const double here = table[(size_t) index];
-        const double next = table[(size_t) index + 1];
-        return here + (next - here) * fraction;
-    }
+        double start = 0.0, step = 0.0;
 
-    std::array<float, kTableLength> sine {}, triangle {}, square {};
+        double at (double fraction) const noexcept { return start + step * fraction; }
+    };
+
+    // Sine and triangle side by side: every tick reads both.
+    struct SineTriangle
+    {
+        Segment sine, triangle;
+    };
+
+    static constexpr int kSegments = kTableLength - 1;
+
+    std::array<SineTriangle, kSegments> sineTriangle {};
+    std::array<Segment, kSegments> square {};
 
     double phase = 0.0;
     std::atomic<double> increment { kCycleLength / 44100.0 };
     std::atomic<double> sampleRate { 44100.0 };
-    int index = 0;
-    double fraction = 0.0;
 
     double value = 0.0;
     std::atomic<double> triangleValue { 0.0 };
@@ -76,44 +85,49 @@ private:
 
 inline double LfoOscillator::processSample (LfoWaveform waveform) noexcept
 {
-    wrapped = false;
+    bool wrappedNow = false;
     double position = phase;
     if (position > kCycleLength)
     {
         position -= kCycleLength;
-        wrapped = true;
+        wrappedNow = true;
 
         // One subtraction suffices for any real rate; an increment beyond a whole cycle (a rate
         // above the sample rate) must still land inside the tables.
         if (position > kCycleLength)
             position = std::fmod (position, kCycleLength);
     }
+    wrapped = wrappedNow;
 
-    index = (int) position;
-    fraction = position - index;
+    // position is 0..255 here, so index + 1 is at most the last table position.
+    const int index = (int) position;
+    const double fraction = position - index;
     phase = position + getIncrement();
 
-    const double tri = interpolate (triangle);
+    const auto& segments = sineTriangle[(size_t) index];
+    const double tri = segments.triangle.at (fraction);
     triangleValue.store (tri, std::memory_order_relaxed);
-    sineValue = interpolate (sine);
+    sineValue = segments.sine.at (fraction);
 
+    double result;
     switch (waveform)
     {
         case LfoWaveform::triangle:
-            value = tri;
+            result = tri;
             break;
         case LfoWaveform::rectangle:
-            value = interpolate (square);
+            result = square[(size_t) index].at (fraction);
             break;
         case LfoWaveform::random:
-            if (wrapped)
+            if (wrappedNow)
                 holdValue = random.nextBipolar();
-            value = holdValue;
+            result = holdValue;
             break;
         case LfoWaveform::noise:
         default:
-            value = (double) noise.nextLowpassed() * 1.7;
+            result = (double) noise.nextLowpassed() * 1.7;
             break;
     }
-    return value;
+    value = result;
+    return result;
 }
