@@ -43,7 +43,7 @@ public:
         // The block was worked out at the old rate: go on from the phases of the last tick.
         if (next > 0 && next < kBlockSamples)
         {
-            phases = block.phasesAfter[next - 1];
+            phases = phasesAfter (next);
             next = kBlockSamples;
         }
         sampleRate = sampleRateHz;
@@ -93,45 +93,67 @@ private:
         }
     }
 
+    // The arguments of one phase over the block: the phase steps by step plus spread × out[i] at
+    // sample i. Four samples a round, so the one chain of additions is not held up by the loop's
+    // own counting. Without spreading the step stands alone.
+    template <bool spreading>
+    static void advanceOverBlock (float& phase, std::array<float, kBlockSamples>& argument, float step, float spread,
+                                  const std::array<float, kBlockSamples>& out, float scale) noexcept
+    {
+        float p = phase;
+        const auto advance = [&] (std::size_t i) { argument[i] = advancePhase (p, spreading ? step + spread * out[i] : step, scale); };
+        for (std::size_t i = 0; i < kBlockSamples; i += 4)
+        {
+            advance (i);
+            advance (i + 1);
+            advance (i + 2);
+            advance (i + 3);
+        }
+        phase = p;
+    }
+
     void computeBlock() noexcept
     {
         const float r = rate;
         const float k = scale;
         std::array<float, kBlockSamples> argument;
         auto& out = block.output;
-        auto& after = block.phasesAfter;
+        blockStart = phases;
 
-        for (std::size_t i = 0; i < kBlockSamples; ++i)
-        {
-            argument[i] = advancePhase (phases.p1, 0.3f * r, k);
-            after[i].p1 = phases.p1;
-        }
+        advanceOverBlock<false> (phases.p1, argument, 0.3f * r, 0.0f, out, k);
         addSines (out, argument, 0.0005f, false);
-
-        for (std::size_t i = 0; i < kBlockSamples; ++i)
-        {
-            argument[i] = advancePhase (phases.p2, 1.46f * r + 0.1f * out[i], k);
-            after[i].p2 = phases.p2;
-        }
+        advanceOverBlock<true> (phases.p2, argument, 1.46f * r, 0.1f, out, k);
         addSines (out, argument, 0.002f, true);
-
-        for (std::size_t i = 0; i < kBlockSamples; ++i)
-        {
-            argument[i] = advancePhase (phases.p3, 0.7f * r + 0.1f * out[i], k);
-            after[i].p3 = phases.p3;
-        }
+        advanceOverBlock<true> (phases.p3, argument, 0.7f * r, 0.1f, out, k);
         addSines (out, argument, 0.0004f, true);
 
         next = 0;
     }
 
+    // The phases after the first count ticks of the block, worked out again tick by tick from its
+    // start with the same operations (the vector sine equals the scalar one bit for bit); only a
+    // rate change in the middle of a block needs them.
+    Phases phasesAfter (std::size_t count) const noexcept
+    {
+        const float r = rate;
+        const float k = scale;
+        Phases p = blockStart;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            float out = 0.0005f * lanes::sin (advancePhase (p.p1, 0.3f * r, k));
+            out = out + 0.002f * lanes::sin (advancePhase (p.p2, 1.46f * r + 0.1f * out, k));
+            advancePhase (p.p3, 0.7f * r + 0.1f * out, k);
+        }
+        return p;
+    }
+
     struct Block
     {
         std::array<float, kBlockSamples> output {};
-        std::array<Phases, kBlockSamples> phasesAfter {};
     };
 
-    Phases phases; // after the last sample worked out
+    Phases phases;     // after the last sample worked out
+    Phases blockStart; // before the first sample of the block
     Block block;
     std::size_t next = kBlockSamples;
     float sampleRate = 44100.0f;
