@@ -221,7 +221,8 @@ void ManualVoiceController::renderSample (float& sum) noexcept
 
     serveResetRequest();
 
-    if (lfoGated)
+    // While the sine stays above zero after its retrigger there is nothing to do for any voice.
+    if (lfoGated && (engineState.lfoSine <= 0.0f || ! lfoRetriggerDone))
     {
         const float s = engineState.lfoSine;
         for (int i = 0; i < kNumVoices; ++i)
