@@ -62,7 +62,7 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         for (int first = 0; first < numSamples; first += kRunSamples)
         {
             const int count = std::min (kRunSamples, numSamples - first);
-            for (int j = 0; j < count; ++j)
+            for (int j = 0; j < count;)
             {
                 const int i = first + j;
                 mpeProcessor->servePendingRequests();
@@ -74,8 +74,21 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
                 while (midiProcessor->takeEventDueAt (dueBy, currentMidiMessage))
                     handleMidiEvent (currentMidiMessage);
 
-                synthEngine->renderVoices (run[j]);
-                midiOutputQueue->advanceSample();
+                // The samples before the next event's (or the block's last, which takes the late
+                // ones) need none of the work above as long as nothing waits for the MPE processor;
+                // its events may have left a mode change or a request for the next sample.
+                int quietEnd = count;
+                if (midiProcessor->hasPendingEvent)
+                    quietEnd = std::min (count, std::min (midiProcessor->pendingEventPosition, numSamples - 1) - first);
+                if (mpeProcessor->isModeChangePending())
+                    quietEnd = j + 1;
+
+                do
+                {
+                    synthEngine->renderVoices (run[j]);
+                    midiOutputQueue->advanceSample();
+                    ++j;
+                } while (j < quietEnd && ! mpeProcessor->hasPendingRequests());
             }
             synthEngine->finishSamples (run, left + first, count);
             std::copy (left + first, left + first + count, right + first);

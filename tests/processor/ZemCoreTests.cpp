@@ -299,6 +299,54 @@ TEST (ZemCore, AKeyOnTheVeryFirstSampleSounds)
     EXPECT_TRUE (rig.echoed[0].isOn);
 }
 
+// The block's samples between its events run without looking for events: every event must still
+// sound at its own sample, wherever it falls in the block (first or last sample, two on one
+// sample, right after another), so the render is the same as in blocks of one sample.
+TEST (ZemCore, EventsSoundAtTheirSamplesWhateverTheBlockSize)
+{
+    const auto midi = midiOf ({ { 0, noteOn (60) },
+                                { 63, noteOn (64, 90) },
+                                { 64, noteOn (67, 70) },
+                                { 511, juce::MidiMessage::pitchWheel (1, 12000) },
+                                { 512, controller (1, 100) },
+                                { 700, noteOff (60) },
+                                { 700, noteOn (72, 110) },
+                                { 701, noteOff (64) },
+                                { 1023, controller (64, 127) },
+                                { 1500, noteOff (67) },
+                                { 1500, controller (64, 0) },
+                                { 2047, noteOff (72) } });
+
+    struct Take
+    {
+        juce::AudioBuffer<float> audio;
+        std::vector<ProcessorTestRig::Note> echoed;
+    };
+    const auto renderInBlocksOf = [&midi] (int blockSize)
+    {
+        ProcessorTestRig rig;
+        rig.setParameter ("polymode", 1.0f);
+        auto audio = rig.render (4096, midi, blockSize);
+        return Take { std::move (audio), rig.echoed };
+    };
+
+    const auto oneByOne = renderInBlocksOf (1);
+    ASSERT_GT (oneByOne.audio.getMagnitude (0, 0, 4096), 0.01f);
+    for (const int blockSize : { 512, 37 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        const auto take = renderInBlocksOf (blockSize);
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_EQ (take.audio.getSample (0, i), oneByOne.audio.getSample (0, i)) << "sample " << i;
+        ASSERT_EQ (take.echoed.size(), oneByOne.echoed.size());
+        for (size_t n = 0; n < take.echoed.size(); ++n)
+        {
+            EXPECT_EQ (take.echoed[n].samplePosition, oneByOne.echoed[n].samplePosition) << "event " << n;
+            EXPECT_EQ (take.echoed[n].noteNumber, oneByOne.echoed[n].noteNumber) << "event " << n;
+        }
+    }
+}
+
 TEST (ZemCore, PrepareToPlayHandsTheRateToTheEngineBeforeAnyBlock)
 {
     for (const double rateHz : { 96000.0, 22050.0 })

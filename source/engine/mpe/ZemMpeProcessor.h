@@ -81,6 +81,9 @@ public:
             serveRequestsNow();
     }
 
+    /** True while a request waits for servePendingRequests(); one relaxed load. */
+    bool hasPendingRequests() const noexcept { return pendingRequests.load (std::memory_order_relaxed) != 0; }
+
     /** Audio thread: serves pending requests, then feeds one MIDI event to the instrument. */
     void processNextMidiEvent (const juce::MidiMessage& message);
 
@@ -102,6 +105,8 @@ public:
     /** True once after each mode switch served on the audio thread. The MIDI dispatch uses it to
         re-centre the pitch wheel, which carried the master bend while MPE was on. */
     bool takeModeChanged() noexcept { const auto changed = modeChanged; modeChanged = false; return changed; }
+    /** Audio thread: what takeModeChanged() would return, without taking it. */
+    bool isModeChangePending() const noexcept { return modeChanged; }
 
     /** The master range in semitones of the zone now in force (0 in legacy mode). */
     int getAppliedMasterRangeSemitones() const noexcept { return appliedMasterRange; }
