@@ -1,6 +1,7 @@
 #include "engine/midi/MidiOutputQueue.h"
 #include "engine/mpe/ZemMpeProcessor.h"
 #include "engine/state/EngineState.h"
+#include "engine/tuning/FakeMtsMaster.h"
 #include "engine/voice/SynthVoice.h"
 
 #include <gtest/gtest.h>
@@ -65,27 +66,12 @@ struct OscillatorSetup
 };
 
 // A tuning master that sharpens each note by its own few cents.
-const double* retunedTable()
-{
-    static double table[128];
-    for (int n = 0; n < 128; ++n)
-        table[n] = 440.0 * std::exp2 ((n - 69 + 0.03 * (n % 7)) / 12.0);
-    return table;
-}
-
 std::unique_ptr<MtsClient> retuningMaster()
 {
-    MtsFunctionTable functions;
-    functions.registerClient = [] {};
-    functions.deregisterClient = [] {};
-    functions.hasMaster = [] { return true; };
-    functions.shouldFilterNote = [] (char, char) { return false; };
-    functions.shouldFilterNoteMultiChannel = [] (char, char) { return false; };
-    functions.getTuningTable = [] { return retunedTable(); };
-    functions.getMultiChannelTuningTable = [] (char) { return retunedTable(); };
-    functions.useMultiChannelTuning = [] (char) { return false; };
-    functions.getScaleName = [] { return "test"; };
-    return std::make_unique<MtsClient> (functions);
+    FakeMtsMaster::reset();
+    for (int n = 0; n < 128; ++n)
+        FakeMtsMaster::frequenciesHz[(size_t) n] = 440.0 * std::exp2 ((n - 69 + 0.03 * (n % 7)) / 12.0);
+    return std::make_unique<MtsClient> (FakeMtsMaster::functions());
 }
 
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank

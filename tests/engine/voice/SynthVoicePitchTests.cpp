@@ -1,4 +1,5 @@
 #include "VoiceTestRig.h"
+#include "engine/tuning/FakeMtsMaster.h"
 #include "support/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -142,29 +143,12 @@ TEST (SynthVoiceGlide, ModesDecideWhenANoteGlides)
 namespace
 {
 // A tuning master that retunes note 60 by +50 cents and note 127 by −300 cents; all else equal tempered.
-const double* fakeMasterTable()
-{
-    static double table[128];
-    for (int n = 0; n < 128; ++n)
-        table[n] = 440.0 * std::exp2 ((n - 69) / 12.0);
-    table[60] *= std::exp2 (0.5 / 12.0);
-    table[127] *= std::exp2 (-3.0 / 12.0);
-    return table;
-}
-
 std::unique_ptr<MtsClient> fakeMaster()
 {
-    MtsFunctionTable functions;
-    functions.registerClient = [] {};
-    functions.deregisterClient = [] {};
-    functions.hasMaster = [] { return true; };
-    functions.shouldFilterNote = [] (char, char) { return false; };
-    functions.shouldFilterNoteMultiChannel = [] (char, char) { return false; };
-    functions.getTuningTable = [] { return fakeMasterTable(); };
-    functions.getMultiChannelTuningTable = [] (char) { return fakeMasterTable(); };
-    functions.useMultiChannelTuning = [] (char) { return false; };
-    functions.getScaleName = [] { return "fake"; };
-    return std::make_unique<MtsClient> (functions);
+    FakeMtsMaster::reset();
+    FakeMtsMaster::frequenciesHz[60] *= std::exp2 (0.5 / 12.0);
+    FakeMtsMaster::frequenciesHz[127] *= std::exp2 (-3.0 / 12.0);
+    return std::make_unique<MtsClient> (FakeMtsMaster::functions());
 }
 } // namespace
 
