@@ -564,9 +564,8 @@ inline bool SynthVoice::skipSilentSample() noexcept
 template <typename Values>
 inline bool SynthVoice::skipSilentSample (const Values& values) noexcept
 {
-    // Most voices are idle most of the time: this keeps their sample to a few instructions. The same
-    // test as isSilent, with the engine switch from values.
-    if ((ampEnvelope.isIdle() || values.engineOff()) && runOnCount >= runOnLimit)
+    // Most voices are idle most of the time: this keeps their sample to a few instructions.
+    if (isSilentWith (values.engineOff()))
     {
         filterEnvelope.setValue (0.0);
         return true;

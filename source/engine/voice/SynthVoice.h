@@ -71,7 +71,7 @@ public:
     // True when the next sample has nothing to do but hold the filter envelope at 0: the amplitude
     // envelope is idle (or the engine switched off) and the run-on is over. The voice stays so
     // until a note starts on it, the engine is switched on again or the rate changes.
-    bool isSilent() const noexcept { return (ampEnvelope.isIdle() || parameters->engineOff) && runOnCount >= runOnLimit; }
+    bool isSilent() const noexcept { return isSilentWith (parameters->engineOff); }
 
     // Read-outs, mostly for tests and the engine.
     float getPitch() const noexcept { return pitch; }
@@ -105,6 +105,9 @@ public:
     float decayFactor = 0.8f;
 
 private:
+    // isSilent with the engine switch as the caller has it (the voices of a sample read it once).
+    bool isSilentWith (bool engineOff) const noexcept { return (ampEnvelope.isIdle() || engineOff) && runOnCount >= runOnLimit; }
+
     void startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept;
     MpeNoteState& expressionFor (int expressionNote) noexcept;
     float cutoffTarget() const noexcept;
