@@ -159,14 +159,16 @@ struct EngineState
 
     TuningTable tuning;
 
-    // Audio thread only. A lone voice may leave the end of its sample (the filter's ladder steps,
-    // resampling down and amplifier) to run interleaved with the start of its next sample, which
-    // then overlaps the ladder's long chain of dependent steps (see SynthVoice::renderVoiceSamples).
+    // Audio thread only. A lone voice (or a pair of voices) may leave the end of its sample (the
+    // filter's ladder steps, resampling down and amplifier) to run interleaved with the start of its
+    // next sample, which then overlaps the ladder's long chain of dependent steps (see
+    // SynthVoice::renderVoiceSamples).
     // It may only do so into the voices' sum that lateSumAllowed points at: the engine sets it while
     // it renders a sample whose sum it keeps, and finishes the late sample (with
     // SynthVoice::finishLateSample) before it reads the sums.
     float* lateSumAllowed = nullptr;
     SynthVoice* lateVoice = nullptr; // the voice whose sample waits to be finished, if any
+    SynthVoice* latePartner = nullptr; // the second voice of a pair that waits with lateVoice, if any
 
     // Set once by the processor after it builds the MPE processor; not owned. Null until then.
     RelaxedAtomic<ZemMpeProcessor*> mpeProcessor { nullptr };

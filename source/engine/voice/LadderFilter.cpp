@@ -243,6 +243,105 @@ inline LadderFilter::LoneSteps LadderFilter::stepsFromCache() noexcept
              pending.twelveDb };
 }
 
+LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilter& b) noexcept
+{
+    if (a.ranAmongOthers && b.ranAmongOthers)
+        HalfBandOversampler::up4Pair (a.upsampler, a.pending.input, a.pending.upsampled, b.upsampler, b.pending.input, b.pending.upsampled);
+    else
+    {
+        if (a.ranAmongOthers)
+            a.upsample();
+        if (b.ranAmongOthers)
+            b.upsample();
+    }
+    // The next sample's input waits for this call (or whatever runs the two next).
+    a.ranAmongOthers = b.ranAmongOthers = true;
+
+    // Lanes 2 and 3 repeat lanes 0 and 1: their values are thrown away (stored over the same rows
+    // with the same bits).
+    float* coefficientRows[4] { a.cache.values.data(), b.cache.values.data(), a.cache.values.data(), b.cache.values.data() };
+    float* coefficientRowsHigh[4] { coefficientRows[0] + 4, coefficientRows[1] + 4, coefficientRows[2] + 4, coefficientRows[3] + 4 };
+    SimdFloat4 k[CoefficientCache::kSlotCount];
+    if (a.cache.holds (a.pending.coefficientInputs) && b.cache.holds (b.pending.coefficientInputs))
+    {
+        loadTransposed4 (coefficientRows, k);
+        loadTransposed4 (coefficientRowsHigh, k + 4);
+    }
+    else
+    {
+        const float* inputRows[4] { a.pending.coefficientInputs.data(), b.pending.coefficientInputs.data(), a.pending.coefficientInputs.data(),
+                                    b.pending.coefficientInputs.data() };
+#if defined(ZEM_LADDER_AVX)
+        if (cpuLanes::avxInUse())
+        {
+            // In AVX encoding: fewer instructions for the same values.
+            alignas (16) float lanes[6][4];
+            float* outputs[6] { lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5] };
+            ladder::fourCoefficientsAvx (inputRows, outputs);
+            for (std::size_t i = 0; i < 6; ++i)
+                k[i] = SimdFloat4::load (lanes[i]);
+        }
+        else
+#endif
+        {
+            const float* inputRowsHigh[4] { inputRows[0] + 4, inputRows[1] + 4, inputRows[2] + 4, inputRows[3] + 4 };
+            SimdFloat4 in[CoefficientCache::kInputCount];
+            loadTransposed4 (inputRows, in);
+            loadTransposed4 (inputRowsHigh, in + 4);
+            const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
+            k[CoefficientCache::kGain] = c.gain;
+            k[CoefficientCache::kFeedback] = c.feedback;
+            k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
+            k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
+            k[CoefficientCache::kInputGain] = c.inputGain;
+            k[CoefficientCache::kCutoffHz] = c.cutoffHz;
+        }
+        k[6] = k[7] = SimdFloat4 (0.0f);
+        storeTransposed4 (k, coefficientRows);
+        storeTransposed4 (k + 4, coefficientRowsHigh);
+        a.cache.inputs = a.pending.coefficientInputs;
+        b.cache.inputs = b.pending.coefficientInputs;
+    }
+
+    const float* upsampledRows[4] { a.pending.upsampled.data(), b.pending.upsampled.data(), a.pending.upsampled.data(), b.pending.upsampled.data() };
+    PairSteps steps;
+    loadTransposed4 (upsampledRows, steps.input);
+    for (auto& x : steps.input)
+        x = x * k[CoefficientCache::kInputGain];
+    steps.gain = k[CoefficientCache::kGain];
+    steps.feedback = k[CoefficientCache::kFeedback];
+    steps.firstLoopFactor = k[CoefficientCache::kFirstLoopFactor];
+    steps.otherLoopFactor = k[CoefficientCache::kOtherLoopFactor];
+    alignas (16) const float twoPole[4] { a.pending.twelveDb ? 1.0f : 0.0f, b.pending.twelveDb ? 1.0f : 0.0f, a.pending.twelveDb ? 1.0f : 0.0f,
+                                          b.pending.twelveDb ? 1.0f : 0.0f };
+    steps.twoPole = lanes::notEqual (SimdFloat4::load (twoPole), SimdFloat4 (0.0f));
+    return steps;
+}
+
+LadderFilter::PairStages LadderFilter::loadPairStages (const LadderFilter& a, const LadderFilter& b) noexcept
+{
+    const float* stageRows[4] { a.core.state.stage.data(), b.core.state.stage.data(), a.core.state.stage.data(), b.core.state.stage.data() };
+    PairStages pair;
+    loadTransposed4 (stageRows, pair.stages.stage.data());
+    alignas (16) const float previous[4] { a.core.state.previousInput, b.core.state.previousInput, a.core.state.previousInput, b.core.state.previousInput };
+    pair.stages.previousInput = SimdFloat4::load (previous);
+    return pair;
+}
+
+void LadderFilter::finishPairSteps (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept
+{
+    alignas (16) float unused[2][4];
+    float* stageRows[4] { a.core.state.stage.data(), b.core.state.stage.data(), unused[0], unused[1] };
+    storeTransposed4 (pair.stages.stage.data(), stageRows);
+    float* keptRows[4] { a.kept.data(), b.kept.data(), unused[0], unused[1] };
+    storeTransposed4 (pair.kept, keptRows);
+    alignas (16) float previous[4];
+    pair.stages.previousInput.store (previous);
+    a.core.state.previousInput = previous[0];
+    b.core.state.previousInput = previous[1];
+    downsamplePair (a, b);
+}
+
 void LadderFilter::stepLadder() noexcept
 {
     const auto steps = stepsFromCache();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/OnePoleSmoother.h"
+#include "engine/dsp/LaneMath.h"
 #include "engine/oversampling/HalfBandOversampler.h"
 #include "engine/oversampling/SampleGuard.h"
 #include "engine/voice/LadderCore.h"
@@ -83,6 +84,31 @@ public:
         stages.store (core.state);
         downsample (true);
     }
+
+    // Two filters' ladders stepped side by side in vector lanes (the first in lane 0, the second in
+    // lane 1, both repeated in the other two), for a pair of voices that interleaves the steps with
+    // other work as a lone voice does. takePairSteps takes the ladders' input (resampled up) and
+    // coefficients out of both prepared filters, worked out in lanes; loadPairStages and pairStep
+    // step them; finishPairSteps stores the stages and resamples down. In place of runLadders for
+    // the two, and the same as it.
+    struct PairSteps
+    {
+        SimdFloat4 input[4]; // the oversampled input times the input gain, in time order
+        SimdFloat4 gain, feedback, firstLoopFactor, otherLoopFactor, twoPole;
+    };
+    struct PairStages
+    {
+        ladder::State<SimdFloat4> stages;
+        SimdFloat4 kept[4];
+    };
+    static PairSteps takePairSteps (LadderFilter& a, LadderFilter& b) noexcept;
+    static PairStages loadPairStages (const LadderFilter& a, const LadderFilter& b) noexcept;
+    static void pairStep (PairStages& pair, const PairSteps& steps, std::size_t i) noexcept
+    {
+        const auto out = ladder::step (pair.stages, steps.input[i], steps.gain, steps.feedback, i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor);
+        pair.kept[i] = lanes::select (steps.twoPole, out.twoPole, out.fourPole);
+    }
+    static void finishPairSteps (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
 
     // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
     // four at a time, the ladders side by side in vector lanes, coefficients included, then the

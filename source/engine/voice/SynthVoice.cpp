@@ -594,7 +594,7 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
 void SynthVoice::renderLoneSample (float& sum) noexcept
 {
     auto& state = *engineState;
-    if (state.lateVoice == this && late.sum != &sum && state.lateSumAllowed == &sum)
+    if (state.lateVoice == this && state.latePartner == nullptr && late.sum != &sum && state.lateSumAllowed == &sum)
     {
         renderInterleaved (sum);
         return;
@@ -663,6 +663,11 @@ inline void SynthVoice::finishLate (const LateSample& waiting) noexcept
 inline void SynthVoice::finishLateSteps (const LateSample& waiting, const ladder::StagesInLanes& stages) noexcept
 {
     filter.finishLoneSteps (stages);
+    addLateOutput (waiting);
+}
+
+inline void SynthVoice::addLateOutput (const LateSample& waiting) noexcept
+{
     if (waiting.step == SampleStep::audible)
         *waiting.sum += finishAmplifier (filter.finishSample(), waiting.level, waiting.envelope);
 }
@@ -671,9 +676,122 @@ void SynthVoice::finishLateSample (EngineState& state) noexcept
 {
     if (auto* voice = state.lateVoice)
     {
+        auto* partner = state.latePartner;
         state.lateVoice = nullptr;
-        voice->finishLate (voice->late);
+        state.latePartner = nullptr;
+        if (partner != nullptr)
+            finishLatePair (*voice, *partner);
+        else
+            voice->finishLate (voice->late);
     }
+}
+
+void SynthVoice::finishLatePair (SynthVoice& a, SynthVoice& b) noexcept
+{
+    auto pair = LadderFilter::loadPairStages (a.filter, b.filter);
+    for (std::size_t i = 0; i < 4; ++i)
+        LadderFilter::pairStep (pair, a.latePairSteps, i);
+    LadderFilter::finishPairSteps (a.filter, b.filter, pair);
+    a.addLateOutput (a.late);
+    b.addLateOutput (b.late);
+}
+
+// What a pair's sample leaves to the next: the ladder steps of both side by side when both run,
+// else those of the one that runs. Taken before the waiting sample ends, so that working them out
+// overlaps its last ladder step.
+struct SynthVoice::PairNext
+{
+    SampleStep stepA, stepB;
+    LadderFilter::PairSteps pair;
+    LadderFilter::LoneSteps lone;
+
+    bool both() const noexcept { return stepA != SampleStep::silent && stepB != SampleStep::silent; }
+};
+
+inline SynthVoice::PairNext SynthVoice::takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB) noexcept
+{
+    PairNext next { stepA, stepB, {}, {} };
+    if (next.both())
+        next.pair = LadderFilter::takePairSteps (a.filter, b.filter);
+    else if (stepA != SampleStep::silent)
+        next.lone = a.filter.takeLoneSteps();
+    else if (stepB != SampleStep::silent)
+        next.lone = b.filter.takeLoneSteps();
+    return next;
+}
+
+inline void SynthVoice::leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum) noexcept
+{
+    if (next.both())
+    {
+        a.latePairSteps = next.pair;
+        a.late = { next.stepA, a.pendingLevel, a.pendingEnvelope, {}, &sum };
+        b.late = { next.stepB, b.pendingLevel, b.pendingEnvelope, {}, &sum };
+        a.engineState->lateVoice = &a;
+        a.engineState->latePartner = &b;
+    }
+    else if (next.stepA != SampleStep::silent)
+        a.leaveLate (next.stepA, next.lone, sum);
+    else if (next.stepB != SampleStep::silent)
+        b.leaveLate (next.stepB, next.lone, sum);
+}
+
+// Two voices (a held note and the release of the one before, as an arpeggio plays) as a lone voice:
+// each sample's ladder steps, for both side by side in lanes, run between the parts of the next
+// sample's start.
+void SynthVoice::renderPair (SynthVoice& a, SynthVoice& b, float& sum) noexcept
+{
+    auto& state = *a.engineState;
+    if (state.lateVoice == &a && state.latePartner == &b && a.late.sum != &sum)
+    {
+        renderPairInterleaved (a, b, sum);
+        return;
+    }
+    finishLateSample (state);
+    const auto stepA = a.skipSilentSample() ? SampleStep::silent : a.beginSample();
+    const auto stepB = b.skipSilentSample() ? SampleStep::silent : b.beginSample();
+    leavePairLate (a, b, takePairNext (a, stepA, b, stepB), sum);
+}
+
+void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum) noexcept
+{
+    // As renderInterleaved, for two voices: the waiting sample's ladder steps between the parts of
+    // this sample's start, which overwrites what the waiting sample's end reads.
+    auto& state = *a.engineState;
+    const LateSample waitingA = a.late, waitingB = b.late;
+    const LadderFilter::PairSteps steps = a.latePairSteps;
+    state.lateVoice = nullptr;
+    state.latePartner = nullptr;
+    auto pair = LadderFilter::loadPairStages (a.filter, b.filter);
+
+    LadderFilter::pairStep (pair, steps, 0);
+    const LiveValues values { *a.parameters };
+    SampleStart startA, startB;
+    float pitchA, pitchB, envelopeA, envelopeB;
+    const auto stepA = a.skipSilentSample() ? SampleStep::silent : a.startSample (values, startA, pitchA, envelopeA);
+    const auto stepB = b.skipSilentSample() ? SampleStep::silent : b.startSample (values, startB, pitchB, envelopeB);
+
+    LadderFilter::pairStep (pair, steps, 1);
+    float oscillatorA = 0.0f, oscillatorB = 0.0f;
+    const auto settings = a.readDcoSettings();
+    if (stepA != SampleStep::silent)
+        a.dco.process (oscillatorA, pitchA, envelopeA, settings);
+    if (stepB != SampleStep::silent)
+        b.dco.process (oscillatorB, pitchB, envelopeB, settings);
+
+    LadderFilter::pairStep (pair, steps, 2);
+    if (stepA != SampleStep::silent)
+        a.continueSample (values, startA, oscillatorA);
+    if (stepB != SampleStep::silent)
+        b.continueSample (values, startB, oscillatorB);
+    const auto next = takePairNext (a, stepA, b, stepB);
+
+    LadderFilter::pairStep (pair, steps, 3);
+    LadderFilter::finishPairSteps (a.filter, b.filter, pair);
+    a.addLateOutput (waitingA);
+    b.addLateOutput (waitingB);
+
+    leavePairLate (a, b, next, sum);
 }
 
 template <typename Values>
@@ -740,6 +858,11 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
     }
     if (count <= 0)
         return;
+    if (count == 2 && voices[0]->engineState->lateSumAllowed == &sum)
+    {
+        renderPair (*voices[0], *voices[1], sum);
+        return;
+    }
     // The voices' sum in voice order: a sample left waiting is added first.
     finishLateSample (*voices[0]->engineState);
     if (count < Dco::kFewestForLanes)

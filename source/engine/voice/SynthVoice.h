@@ -55,12 +55,12 @@ public:
     // Renders one sample of count distinct voices and adds them to sum in the order given: the same
     // as calling renderVoiceSample on each in turn, but the oscillators (of three or more voices)
     // and the filters' ladders of the voices that sound (or run on) are stepped side by side in
-    // vector lanes, several times faster than one after the other. A lone voice rendered into the
-    // sum the engine allows (EngineState::lateSumAllowed) may add its sample there only during its
-    // next sample, or when finishLateSample is called.
+    // vector lanes, several times faster than one after the other. A lone voice or a pair rendered
+    // into the sum the engine allows (EngineState::lateSumAllowed) may add its sample there only
+    // during its next sample, or when finishLateSample is called.
     static void renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept;
 
-    // Finishes the sample a lone voice of this engine state left waiting (see renderVoiceSamples):
+    // Finishes the sample a lone voice (or a pair) of this engine state left waiting (see renderVoiceSamples):
     // its ladder steps, resampling down and amplifier, added to the sum it belongs to. Nothing when
     // none waits. The engine calls it before it reads the voices' sums; whatever changes a voice
     // calls it first.
@@ -169,7 +169,8 @@ private:
 
     // A lone voice's sample whose end waits for the voice's next sample: what the end reads that the
     // next sample's start overwrites (the ladder's input and coefficients, the amplifier's level and
-    // envelope), and the sum it is added to.
+    // envelope), and the sum it is added to. Each voice of a waiting pair keeps one too, without the
+    // ladder's part: the pair's steps wait in its first voice's latePairSteps.
     struct LateSample
     {
         SampleStep step;
@@ -183,7 +184,15 @@ private:
     void renderInterleaved (float& sum) noexcept;
     void finishLate (const LateSample& waiting) noexcept;
     void finishLateSteps (const LateSample& waiting, const ladder::StagesInLanes& stages) noexcept; // resampling down and amplifier
+    void addLateOutput (const LateSample& waiting) noexcept; // the amplifier, once the filter has its result
     void finishLateSample() noexcept { finishLateSample (*engineState); }
+    // The same for two voices rendered together, their ladders side by side in lanes.
+    struct PairNext;
+    static void renderPair (SynthVoice& a, SynthVoice& b, float& sum) noexcept;
+    static void renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum) noexcept;
+    static void finishLatePair (SynthVoice& a, SynthVoice& b) noexcept;
+    static PairNext takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB) noexcept;
+    static void leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum) noexcept;
 
     OnePoleSmoother cutoffSmoother { 1000.0f };
     OnePoleSmoother levelSmoother { 200.0f };
@@ -207,6 +216,7 @@ private:
     float pendingLevel = 0.0f;
     double pendingEnvelope = 0.0;
     LateSample late {};
+    LadderFilter::PairSteps latePairSteps {}; // the ladder steps of a waiting pair, kept by its first voice
 
     MidiOutputQueue* midiOutput = nullptr;
     EngineState* engineState = nullptr;

@@ -74,10 +74,18 @@ std::unique_ptr<MtsClient> retuningMaster()
     return std::make_unique<MtsClient> (FakeMtsMaster::functions());
 }
 
+enum class Rendering
+{
+    inTurn,       // each voice on its own, one after the other
+    together,     // all in one call
+    togetherLate, // all in one call into sums the engine keeps open, as it does over a run of samples:
+                  // a lone voice or a pair may finish a sample during the next
+};
+
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank
 // holds every mix of sounding, releasing, running-on and idle voices.
 // changes: called before every sample, to move the engine's values while the voices play.
-std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, const OscillatorSetup& setup = {},
+std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalfway, const OscillatorSetup& setup = {},
                                const std::function<void (EngineState&, ZemMpeProcessor&, int)>& changes = {})
 {
     VoiceBank bank (count, 48000.0f, setup.tuningMaster ? retuningMaster() : nullptr);
@@ -104,8 +112,9 @@ std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, c
         }
     }
 
-    std::vector<float> out;
-    for (int n = 0; n < 6000; ++n)
+    constexpr int kSamples = 6000, kRun = 64;
+    std::vector<float> out ((size_t) kSamples, 0.0f);
+    for (int n = 0; n < kSamples; ++n)
     {
         for (int i = 0; i < count; ++i)
         {
@@ -121,15 +130,22 @@ std::vector<float> renderBank (int count, bool together, bool twelveDbHalfway, c
             changes (bank.state, mpe, n);
 
         bank.state.advanceParameterSmoothers();
-        float sum = 0.0f;
-        if (together)
-            SynthVoice::renderVoiceSamples (bank.pointers.data(), count, sum);
-        else
+        auto& sum = out[(size_t) n];
+        if (rendering == Rendering::inTurn)
             for (auto* voice : bank.pointers)
                 voice->renderVoiceSample (sum);
+        else
+        {
+            if (rendering == Rendering::togetherLate)
+                bank.state.lateSumAllowed = &sum;
+            SynthVoice::renderVoiceSamples (bank.pointers.data(), count, sum);
+            bank.state.lateSumAllowed = nullptr;
+            if (n % kRun == kRun - 1)
+                SynthVoice::finishLateSample (bank.state);
+        }
         bank.midi.reset();
-        out.push_back (sum);
     }
+    SynthVoice::finishLateSample (bank.state);
     return out;
 }
 } // namespace
@@ -147,8 +163,8 @@ TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
             for (const bool twelveDb : { false, true })
             {
                 SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", AVX: " << avxUsed);
-                const auto inTurn = renderBank (count, false, twelveDb);
-                const auto together = renderBank (count, true, twelveDb);
+                const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb);
+                const auto together = renderBank (count, Rendering::together, twelveDb);
                 float peak = 0.0f;
                 for (const float x : inTurn)
                     peak = std::max (peak, std::abs (x));
@@ -158,6 +174,23 @@ TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
         }
     }
     LadderFilter::useAvxLanes (true); // back to the default
+}
+
+TEST (SynthVoiceBatch, ALoneVoiceOrAPairFinishingSamplesLateSoundsAsInTurn)
+{
+    // One voice, or two (whose ladders then step side by side in lanes), leave each sample's ladder
+    // steps to their next sample within a run; every start, release, the end of a run-on and the
+    // end of a run completes them. Pairs that share an MPE record step it in voice order.
+    for (const int count : { 1, 2 })
+        for (const bool twelveDb : { false, true })
+            for (const bool sharedExpression : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", shared expression: " << sharedExpression);
+                OscillatorSetup setup;
+                setup.sharedExpression = sharedExpression;
+                const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
+                EXPECT_EQ (inTurn, renderBank (count, Rendering::togetherLate, twelveDb, setup));
+            }
 }
 
 TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
@@ -177,8 +210,8 @@ TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
             for (size_t k = 0; k < std::size (setups); ++k)
             {
                 SCOPED_TRACE (testing::Message() << "setup " << k << ", " << count << " voices, AVX: " << avxUsed);
-                const auto inTurn = renderBank (count, false, false, setups[k]);
-                EXPECT_EQ (inTurn, renderBank (count, true, false, setups[k]));
+                const auto inTurn = renderBank (count, Rendering::inTurn, false, setups[k]);
+                EXPECT_EQ (inTurn, renderBank (count, Rendering::together, false, setups[k]));
             }
         }
     }
@@ -258,12 +291,12 @@ TEST (SynthVoiceBatch, EveryEngineValueReachesVoicesRenderedTogetherAsInTurn)
         for (const int count : { 3, 6 })
         {
             SCOPED_TRACE (testing::Message() << "setup " << k << ", " << count << " voices");
-            const auto inTurn = renderBank (count, false, false, {}, changes[k]);
+            const auto inTurn = renderBank (count, Rendering::inTurn, false, {}, changes[k]);
             float peak = 0.0f;
             for (const float x : inTurn)
                 peak = std::max (peak, std::abs (x));
             EXPECT_GT (peak, 1.0e-3f);
-            EXPECT_EQ (inTurn, renderBank (count, true, false, {}, changes[k]));
+            EXPECT_EQ (inTurn, renderBank (count, Rendering::together, false, {}, changes[k]));
         }
 }
 
@@ -295,11 +328,11 @@ TEST (SynthVoiceBatch, VoicesWithoutFilterFmRenderTogetherAsInTurnWhateverTheEng
     for (const int count : { 3, 6 })
     {
         SCOPED_TRACE (testing::Message() << count << " voices");
-        const auto inTurn = renderBank (count, false, false, setup, changes);
+        const auto inTurn = renderBank (count, Rendering::inTurn, false, setup, changes);
         float peak = 0.0f;
         for (const float x : inTurn)
             peak = std::max (peak, std::abs (x));
         EXPECT_GT (peak, 1.0e-3f);
-        EXPECT_EQ (inTurn, renderBank (count, true, false, setup, changes));
+        EXPECT_EQ (inTurn, renderBank (count, Rendering::together, false, setup, changes));
     }
 }
