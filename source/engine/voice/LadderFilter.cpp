@@ -243,6 +243,24 @@ inline LadderFilter::LoneSteps LadderFilter::stepsFromCache() noexcept
              pending.twelveDb };
 }
 
+template <typename Lanes, int kLanes>
+void LadderFilter::coefficientsOfRows (const float* const* inputRows, Lanes* k) noexcept
+{
+    const float* inputRowsHigh[static_cast<std::size_t> (kLanes)];
+    for (int lane = 0; lane < kLanes; ++lane)
+        inputRowsHigh[lane] = inputRows[lane] + 4;
+    Lanes in[CoefficientCache::kInputCount];
+    loadTransposed4 (inputRows, in);
+    loadTransposed4 (inputRowsHigh, in + 4);
+    const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
+    k[CoefficientCache::kGain] = c.gain;
+    k[CoefficientCache::kFeedback] = c.feedback;
+    k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
+    k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
+    k[CoefficientCache::kInputGain] = c.inputGain;
+    k[CoefficientCache::kCutoffHz] = c.cutoffHz;
+}
+
 LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilter& b) noexcept
 {
     if (a.ranAmongOthers && b.ranAmongOthers)
@@ -284,17 +302,7 @@ LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilt
         else
 #endif
         {
-            const float* inputRowsHigh[4] { inputRows[0] + 4, inputRows[1] + 4, inputRows[2] + 4, inputRows[3] + 4 };
-            SimdFloat4 in[CoefficientCache::kInputCount];
-            loadTransposed4 (inputRows, in);
-            loadTransposed4 (inputRowsHigh, in + 4);
-            const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
-            k[CoefficientCache::kGain] = c.gain;
-            k[CoefficientCache::kFeedback] = c.feedback;
-            k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
-            k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
-            k[CoefficientCache::kInputGain] = c.inputGain;
-            k[CoefficientCache::kCutoffHz] = c.cutoffHz;
+            coefficientsOfRows<SimdFloat4, 4> (inputRows, k);
         }
         k[6] = k[7] = SimdFloat4 (0.0f);
         storeTransposed4 (k, coefficientRows);
@@ -419,19 +427,7 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     }
     else
     {
-        const float* inputRowsHigh[kLaneCount];
-        for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-            inputRowsHigh[lane] = inputRows[lane] + 4;
-        Lanes in[CoefficientCache::kInputCount];
-        loadTransposed4 (inputRows, in);
-        loadTransposed4 (inputRowsHigh, in + 4);
-        const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
-        k[CoefficientCache::kGain] = c.gain;
-        k[CoefficientCache::kFeedback] = c.feedback;
-        k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
-        k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
-        k[CoefficientCache::kInputGain] = c.inputGain;
-        k[CoefficientCache::kCutoffHz] = c.cutoffHz;
+        coefficientsOfRows<Lanes, kLanes> (inputRows, k);
         k[6] = k[7] = Lanes (0.0f);
         storeTransposed4 (k, coefficientRows);
         storeTransposed4 (k + 4, coefficientRowsHigh);

@@ -188,6 +188,10 @@ private:
     void downsample (bool alone) noexcept;
     static void downsamplePair (LadderFilter& a, LadderFilter& b) noexcept;
 
+    // The coefficients of kLanes filters in lanes, from their coefficient inputs (lane j's row at
+    // inputRows[j]), into k at the slots of a cache row (the two spare left alone).
+    template <typename Lanes, int kLanes>
+    static void coefficientsOfRows (const float* const* inputRows, Lanes* k) noexcept;
     // lanes filters in kLanes lanes: five to eight in eight, two to four in four.
     template <typename Lanes, int kLanes>
     static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;
