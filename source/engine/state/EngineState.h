@@ -159,7 +159,7 @@ struct EngineState
 
     TuningTable tuning;
 
-    // Audio thread only. A lone voice (or a pair of voices) may leave the end of its sample (the
+    // Audio thread only. A lone voice (a pair, a group of voices) may leave the end of its sample (the
     // filter's ladder steps, resampling down and amplifier) to run interleaved with the start of its
     // next sample, which then overlaps the ladder's long chain of dependent steps (see
     // SynthVoice::renderVoiceSamples).
@@ -169,6 +169,7 @@ struct EngineState
     float* lateSumAllowed = nullptr;
     SynthVoice* lateVoice = nullptr; // the voice whose sample waits to be finished, if any
     SynthVoice* latePartner = nullptr; // the second voice of a pair that waits with lateVoice, if any
+    bool lateGroupWaits = false; // a group of voices waits, lateVoice its first (see SynthVoice::renderVoiceSamples)
 
     // Set once by the processor after it builds the MPE processor; not owned. Null until then.
     RelaxedAtomic<ZemMpeProcessor*> mpeProcessor { nullptr };

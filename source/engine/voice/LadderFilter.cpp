@@ -175,6 +175,23 @@ void LadderFilter::downsampleInQuads (LadderFilter* const* filters, int count) n
     else if (count - i == 1)
         filters[i]->downsample (false);
 }
+
+bool LadderFilter::groupStepsInUse() noexcept
+{
+    return cpuLanes::avxInUse();
+}
+
+void LadderFilter::takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept
+{
+    upsampleWaitingInQuads (group, count);
+    takeGroupStepsAvx (group, count, steps);
+}
+
+void LadderFilter::finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept
+{
+    storeGroupStagesAvx (group, count, stages);
+    downsampleInQuads (group, count);
+}
 #endif
 
 void LadderFilter::runLadder() noexcept

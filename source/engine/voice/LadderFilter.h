@@ -110,6 +110,37 @@ public:
     }
     static void finishPairSteps (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
 
+#if defined(ZEM_LADDER_AVX)
+    // Five to eight filters' ladders stepped side by side in the lanes of one AVX register, for a
+    // group of voices that interleaves the steps with other work as a lone voice does; only where
+    // groupStepsInUse. takeGroupSteps resamples up the prepared filters that left it to the group
+    // and takes the ladders' input and coefficients out of them, worked out in lanes (and kept in
+    // their caches); loadGroupStages and groupStep step them, the stages kept in memory between the
+    // steps; finishGroupSteps stores the stages and resamples down. In place of runLadders for the
+    // group, and the same as it.
+    struct GroupSteps
+    {
+        alignas (32) float input[4][8]; // lane j: filter j's oversampled input times its input gain, in time order
+        alignas (32) float gain[8];
+        alignas (32) float feedback[8];
+        alignas (32) float firstLoopFactor[8];
+        alignas (32) float otherLoopFactor[8];
+        alignas (32) float twoPole[8]; // all bits set in the lanes that keep the two-pole output
+    };
+    struct GroupStages
+    {
+        alignas (32) float stage[4][8];
+        alignas (32) float previousInput[8];
+        alignas (32) float kept[4][8];
+    };
+    static constexpr int kFewestInGroup = 5, kMostInGroup = 8;
+    static bool groupStepsInUse() noexcept;
+    static void takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept;
+    static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept { loadGroupStagesAvx (group, count, stages); }
+    static void groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept;
+    static void finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
+#endif
+
     // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
     // four at a time, the ladders side by side in vector lanes, coefficients included, then the
     // downsamplers up to four at a time; each filter ends exactly as its own runLadder would leave it.
@@ -199,6 +230,12 @@ private:
     // reading and writing the filters' fields where they are: only where the processor has AVX.
     static void runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
     static void runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
+#if defined(ZEM_LADDER_AVX)
+    // The group steps' parts built for AVX (LadderStepsAvx.cpp), groupStep among them.
+    static void takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept;
+    static void loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept;
+    static void storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages) noexcept;
+#endif
 
     LadderCore core;
     LadderInputs pending;

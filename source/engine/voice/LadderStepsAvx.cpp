@@ -448,6 +448,62 @@ void LadderFilter::runEightLaddersAvx (LadderFilter* const* group, int lanes) no
     scatterEight (state.previousInput.v, f, previousInput);
 }
 
+// A group's steps in parts (see LadderFilter::takeGroupSteps): what the steps of runEightLaddersAvx
+// compute, with the ladders' input and coefficients and the stages kept in memory between the parts.
+void LadderFilter::takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept
+{
+    const auto f = groupLanes<8> (group, lanes);
+    const EightCoefficients k = eightCoefficients (
+        group, lanes, [] (LadderFilter* x) { return x->pending.coefficientInputs.data(); }, [] (LadderFilter* x) { return x->cache.inputs.data(); },
+        [] (LadderFilter* x) { return x->cache.values.data(); });
+
+    __m256 rows[4];
+    loadFours (f, [] (LadderFilter* x) { return x->pending.upsampled.data(); }, rows);
+    for (std::size_t i = 0; i < 4; ++i)
+        _mm256_storeu_ps (steps.input[i], (Avx8 (rows[i]) * Avx8 (k[4])).v);
+    _mm256_storeu_ps (steps.gain, k[0]);
+    _mm256_storeu_ps (steps.feedback, k[1]);
+    _mm256_storeu_ps (steps.firstLoopFactor, k[2]);
+    _mm256_storeu_ps (steps.otherLoopFactor, k[3]);
+    _mm256_storeu_ps (steps.twoPole, laneMaskEight (twoPoleBits (f, [] (LadderFilter* x) { return x->pending.twelveDb; })));
+}
+
+void LadderFilter::loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept
+{
+    const auto f = groupLanes<8> (group, lanes);
+    __m256 rows[4];
+    loadFours (f, [] (LadderFilter* x) { return x->core.state.stage.data(); }, rows);
+    for (std::size_t i = 0; i < 4; ++i)
+        _mm256_storeu_ps (stages.stage[i], rows[i]);
+    _mm256_storeu_ps (stages.previousInput, gatherEight (f, [] (LadderFilter* x) { return &x->core.state.previousInput; }));
+}
+
+void LadderFilter::groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept
+{
+    ladder::State<Avx8> state;
+    for (std::size_t j = 0; j < 4; ++j)
+        state.stage[j] = Avx8 (_mm256_loadu_ps (stages.stage[j]));
+    state.previousInput = Avx8 (_mm256_loadu_ps (stages.previousInput));
+    const Avx8 loopFactor (_mm256_loadu_ps (i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor));
+    const auto out = ladder::step (state, Avx8 (_mm256_loadu_ps (steps.input[i])), Avx8 (_mm256_loadu_ps (steps.gain)),
+                                   Avx8 (_mm256_loadu_ps (steps.feedback)), loopFactor);
+    _mm256_storeu_ps (stages.kept[i], select (Avx8 (_mm256_loadu_ps (steps.twoPole)), out.twoPole, out.fourPole).v);
+    for (std::size_t j = 0; j < 4; ++j)
+        _mm256_storeu_ps (stages.stage[j], state.stage[j].v);
+    _mm256_storeu_ps (stages.previousInput, state.previousInput.v);
+}
+
+void LadderFilter::storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages) noexcept
+{
+    const auto f = groupLanes<8> (group, lanes);
+    const auto load = [] (const float* lanes8) { return _mm256_loadu_ps (lanes8); };
+    storeFours ({ load (stages.stage[0]), load (stages.stage[1]), load (stages.stage[2]), load (stages.stage[3]) }, f,
+                [] (LadderFilter* x) { return x->core.state.stage.data(); });
+    storeFours ({ load (stages.kept[0]), load (stages.kept[1]), load (stages.kept[2]), load (stages.kept[3]) }, f,
+                [] (LadderFilter* x) { return x->kept.data(); });
+    scatterEight (load (stages.previousInput), f, [] (LadderFilter* x) { return &x->core.state.previousInput; });
+}
+
 void ladder::eightCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept
 {
     __m256 rows[8];

@@ -594,7 +594,7 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
 void SynthVoice::renderLoneSample (float& sum) noexcept
 {
     auto& state = *engineState;
-    if (state.lateVoice == this && state.latePartner == nullptr && late.sum != &sum && state.lateSumAllowed == &sum)
+    if (state.lateVoice == this && state.latePartner == nullptr && ! state.lateGroupWaits && late.sum != &sum && state.lateSumAllowed == &sum)
     {
         renderInterleaved (sum);
         return;
@@ -679,6 +679,14 @@ void SynthVoice::finishLateSample (EngineState& state) noexcept
         auto* partner = state.latePartner;
         state.lateVoice = nullptr;
         state.latePartner = nullptr;
+#if defined(ZEM_LADDER_AVX)
+        if (state.lateGroupWaits)
+        {
+            state.lateGroupWaits = false;
+            finishLateGroup (voice->lateGroup);
+            return;
+        }
+#endif
         if (partner != nullptr)
             finishLatePair (*voice, *partner);
         else
@@ -794,58 +802,195 @@ void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum
     leavePairLate (a, b, next, sum);
 }
 
+// What a sample of several voices keeps between its parts: the voices that run, with what each
+// part hands the next. Fixed-size arrays keep it on the stack.
+struct SynthVoice::ChunkSample
+{
+    static constexpr int kSize = 16;
+    SampleStart starts[kSize];
+    SynthVoice* running[kSize];
+    Dco* oscillators[kSize];
+    LadderFilter* filters[kSize];
+    float pitches[kSize], envelopes[kSize], samples[kSize];
+    int runningCount = 0;
+};
+
+#if defined(__GNUC__) || defined(__clang__)
+    #define ZEM_VOICE_INLINE inline __attribute__ ((always_inline))
+#else
+    #define ZEM_VOICE_INLINE inline
+#endif
+
+// The parts of a sample of several voices, inlined into the loops that run them: the starts of
+// count voices (up to ChunkSample::kSize), which gather the ones that run ...
+template <typename Values>
+ZEM_VOICE_INLINE void SynthVoice::startVoices (SynthVoice* const* voices, int count, const Values& values, ChunkSample& s) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto& voice = *voices[i];
+        const int j = s.runningCount;
+        if (voice.skipSilentSample (values))
+            continue;
+        if (voice.startSample (values, s.starts[j], s.pitches[j], s.envelopes[j]) == SampleStep::silent)
+            continue;
+        s.running[j] = &voice;
+        s.oscillators[j] = &voice.dco;
+        s.filters[j] = &voice.filter;
+        s.samples[j] = 0.0f;
+        ++s.runningCount;
+    }
+}
+
+// ... their oscillators in one step (every voice reads the same settings; gathering into lanes and
+// back has a cost of its own: one or two voices are cheaper one after the other) ...
+ZEM_VOICE_INLINE void SynthVoice::runOscillators (ChunkSample& s) noexcept
+{
+    if (s.runningCount == 0)
+        return;
+    const auto settings = s.running[0]->readDcoSettings();
+    if (s.runningCount < Dco::kFewestForLanes)
+        for (int j = 0; j < s.runningCount; ++j)
+            s.running[j]->dco.process (s.samples[j], s.pitches[j], s.envelopes[j], settings);
+    else
+        Dco::processLanes (s.oscillators, s.runningCount, s.pitches, s.envelopes, s.samples, settings);
+}
+
+// ... the preparation of their filters and amplifiers ...
+template <typename Values>
+ZEM_VOICE_INLINE void SynthVoice::continueVoices (const Values& values, const ChunkSample& s) noexcept
+{
+    for (int j = 0; j < s.runningCount; ++j)
+        s.running[j]->continueSample (values, s.starts[j], s.samples[j]);
+}
+
+// ... and, once their filters have run, their results added to total in voice order.
+ZEM_VOICE_INLINE float SynthVoice::finishVoices (const ChunkSample& s, float total) noexcept
+{
+    for (int j = 0; j < s.runningCount; ++j)
+        s.running[j]->finishSample (s.starts[j].step, total);
+    return total;
+}
+
 template <typename Values>
 float SynthVoice::renderInChunks (SynthVoice* const* voices, int count, const Values& values, float total) noexcept
 {
     // total is the voices' sum, in a register: through a reference, each voice's add would wait on a
     // store.
-    // Fixed-size chunks keep the bookkeeping on the stack.
-    constexpr int kChunk = 16;
-    for (int first = 0; first < count; first += kChunk)
+    for (int first = 0; first < count; first += ChunkSample::kSize)
     {
-        const int chunk = std::min (kChunk, count - first);
-        SampleStart starts[kChunk];
-        SynthVoice* running[kChunk];
-        Dco* oscillators[kChunk];
-        LadderFilter* filters[kChunk];
-        float pitches[kChunk], envelopes[kChunk], samples[kChunk];
-        int runningCount = 0;
-        for (int i = 0; i < chunk; ++i)
-        {
-            auto& voice = *voices[first + i];
-            if (voice.skipSilentSample (values))
-                continue;
-            if (voice.startSample (values, starts[runningCount], pitches[runningCount], envelopes[runningCount]) == SampleStep::silent)
-                continue;
-            running[runningCount] = &voice;
-            oscillators[runningCount] = &voice.dco;
-            filters[runningCount] = &voice.filter;
-            samples[runningCount] = 0.0f;
-            ++runningCount;
-        }
-        if (runningCount == 0)
+        ChunkSample s;
+        startVoices (voices + first, std::min (ChunkSample::kSize, count - first), values, s);
+        if (s.runningCount == 0)
             continue;
-
-        // The oscillators of all running voices in one step (every voice reads the same settings).
-        // Gathering into lanes and back has a cost of its own: one or two voices are cheaper one
-        // after the other.
-        const auto settings = running[0]->readDcoSettings();
-        if (runningCount < Dco::kFewestForLanes)
-            for (int j = 0; j < runningCount; ++j)
-                running[j]->dco.process (samples[j], pitches[j], envelopes[j], settings);
-        else
-            Dco::processLanes (oscillators, runningCount, pitches, envelopes, samples, settings);
-
-        for (int j = 0; j < runningCount; ++j)
-            running[j]->continueSample (values, starts[j], samples[j]);
-
-        LadderFilter::runLadders (filters, runningCount);
-
-        for (int j = 0; j < runningCount; ++j)
-            running[j]->finishSample (starts[j].step, total);
+        runOscillators (s);
+        continueVoices (values, s);
+        LadderFilter::runLadders (s.filters, s.runningCount);
+        total = finishVoices (s, total);
     }
     return total;
 }
+
+#if defined(ZEM_LADDER_AVX)
+// A group of five to eight voices as a lone voice: each sample's ladder steps, for all of them
+// side by side in the lanes of one AVX register, run between the parts of the next sample's start.
+// A sample whose voices do not form such a group runs its ladders at once, after the waiting
+// sample's.
+template <typename Values>
+void SynthVoice::renderGroup (SynthVoice* const* voices, int count, const Values& values, float& sum) noexcept
+{
+    auto& state = *voices[0]->engineState;
+    LateGroup* waiting = nullptr;
+    if (state.lateGroupWaits && state.lateVoice->lateGroup.sum != &sum)
+    {
+        waiting = &state.lateVoice->lateGroup;
+        state.lateVoice = nullptr;
+        state.lateGroupWaits = false;
+    }
+    else
+    {
+        finishLateSample (state);
+    }
+
+    // The waiting sample's steps between the parts of this sample's start, which overwrites what
+    // the waiting sample's end reads: its steps were taken out of the filters, and each voice's
+    // level and envelope wait in its late record.
+    LadderFilter::GroupStages stages;
+    const auto stepWaiting = [&] (std::size_t i) {
+        if (waiting != nullptr)
+            LadderFilter::groupStep (stages, waiting->steps, i);
+    };
+    if (waiting != nullptr)
+        LadderFilter::loadGroupStages (waiting->filters, waiting->count, stages);
+
+    stepWaiting (0);
+    ChunkSample s;
+    startVoices (voices, count, values, s);
+    stepWaiting (1);
+    runOscillators (s);
+    stepWaiting (2);
+    continueVoices (values, s);
+    stepWaiting (3);
+
+    // This sample's steps are taken before the waiting sample ends (they may go where its steps
+    // were), so that working them out overlaps its last step.
+    const int n = s.runningCount;
+    const bool leaves = n >= LadderFilter::kFewestInGroup && n <= LadderFilter::kMostInGroup;
+    if (leaves)
+        LadderFilter::takeGroupSteps (s.filters, n, s.running[0]->lateGroup.steps);
+    if (waiting != nullptr)
+    {
+        LadderFilter::finishGroupSteps (waiting->filters, waiting->count, stages);
+        addLateOutputs (*waiting);
+    }
+
+    if (leaves)
+    {
+        auto& group = s.running[0]->lateGroup;
+        group.count = n;
+        group.sum = &sum;
+        for (int j = 0; j < n; ++j)
+        {
+            auto& voice = *s.running[j];
+            group.voices[j] = &voice;
+            group.filters[j] = &voice.filter;
+            voice.late.step = s.starts[j].step;
+            voice.late.level = voice.pendingLevel;
+            voice.late.envelope = voice.pendingEnvelope;
+            voice.late.sum = &sum;
+        }
+        state.lateVoice = s.running[0];
+        state.lateGroupWaits = true;
+    }
+    else if (n > 0)
+    {
+        LadderFilter::runLadders (s.filters, n);
+        sum = finishVoices (s, sum);
+    }
+}
+
+void SynthVoice::finishLateGroup (const LateGroup& group) noexcept
+{
+    LadderFilter::GroupStages stages;
+    LadderFilter::loadGroupStages (group.filters, group.count, stages);
+    for (std::size_t i = 0; i < 4; ++i)
+        LadderFilter::groupStep (stages, group.steps, i);
+    LadderFilter::finishGroupSteps (group.filters, group.count, stages);
+    addLateOutputs (group);
+}
+
+void SynthVoice::addLateOutputs (const LateGroup& group) noexcept
+{
+    float total = *group.sum;
+    for (int j = 0; j < group.count; ++j)
+    {
+        auto& voice = *group.voices[j];
+        if (voice.late.step == SampleStep::audible)
+            total += voice.finishAmplifier (voice.filter.finishSample(), voice.late.level, voice.late.envelope);
+    }
+    *group.sum = total;
+}
+#endif
 
 void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept
 {
@@ -863,6 +1008,18 @@ void SynthVoice::renderVoiceSamples (SynthVoice* const* voices, int count, float
         renderPair (*voices[0], *voices[1], sum);
         return;
     }
+#if defined(ZEM_LADDER_AVX)
+    if (count >= Dco::kFewestForLanes && count <= ChunkSample::kSize && voices[0]->engineState->lateSumAllowed == &sum
+        && LadderFilter::groupStepsInUse())
+    {
+        const PlainValues values { *voices[0]->parameters, voices[0]->engineState->tuning };
+        if (PlainValues::covers (values))
+            renderGroup (voices, count, values, sum);
+        else
+            renderGroup (voices, count, static_cast<const SharedValues&> (values), sum);
+        return;
+    }
+#endif
     // The voices' sum in voice order: a sample left waiting is added first.
     finishLateSample (*voices[0]->engineState);
     if (count < Dco::kFewestForLanes)

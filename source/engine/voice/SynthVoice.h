@@ -55,12 +55,13 @@ public:
     // Renders one sample of count distinct voices and adds them to sum in the order given: the same
     // as calling renderVoiceSample on each in turn, but the oscillators (of three or more voices)
     // and the filters' ladders of the voices that sound (or run on) are stepped side by side in
-    // vector lanes, several times faster than one after the other. A lone voice or a pair rendered
-    // into the sum the engine allows (EngineState::lateSumAllowed) may add its sample there only
-    // during its next sample, or when finishLateSample is called.
+    // vector lanes, several times faster than one after the other. A lone voice, a pair or (where the
+    // processor has AVX) a group of five to eight running voices rendered into the sum the engine
+    // allows (EngineState::lateSumAllowed) may add its sample there only during its next sample, or
+    // when finishLateSample is called.
     static void renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept;
 
-    // Finishes the sample a lone voice (or a pair) of this engine state left waiting (see renderVoiceSamples):
+    // Finishes the sample a lone voice (a pair, a group) of this engine state left waiting (see renderVoiceSamples):
     // its ladder steps, resampling down and amplifier, added to the sum it belongs to. Nothing when
     // none waits. The engine calls it before it reads the voices' sums; whatever changes a voice
     // calls it first.
@@ -133,9 +134,6 @@ private:
     struct LiveValues;
     struct SharedValues;
     struct PlainValues;
-    // The samples of three or more voices, a chunk of them at a time; returns total with their sum added.
-    template <typename Values>
-    static float renderInChunks (SynthVoice* const* voices, int count, const Values& values, float total) noexcept;
     // beginSample in three parts, so that the oscillators of several voices can run side by side:
     // pitch, envelopes and what the sample reads from the expression record; the oscillator; the
     // filter's and amplifier's preparation.
@@ -193,6 +191,36 @@ private:
     static void finishLatePair (SynthVoice& a, SynthVoice& b) noexcept;
     static PairNext takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB) noexcept;
     static void leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum) noexcept;
+
+    // The samples of three or more voices, a chunk of them at a time; returns total with their sum
+    // added. Its parts, which renderGroup runs too, hand on what they make in a ChunkSample.
+    struct ChunkSample;
+    template <typename Values>
+    static float renderInChunks (SynthVoice* const* voices, int count, const Values& values, float total) noexcept;
+    template <typename Values>
+    static void startVoices (SynthVoice* const* voices, int count, const Values& values, ChunkSample& s) noexcept;
+    static void runOscillators (ChunkSample& s) noexcept;
+    template <typename Values>
+    static void continueVoices (const Values& values, const ChunkSample& s) noexcept;
+    static float finishVoices (const ChunkSample& s, float total) noexcept;
+#if defined(ZEM_LADDER_AVX)
+    // Five to eight voices rendered together whose sample waits as a lone voice's does: the
+    // voices in order, their filters, the sum, and the ladder steps. Kept by the group's first
+    // voice; each voice's level and envelope wait in its late record.
+    struct LateGroup
+    {
+        SynthVoice* voices[LadderFilter::kMostInGroup];
+        LadderFilter* filters[LadderFilter::kMostInGroup];
+        int count;
+        float* sum;
+        LadderFilter::GroupSteps steps;
+    };
+    template <typename Values>
+    static void renderGroup (SynthVoice* const* voices, int count, const Values& values, float& sum) noexcept;
+    static void finishLateGroup (const LateGroup& group) noexcept;
+    static void addLateOutputs (const LateGroup& group) noexcept;
+    LateGroup lateGroup {};
+#endif
 
     OnePoleSmoother cutoffSmoother { 1000.0f };
     OnePoleSmoother levelSmoother { 200.0f };

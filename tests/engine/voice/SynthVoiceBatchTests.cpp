@@ -63,6 +63,7 @@ struct OscillatorSetup
     bool noiseFloor = false;
     bool sharedExpression = false; // pairs of voices follow one MPE note record, whose targets move
     bool tuningMaster = false;     // an MTS-ESP master retunes every note (while the engine has it on)
+    bool shortRunOn = false;       // the shortest release and 300 samples of run-on: voices fall silent while others sound
 };
 
 // A tuning master that sharpens each note by its own few cents.
@@ -79,7 +80,7 @@ enum class Rendering
     inTurn,       // each voice on its own, one after the other
     together,     // all in one call
     togetherLate, // all in one call into sums the engine keeps open, as it does over a run of samples:
-                  // a lone voice or a pair may finish a sample during the next
+                  // a lone voice, a pair or a group of five to eight may finish a sample during the next
 };
 
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank
@@ -95,6 +96,8 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
     bank.state.lfoTriangle = 0.3f;
     bank.state.whiteNoise = setup.whiteNoise;
     bank.state.noiseFloor = setup.noiseFloor;
+    if (setup.shortRunOn)
+        bank.state.release = 0.0f;
     ZemMpeProcessor mpe;
     mpe.prepare (48000.0f);
     if (setup.sharedExpression)
@@ -121,6 +124,8 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
             const int expressionNote = setup.sharedExpression ? 36 + 5 * (i / 2) : 36 + 5 * i;
             if (n == 40 * i)
                 bank.voices[(size_t) i]->noteOn (36 + 5 * i, expressionNote, false, 0.5f + 0.04f * (float) i, false);
+            if (n == 40 * i && setup.shortRunOn)
+                bank.voices[(size_t) i]->setRunOnCountForTest (bank.voices[(size_t) i]->getRunOnLimit() - 300);
             if (n == 1500 + 200 * i)
                 bank.voices[(size_t) i]->releaseWithEcho();
         }
@@ -176,18 +181,21 @@ TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
     LadderFilter::useAvxLanes (true); // back to the default
 }
 
-TEST (SynthVoiceBatch, ALoneVoiceOrAPairFinishingSamplesLateSoundsAsInTurn)
+TEST (SynthVoiceBatch, VoicesFinishingSamplesLateSoundAsInTurn)
 {
-    // One voice, or two (whose ladders then step side by side in lanes), leave each sample's ladder
-    // steps to their next sample within a run; every start, release, the end of a run-on and the
-    // end of a run completes them. Pairs that share an MPE record step it in voice order.
-    for (const int count : { 1, 2 })
+    // One voice, two (whose ladders then step side by side in lanes) or five to eight running
+    // voices (in the lanes of one AVX register) leave each sample's ladder steps to their next
+    // sample within a run; every start, release, the end of a run-on and the end of a run completes
+    // them. As voices start and stop, the banks of 6 and 8 pass between groups and fewer running
+    // voices, and 12 beyond a group. Voices that share an MPE record step it in voice order.
+    for (const int count : { 1, 2, 6, 8, 12 })
         for (const bool twelveDb : { false, true })
             for (const bool sharedExpression : { false, true })
             {
                 SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", shared expression: " << sharedExpression);
                 OscillatorSetup setup;
                 setup.sharedExpression = sharedExpression;
+                setup.shortRunOn = true;
                 const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
                 EXPECT_EQ (inTurn, renderBank (count, Rendering::togetherLate, twelveDb, setup));
             }
