@@ -111,8 +111,8 @@ public:
     static void finishPairSteps (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
 
 #if defined(ZEM_LADDER_AVX)
-    // Five to eight filters' ladders stepped side by side in the lanes of one AVX register, for a
-    // group of voices that interleaves the steps with other work as a lone voice does; only where
+    // Three to eight filters' ladders stepped side by side in the lanes of one AVX register (lanes
+    // beyond the group repeat its filters), for a group of voices that interleaves the steps with other work as a lone voice does; only where
     // groupStepsInUse. takeGroupSteps resamples up the prepared filters that left it to the group
     // and takes the ladders' input and coefficients out of them, worked out in lanes (and kept in
     // their caches); loadGroupStages and groupStep step them, the stages kept in memory between the
@@ -133,7 +133,7 @@ public:
         alignas (32) float previousInput[8];
         alignas (32) float kept[4][8];
     };
-    static constexpr int kFewestInGroup = 5, kMostInGroup = 8;
+    static constexpr int kFewestInGroup = 3, kMostInGroup = 8;
     static bool groupStepsInUse() noexcept;
     static void takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept;
     static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept { loadGroupStagesAvx (group, count, stages); }

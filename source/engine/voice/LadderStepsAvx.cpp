@@ -118,16 +118,17 @@ ZEM_LADDER_INLINE __m256 loadInputRow (const float* row) noexcept
 }
 
 // The lanes of a group: lane j steps the ladder of filter j. Lanes beyond the group repeat its
-// first filters: they compute exactly what those lanes compute and write the same values back,
-// so they need no rows of their own, and every value is read before any is written. Groups fill
-// more than half their lanes (five to eight filters in eight, two to four in four).
-template <std::size_t kLanes>
+// filters in turn: they compute exactly what those lanes compute and write the same values back,
+// so they need no rows of their own, and every value is read before any is written. A group has
+// at least kLeast filters and fills at least three eighths of its lanes (runLadders' groups fill
+// more than half: five to eight filters in eight, two to four in four; the interleaved groups
+// take three to eight in eight).
+template <std::size_t kLanes, int kLeast = (kLanes == 8 ? 5 : 2)>
 ZEM_LADDER_INLINE std::array<LadderFilter*, kLanes> groupLanes (LadderFilter* const* group, int lanes) noexcept
 {
-    constexpr int kLeast = kLanes == 8 ? 5 : 2;
     std::array<LadderFilter*, kLanes> f;
     for (int j = 0; j < (int) kLanes; ++j)
-        f[(std::size_t) j] = group[j < kLeast || j < lanes ? j : j - lanes];
+        f[(std::size_t) j] = group[j < kLeast || j < lanes ? j : j - lanes < lanes ? j - lanes : j - 2 * lanes];
     return f;
 }
 
@@ -317,13 +318,13 @@ ZEM_LADDER_INLINE void stepSample (ladder::State<V>& state, const V (&up)[4], co
 // is, so that its own values stay in registers. Returned rather than filled in, as an array handed
 // to a function that is not inlined would be cleared first. Inputs, CacheInputs, Values: where a
 // filter keeps the three rows.
-template <typename Inputs, typename CacheInputs, typename Values>
+template <int kLeast = 5, typename Inputs, typename CacheInputs, typename Values>
 __attribute__ ((noinline, flatten)) EightCoefficients eightCoefficients (LadderFilter* const* group, int lanes, Inputs inputs, CacheInputs cacheInputs,
                                                                        Values values) noexcept
 {
     // The filters' addresses from the group as runLadders has them, into registers: an array of
     // them handed over in memory would be copied in vectors, and its loads would wait for those stores.
-    const auto f = groupLanes<8> (group, lanes);
+    const auto f = groupLanes<8, kLeast> (group, lanes);
     __m256 rows[8], held[8];
     for (std::size_t j = 0; j < 8; ++j)
     {
@@ -452,8 +453,8 @@ void LadderFilter::runEightLaddersAvx (LadderFilter* const* group, int lanes) no
 // compute, with the ladders' input and coefficients and the stages kept in memory between the parts.
 void LadderFilter::takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept
 {
-    const auto f = groupLanes<8> (group, lanes);
-    const EightCoefficients k = eightCoefficients (
+    const auto f = groupLanes<8, kFewestInGroup> (group, lanes);
+    const EightCoefficients k = eightCoefficients<kFewestInGroup> (
         group, lanes, [] (LadderFilter* x) { return x->pending.coefficientInputs.data(); }, [] (LadderFilter* x) { return x->cache.inputs.data(); },
         [] (LadderFilter* x) { return x->cache.values.data(); });
 
@@ -470,7 +471,7 @@ void LadderFilter::takeGroupStepsAvx (LadderFilter* const* group, int lanes, Gro
 
 void LadderFilter::loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept
 {
-    const auto f = groupLanes<8> (group, lanes);
+    const auto f = groupLanes<8, kFewestInGroup> (group, lanes);
     __m256 rows[4];
     loadFours (f, [] (LadderFilter* x) { return x->core.state.stage.data(); }, rows);
     for (std::size_t i = 0; i < 4; ++i)
@@ -495,7 +496,7 @@ void LadderFilter::groupStep (GroupStages& stages, const GroupSteps& steps, std:
 
 void LadderFilter::storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages) noexcept
 {
-    const auto f = groupLanes<8> (group, lanes);
+    const auto f = groupLanes<8, kFewestInGroup> (group, lanes);
     const auto load = [] (const float* lanes8) { return _mm256_loadu_ps (lanes8); };
     storeFours ({ load (stages.stage[0]), load (stages.stage[1]), load (stages.stage[2]), load (stages.stage[3]) }, f,
                 [] (LadderFilter* x) { return x->core.state.stage.data(); });

@@ -892,7 +892,7 @@ float SynthVoice::renderInChunks (SynthVoice* const* voices, int count, const Va
 }
 
 #if defined(ZEM_LADDER_AVX)
-// A group of five to eight voices as a lone voice: each sample's ladder steps, for all of them
+// A group of three to eight voices as a lone voice: each sample's ladder steps, for all of them
 // side by side in the lanes of one AVX register, run between the parts of the next sample's start.
 // A sample whose voices do not form such a group runs its ladders at once, after the waiting
 // sample's.

@@ -56,7 +56,7 @@ public:
     // as calling renderVoiceSample on each in turn, but the oscillators (of three or more voices)
     // and the filters' ladders of the voices that sound (or run on) are stepped side by side in
     // vector lanes, several times faster than one after the other. A lone voice, a pair or (where the
-    // processor has AVX) a group of five to eight running voices rendered into the sum the engine
+    // processor has AVX) a group of three to eight running voices rendered into the sum the engine
     // allows (EngineState::lateSumAllowed) may add its sample there only during its next sample, or
     // when finishLateSample is called.
     static void renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept;
@@ -204,7 +204,7 @@ private:
     static void continueVoices (const Values& values, const ChunkSample& s) noexcept;
     static float finishVoices (const ChunkSample& s, float total) noexcept;
 #if defined(ZEM_LADDER_AVX)
-    // Five to eight voices rendered together whose sample waits as a lone voice's does: the
+    // Three to eight voices rendered together whose sample waits as a lone voice's does: the
     // voices in order, their filters, the sum, and the ladder steps. Kept by the group's first
     // voice; each voice's level and envelope wait in its late record.
     struct LateGroup

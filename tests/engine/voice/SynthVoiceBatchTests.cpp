@@ -80,7 +80,7 @@ enum class Rendering
     inTurn,       // each voice on its own, one after the other
     together,     // all in one call
     togetherLate, // all in one call into sums the engine keeps open, as it does over a run of samples:
-                  // a lone voice, a pair or a group of five to eight may finish a sample during the next
+                  // a lone voice, a pair or a group of three to eight may finish a sample during the next
 };
 
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank
@@ -183,12 +183,12 @@ TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
 
 TEST (SynthVoiceBatch, VoicesFinishingSamplesLateSoundAsInTurn)
 {
-    // One voice, two (whose ladders then step side by side in lanes) or five to eight running
+    // One voice, two (whose ladders then step side by side in lanes) or three to eight running
     // voices (in the lanes of one AVX register) leave each sample's ladder steps to their next
     // sample within a run; every start, release, the end of a run-on and the end of a run completes
-    // them. As voices start and stop, the banks of 6 and 8 pass between groups and fewer running
+    // them. As voices start and stop, the banks pass between a pair, groups and fewer running
     // voices, and 12 beyond a group. Voices that share an MPE record step it in voice order.
-    for (const int count : { 1, 2, 6, 8, 12 })
+    for (const int count : { 1, 2, 4, 6, 8, 12 })
         for (const bool twelveDb : { false, true })
             for (const bool sharedExpression : { false, true })
             {
