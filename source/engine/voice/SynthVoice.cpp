@@ -705,8 +705,9 @@ void SynthVoice::finishLatePair (SynthVoice& a, SynthVoice& b) noexcept
 }
 
 // What a pair's sample leaves to the next: the ladder steps of both side by side when both run,
-// else those of the one that runs. Taken before the waiting sample ends, so that working them out
-// overlaps its last ladder step.
+// else those of the one that runs. Taken after the waiting sample's last ladder step but before
+// its end (resampling down and amplifier): working out the coefficients, a long chain of its own,
+// then overlaps that end rather than holding up the step.
 struct SynthVoice::PairNext
 {
     SampleStep stepA, stepB;
@@ -792,9 +793,9 @@ void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum
         a.continueSample (values, startA, oscillatorA);
     if (stepB != SampleStep::silent)
         b.continueSample (values, startB, oscillatorB);
+    LadderFilter::pairStep (pair, steps, 3);
     const auto next = takePairNext (a, stepA, b, stepB);
 
-    LadderFilter::pairStep (pair, steps, 3);
     LadderFilter::finishPairSteps (a.filter, b.filter, pair);
     a.addLateOutput (waitingA);
     b.addLateOutput (waitingB);
