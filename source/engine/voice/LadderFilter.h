@@ -112,12 +112,12 @@ public:
 
 #if defined(ZEM_LADDER_AVX)
     // Three to eight filters' ladders stepped side by side in the lanes of one AVX register (lanes
-    // beyond the group repeat its filters), for a group of voices that interleaves the steps with other work as a lone voice does; only where
-    // groupStepsInUse. takeGroupSteps resamples up the prepared filters that left it to the group
-    // and takes the ladders' input and coefficients out of them, worked out in lanes (and kept in
-    // their caches); loadGroupStages and groupStep step them, the stages kept in memory between the
-    // steps; finishGroupSteps stores the stages and resamples down. In place of runLadders for the
-    // group, and the same as it.
+    // beyond the group repeat its filters), for a group of voices that interleaves the steps with
+    // other work as a lone voice does; only where groupStepsInUse. takeGroupSteps resamples up the
+    // prepared filters that left it to the group and takes the ladders' input and coefficients out
+    // of them, worked out in lanes (and kept in their caches); loadGroupStages and groupStep step
+    // them, the stages kept in memory between the steps; finishGroupSteps stores the stages and
+    // resamples down. In place of runLadders for the group, and the same as it.
     struct GroupSteps
     {
         alignas (32) float input[4][8]; // lane j: filter j's oversampled input times its input gain, in time order

@@ -933,8 +933,8 @@ void SynthVoice::renderGroup (SynthVoice* const* voices, int count, const Values
     continueVoices (values, s);
     stepWaiting (3);
 
-    // This sample's steps are taken before the waiting sample ends (they may go where its steps
-    // were), so that working them out overlaps its last step.
+    // This sample's steps are taken after the waiting sample's last step (they may go where its
+    // steps were) but before its end, which working them out then overlaps.
     const int n = s.runningCount;
     const bool leaves = n >= LadderFilter::kFewestInGroup && n <= LadderFilter::kMostInGroup;
     if (leaves)
