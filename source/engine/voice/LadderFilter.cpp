@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -189,8 +190,20 @@ void LadderFilter::takeGroupSteps (LadderFilter* const* group, int count, GroupS
 
 void LadderFilter::finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept
 {
-    storeGroupStagesAvx (group, count, stages);
+    storeGroupStagesAvx (group, count, stages, false);
     downsampleInQuads (group, count);
+}
+
+bool LadderFilter::finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept
+{
+    if (! groupStagesFiniteAvx (stages))
+    {
+        finishGroupSteps (group, count, stages);
+        return false;
+    }
+    storeGroupStagesAvx (group, count, stages, true);
+    downsampleInQuads (group, count);
+    return true;
 }
 #endif
 
@@ -358,12 +371,52 @@ void LadderFilter::finishPairSteps (LadderFilter& a, LadderFilter& b, const Pair
     alignas (16) float unused[2][4];
     float* stageRows[4] { a.core.state.stage.data(), b.core.state.stage.data(), unused[0], unused[1] };
     storeTransposed4 (pair.stages.stage.data(), stageRows);
-    float* keptRows[4] { a.kept.data(), b.kept.data(), unused[0], unused[1] };
-    storeTransposed4 (pair.kept, keptRows);
     alignas (16) float previous[4];
     pair.stages.previousInput.store (previous);
     a.core.state.previousInput = previous[0];
     b.core.state.previousInput = previous[1];
+    storeKeptAndDownsamplePair (a, b, pair);
+}
+
+namespace
+{
+// Whether every lane of the vectors is finite (neither infinite nor NaN), as LadderCore::isFinite
+// asks of one ladder.
+bool lanesFinite (std::initializer_list<SimdFloat4> vectors) noexcept
+{
+#if ZEM_SIMD_FLOAT4_SSE
+    const __m128i exponent = _mm_set1_epi32 (0x7F800000);
+    __m128i infinite = _mm_setzero_si128();
+    for (const auto& x : vectors)
+        infinite = _mm_or_si128 (infinite, _mm_cmpeq_epi32 (_mm_and_si128 (_mm_castps_si128 (x.v), exponent), exponent));
+    return _mm_movemask_epi8 (infinite) == 0;
+#else
+    for (const auto& x : vectors)
+        for (const float lane : x.v)
+            if (! std::isfinite (lane))
+                return false;
+    return true;
+#endif
+}
+} // namespace
+
+bool LadderFilter::finishPairStepsInLanes (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept
+{
+    const auto& st = pair.stages;
+    if (! lanesFinite ({ st.stage[0], st.stage[1], st.stage[2], st.stage[3], st.previousInput }))
+    {
+        finishPairSteps (a, b, pair);
+        return false;
+    }
+    storeKeptAndDownsamplePair (a, b, pair);
+    return true;
+}
+
+void LadderFilter::storeKeptAndDownsamplePair (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept
+{
+    alignas (16) float unused[2][4];
+    float* keptRows[4] { a.kept.data(), b.kept.data(), unused[0], unused[1] };
+    storeTransposed4 (pair.kept, keptRows);
     downsamplePair (a, b);
 }
 

@@ -109,6 +109,11 @@ public:
         pair.kept[i] = lanes::select (steps.twoPole, out.twoPole, out.fourPole);
     }
     static void finishPairSteps (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
+    // finishPairSteps for a pair that runs again at once and keeps its stages in lanes: the filters'
+    // own stages are out of date until finishPairSteps stores them. Should a stage not be finite,
+    // it is finishPairSteps after all (which starts that ladder afresh, as its own stages' check
+    // would) and returns false: the stages are then to be loaded again.
+    static bool finishPairStepsInLanes (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
 
 #if defined(ZEM_LADDER_AVX)
     // Three to eight filters' ladders stepped side by side in the lanes of one AVX register (lanes
@@ -117,7 +122,10 @@ public:
     // prepared filters that left it to the group and takes the ladders' input and coefficients out
     // of them, worked out in lanes (and kept in their caches); loadGroupStages and groupStep step
     // them, the stages kept in memory between the steps; finishGroupSteps stores the stages and
-    // resamples down. In place of runLadders for the group, and the same as it.
+    // resamples down. In place of runLadders for the group, and the same as it. A group that runs
+    // again as it is may keep its stages in lanes instead (finishGroupStepsInLanes): the filters'
+    // own stages are then out of date until finishGroupSteps stores them; false, as
+    // finishPairStepsInLanes.
     struct GroupSteps
     {
         alignas (32) float input[4][8]; // lane j: filter j's oversampled input times its input gain, in time order
@@ -139,6 +147,7 @@ public:
     static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept { loadGroupStagesAvx (group, count, stages); }
     static void groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept;
     static void finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
+    static bool finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
 #endif
 
     // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
@@ -203,6 +212,7 @@ private:
         void forget() noexcept { inputs = kNoInputs; }
     };
 
+    static void storeKeptAndDownsamplePair (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
     void upsample() noexcept; // pending.input into pending.upsampled
     void keepRateInputs() noexcept; // the cutoff limit and the rate into the coefficients' inputs
     // Upsamples the filters that left it to runLadders, two in one vector; marks all as run among others.
@@ -234,7 +244,8 @@ private:
     // The group steps' parts built for AVX (LadderStepsAvx.cpp), groupStep among them.
     static void takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept;
     static void loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept;
-    static void storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages) noexcept;
+    static void storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept;
+    static bool groupStagesFiniteAvx (const GroupStages& stages) noexcept;
 #endif
 
     LadderCore core;

@@ -696,7 +696,7 @@ void SynthVoice::finishLateSample (EngineState& state) noexcept
 
 void SynthVoice::finishLatePair (SynthVoice& a, SynthVoice& b) noexcept
 {
-    auto pair = LadderFilter::loadPairStages (a.filter, b.filter);
+    auto pair = a.latePairStages;
     for (std::size_t i = 0; i < 4; ++i)
         LadderFilter::pairStep (pair, a.latePairSteps, i);
     LadderFilter::finishPairSteps (a.filter, b.filter, pair);
@@ -729,11 +729,12 @@ inline SynthVoice::PairNext SynthVoice::takePairNext (SynthVoice& a, SampleStep 
     return next;
 }
 
-inline void SynthVoice::leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum) noexcept
+inline void SynthVoice::leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum, const LadderFilter::PairStages* stages) noexcept
 {
     if (next.both())
     {
         a.latePairSteps = next.pair;
+        a.latePairStages = stages != nullptr ? *stages : LadderFilter::loadPairStages (a.filter, b.filter);
         a.late = { next.stepA, a.pendingLevel, a.pendingEnvelope, {}, &sum };
         b.late = { next.stepB, b.pendingLevel, b.pendingEnvelope, {}, &sum };
         a.engineState->lateVoice = &a;
@@ -759,7 +760,7 @@ void SynthVoice::renderPair (SynthVoice& a, SynthVoice& b, float& sum) noexcept
     finishLateSample (state);
     const auto stepA = a.skipSilentSample() ? SampleStep::silent : a.beginSample();
     const auto stepB = b.skipSilentSample() ? SampleStep::silent : b.beginSample();
-    leavePairLate (a, b, takePairNext (a, stepA, b, stepB), sum);
+    leavePairLate (a, b, takePairNext (a, stepA, b, stepB), sum, nullptr);
 }
 
 void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum) noexcept
@@ -771,7 +772,7 @@ void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum
     const LadderFilter::PairSteps steps = a.latePairSteps;
     state.lateVoice = nullptr;
     state.latePartner = nullptr;
-    auto pair = LadderFilter::loadPairStages (a.filter, b.filter);
+    auto pair = a.latePairStages;
 
     LadderFilter::pairStep (pair, steps, 0);
     const LiveValues values { *a.parameters };
@@ -796,11 +797,14 @@ void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum
     LadderFilter::pairStep (pair, steps, 3);
     const auto next = takePairNext (a, stepA, b, stepB);
 
-    LadderFilter::finishPairSteps (a.filter, b.filter, pair);
+    // A pair that runs on as a pair keeps its stages in lanes.
+    const bool carried = next.both() && LadderFilter::finishPairStepsInLanes (a.filter, b.filter, pair);
+    if (! next.both())
+        LadderFilter::finishPairSteps (a.filter, b.filter, pair);
     a.addLateOutput (waitingA);
     b.addLateOutput (waitingB);
 
-    leavePairLate (a, b, next, sum);
+    leavePairLate (a, b, next, sum, carried ? &pair : nullptr);
 }
 
 // What a sample of several voices keeps between its parts: the voices that run, with what each
@@ -916,13 +920,10 @@ void SynthVoice::renderGroup (SynthVoice* const* voices, int count, const Values
     // The waiting sample's steps between the parts of this sample's start, which overwrites what
     // the waiting sample's end reads: its steps were taken out of the filters, and each voice's
     // level and envelope wait in its late record.
-    LadderFilter::GroupStages stages;
     const auto stepWaiting = [&] (std::size_t i) {
         if (waiting != nullptr)
-            LadderFilter::groupStep (stages, waiting->steps, i);
+            LadderFilter::groupStep (waiting->stages, waiting->steps, i);
     };
-    if (waiting != nullptr)
-        LadderFilter::loadGroupStages (waiting->filters, waiting->count, stages);
 
     stepWaiting (0);
     ChunkSample s;
@@ -939,15 +940,23 @@ void SynthVoice::renderGroup (SynthVoice* const* voices, int count, const Values
     const bool leaves = n >= LadderFilter::kFewestInGroup && n <= LadderFilter::kMostInGroup;
     if (leaves)
         LadderFilter::takeGroupSteps (s.filters, n, s.running[0]->lateGroup.steps);
+    // A group that runs again as it is (the usual case) keeps its stages in lanes, in the same
+    // record; else they go back to the filters, and the next group takes its own from there.
+    const bool sameGroup = leaves && waiting != nullptr && waiting->count == n && std::equal (s.filters, s.filters + n, waiting->filters);
+    bool carried = false;
     if (waiting != nullptr)
     {
-        LadderFilter::finishGroupSteps (waiting->filters, waiting->count, stages);
+        carried = sameGroup && LadderFilter::finishGroupStepsInLanes (waiting->filters, waiting->count, waiting->stages);
+        if (! sameGroup)
+            LadderFilter::finishGroupSteps (waiting->filters, waiting->count, waiting->stages);
         addLateOutputs (*waiting);
     }
 
     if (leaves)
     {
         auto& group = s.running[0]->lateGroup;
+        if (! carried)
+            LadderFilter::loadGroupStages (s.filters, n, group.stages);
         group.count = n;
         group.sum = &sum;
         for (int j = 0; j < n; ++j)
@@ -970,13 +979,11 @@ void SynthVoice::renderGroup (SynthVoice* const* voices, int count, const Values
     }
 }
 
-void SynthVoice::finishLateGroup (const LateGroup& group) noexcept
+void SynthVoice::finishLateGroup (LateGroup& group) noexcept
 {
-    LadderFilter::GroupStages stages;
-    LadderFilter::loadGroupStages (group.filters, group.count, stages);
     for (std::size_t i = 0; i < 4; ++i)
-        LadderFilter::groupStep (stages, group.steps, i);
-    LadderFilter::finishGroupSteps (group.filters, group.count, stages);
+        LadderFilter::groupStep (group.stages, group.steps, i);
+    LadderFilter::finishGroupSteps (group.filters, group.count, group.stages);
     addLateOutputs (group);
 }
 

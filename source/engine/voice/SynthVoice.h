@@ -190,7 +190,8 @@ private:
     static void renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum) noexcept;
     static void finishLatePair (SynthVoice& a, SynthVoice& b) noexcept;
     static PairNext takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB) noexcept;
-    static void leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum) noexcept;
+    // stages: the pair's stages in lanes when it runs on as a pair, else null (they are in the filters).
+    static void leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum, const LadderFilter::PairStages* stages) noexcept;
 
     // The samples of three or more voices, a chunk of them at a time; returns total with their sum
     // added. Its parts, which renderGroup runs too, hand on what they make in a ChunkSample.
@@ -205,8 +206,10 @@ private:
     static float finishVoices (const ChunkSample& s, float total) noexcept;
 #if defined(ZEM_LADDER_AVX)
     // Three to eight voices rendered together whose sample waits as a lone voice's does: the
-    // voices in order, their filters, the sum, and the ladder steps. Kept by the group's first
-    // voice; each voice's level and envelope wait in its late record.
+    // voices in order, their filters, the sum, the ladder steps, and the ladders' stages in lanes,
+    // which stay there while the same group runs sample after sample (the filters' own are out of
+    // date until the group ends). Kept by the group's first voice; each voice's level and envelope
+    // wait in its late record.
     struct LateGroup
     {
         SynthVoice* voices[LadderFilter::kMostInGroup];
@@ -214,10 +217,11 @@ private:
         int count;
         float* sum;
         LadderFilter::GroupSteps steps;
+        LadderFilter::GroupStages stages;
     };
     template <typename Values>
     static void renderGroup (SynthVoice* const* voices, int count, const Values& values, float& sum) noexcept;
-    static void finishLateGroup (const LateGroup& group) noexcept;
+    static void finishLateGroup (LateGroup& group) noexcept;
     static void addLateOutputs (const LateGroup& group) noexcept;
     LateGroup lateGroup {};
 #endif
@@ -245,6 +249,9 @@ private:
     double pendingEnvelope = 0.0;
     LateSample late {};
     LadderFilter::PairSteps latePairSteps {}; // the ladder steps of a waiting pair, kept by its first voice
+    // The waiting pair's ladder stages in lanes, also kept by its first voice: the filters' own are
+    // out of date while the pair runs on.
+    LadderFilter::PairStages latePairStages {};
 
     MidiOutputQueue* midiOutput = nullptr;
     EngineState* engineState = nullptr;

@@ -404,3 +404,97 @@ TEST (LadderFilter, FiltersRunTogetherEqualTheirOwnProcessAsTheGroupChanges)
     }
     LadderFilter::useAvxLanes (true); // back to the default
 }
+
+namespace
+{
+// A filter's ladder stages, previous input and last result, as bits.
+std::vector<std::uint32_t> ladderBits (const LadderFilter& filter)
+{
+    const auto stages = filter.loadStages();
+    float values[6];
+    stages.stages.store (values);
+    values[4] = stages.previousInput;
+    values[5] = filter.finishSample();
+    std::vector<std::uint32_t> bits (6);
+    std::memcpy (bits.data(), values, sizeof (values));
+    return bits;
+}
+
+// Filters that have run a while, each on its own input, so that their stages differ.
+std::vector<LadderFilter> runFilters (int count)
+{
+    std::vector<LadderFilter> filters ((size_t) count);
+    FilterSettings settings;
+    settings.resonance = 0.8f;
+    for (int j = 0; j < count; ++j)
+    {
+        filters[(size_t) j].prepare (48000.0f);
+        for (int i = 0; i < 200; ++i)
+            filters[(size_t) j].process (std::sin (0.01f * (float) (i * (j + 1))), 0.5f + 0.05f * (float) j, 60.0f, 0.0f, settings);
+    }
+    return filters;
+}
+} // namespace
+
+TEST (LadderFilter, StagesKeptInLanesStartAfreshAsTheFiltersOwnWould)
+{
+    // Ladders side by side may keep their stages in lanes from one sample to the next, their own
+    // out of date. A stage that is not finite must still start its ladder afresh, as it does when
+    // the stages are stored: finishing in lanes then finishes in full, says so, and leaves every
+    // filter as finishing in full leaves it. Finite stages stay in lanes.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    // Two ladders side by side (lanes 0 and 1, repeated in 2 and 3).
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        SCOPED_TRACE (testing::Message() << "pair, lane " << lane);
+        auto inLanes = runFilters (2), inFull = inLanes;
+        auto pair = LadderFilter::loadPairStages (inLanes[0], inLanes[1]);
+        {
+            auto twins = inLanes;
+            EXPECT_TRUE (LadderFilter::finishPairStepsInLanes (twins[0], twins[1], pair));
+        }
+        float lanes[4];
+        pair.stages.stage[2].store (lanes);
+        lanes[lane] = lanes[lane + 2] = nan;
+        pair.stages.stage[2] = SimdFloat4::load (lanes);
+        EXPECT_FALSE (LadderFilter::finishPairStepsInLanes (inLanes[0], inLanes[1], pair));
+        LadderFilter::finishPairSteps (inFull[0], inFull[1], pair);
+        for (size_t j = 0; j < 2; ++j)
+            EXPECT_EQ (ladderBits (inLanes[j]), ladderBits (inFull[j])) << "filter " << j;
+    }
+
+#if defined(ZEM_LADDER_AVX)
+    // Three to eight ladders in the lanes of one AVX register.
+    if (! LadderFilter::groupStepsInUse())
+        return;
+    for (const int count : { 3, 6, 8 })
+        for (int lane = 0; lane < count; lane += 2)
+        {
+            SCOPED_TRACE (testing::Message() << "group of " << count << ", lane " << lane);
+            auto inLanes = runFilters (count), inFull = inLanes;
+            std::vector<LadderFilter*> group, twins;
+            for (auto& f : inLanes)
+                group.push_back (&f);
+            for (auto& f : inFull)
+                twins.push_back (&f);
+            LadderFilter::GroupStages stages;
+            LadderFilter::loadGroupStages (group.data(), count, stages);
+            {
+                auto copies = inLanes;
+                std::vector<LadderFilter*> copyGroup;
+                for (auto& f : copies)
+                    copyGroup.push_back (&f);
+                EXPECT_TRUE (LadderFilter::finishGroupStepsInLanes (copyGroup.data(), count, stages));
+            }
+            if (lane % 4 == 0)
+                stages.previousInput[lane] = inf;
+            else
+                stages.stage[(size_t) lane % 4][lane] = nan;
+            EXPECT_FALSE (LadderFilter::finishGroupStepsInLanes (group.data(), count, stages));
+            LadderFilter::finishGroupSteps (twins.data(), count, stages);
+            for (size_t j = 0; j < (size_t) count; ++j)
+                EXPECT_EQ (ladderBits (inLanes[j]), ladderBits (inFull[j])) << "filter " << j;
+        }
+#endif
+}
