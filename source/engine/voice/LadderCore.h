@@ -3,6 +3,7 @@
 #include "engine/voice/LadderMath.h"
 
 #include <cmath>
+#include <initializer_list>
 
 // The four-stage ladder itself, run at four times the voice's sample rate. Each stage is a
 // topology-preserving one-pole low-pass whose gain is shaped by a soft nonlinearity of its own
@@ -23,16 +24,24 @@ struct LadderCore
     void reset() noexcept { state = {}; }
 
     // Whether the four stages and the previous input are all finite (neither infinite nor NaN).
-    bool isFinite() const noexcept
+    bool isFinite() const noexcept { return lanesFinite ({ SimdFloat4::load (state.stage.data()), SimdFloat4 (state.previousInput) }); }
+
+    // Whether every lane of the vectors is finite: a float is infinite or NaN when its exponent
+    // bits are all ones, one test for all lanes. Also for ladders whose stages are held in lanes.
+    static bool lanesFinite (std::initializer_list<SimdFloat4> vectors) noexcept
     {
 #if ZEM_SIMD_FLOAT4_SSE
-        // A float is finite unless its exponent bits are all ones: one test for the four stages.
         const __m128i exponent = _mm_set1_epi32 (0x7F800000);
-        const __m128i stages = _mm_and_si128 (_mm_castps_si128 (_mm_loadu_ps (state.stage.data())), exponent);
-        return _mm_movemask_epi8 (_mm_cmpeq_epi32 (stages, exponent)) == 0 && std::isfinite (state.previousInput);
+        __m128i infinite = _mm_setzero_si128();
+        for (const auto& x : vectors)
+            infinite = _mm_or_si128 (infinite, _mm_cmpeq_epi32 (_mm_and_si128 (_mm_castps_si128 (x.v), exponent), exponent));
+        return _mm_movemask_epi8 (infinite) == 0;
 #else
-        return std::isfinite (state.stage[0]) && std::isfinite (state.stage[1]) && std::isfinite (state.stage[2]) && std::isfinite (state.stage[3])
-               && std::isfinite (state.previousInput);
+        for (const auto& x : vectors)
+            for (const float lane : x.v)
+                if (! std::isfinite (lane))
+                    return false;
+        return true;
 #endif
     }
 

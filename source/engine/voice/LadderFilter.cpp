@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 namespace
 {
@@ -378,32 +377,10 @@ void LadderFilter::finishPairSteps (LadderFilter& a, LadderFilter& b, const Pair
     storeKeptAndDownsamplePair (a, b, pair);
 }
 
-namespace
-{
-// Whether every lane of the vectors is finite (neither infinite nor NaN), as LadderCore::isFinite
-// asks of one ladder.
-bool lanesFinite (std::initializer_list<SimdFloat4> vectors) noexcept
-{
-#if ZEM_SIMD_FLOAT4_SSE
-    const __m128i exponent = _mm_set1_epi32 (0x7F800000);
-    __m128i infinite = _mm_setzero_si128();
-    for (const auto& x : vectors)
-        infinite = _mm_or_si128 (infinite, _mm_cmpeq_epi32 (_mm_and_si128 (_mm_castps_si128 (x.v), exponent), exponent));
-    return _mm_movemask_epi8 (infinite) == 0;
-#else
-    for (const auto& x : vectors)
-        for (const float lane : x.v)
-            if (! std::isfinite (lane))
-                return false;
-    return true;
-#endif
-}
-} // namespace
-
 bool LadderFilter::finishPairStepsInLanes (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept
 {
     const auto& st = pair.stages;
-    if (! lanesFinite ({ st.stage[0], st.stage[1], st.stage[2], st.stage[3], st.previousInput }))
+    if (! LadderCore::lanesFinite ({ st.stage[0], st.stage[1], st.stage[2], st.stage[3], st.previousInput }))
     {
         finishPairSteps (a, b, pair);
         return false;

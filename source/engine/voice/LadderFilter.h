@@ -144,7 +144,7 @@ public:
     static constexpr int kFewestInGroup = 3, kMostInGroup = 8;
     static bool groupStepsInUse() noexcept;
     static void takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept;
-    static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept { loadGroupStagesAvx (group, count, stages); }
+    static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept;
     static void groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept;
     static void finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
     static bool finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
@@ -241,9 +241,8 @@ private:
     static void runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
     static void runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
 #if defined(ZEM_LADDER_AVX)
-    // The group steps' parts built for AVX (LadderStepsAvx.cpp), groupStep among them.
+    // The group steps' parts built for AVX (LadderStepsAvx.cpp), as loadGroupStages and groupStep are.
     static void takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept;
-    static void loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept;
     static void storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept;
     static bool groupStagesFiniteAvx (const GroupStages& stages) noexcept;
 #endif

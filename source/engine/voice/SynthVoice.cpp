@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+// Forces inlining where a function's values must stay in its callers' registers.
+#if defined(__GNUC__) || defined(__clang__)
+    #define ZEM_VOICE_INLINE inline __attribute__ ((always_inline))
+#else
+    #define ZEM_VOICE_INLINE inline
+#endif
+
 namespace
 {
 constexpr double kRunOnSeconds = 0.22675736961451248; // 10000 samples at 44.1 kHz
@@ -480,10 +487,7 @@ inline float SynthVoice::finishAmplifier (float filtered, float level, double en
 // Inlined into each of its callers, where its values stay in registers: GCC would keep one copy
 // for the lone voice's two paths.
 template <typename Values>
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__ ((always_inline))
-#endif
-inline SynthVoice::SampleStep SynthVoice::startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept
+ZEM_VOICE_INLINE SynthVoice::SampleStep SynthVoice::startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept
 {
     const auto& es = values.snapshot();
 
@@ -819,12 +823,6 @@ struct SynthVoice::ChunkSample
     float pitches[kSize], envelopes[kSize], samples[kSize];
     int runningCount = 0;
 };
-
-#if defined(__GNUC__) || defined(__clang__)
-    #define ZEM_VOICE_INLINE inline __attribute__ ((always_inline))
-#else
-    #define ZEM_VOICE_INLINE inline
-#endif
 
 // The parts of a sample of several voices, inlined into the loops that run them: the starts of
 // count voices (up to ChunkSample::kSize), which gather the ones that run ...
