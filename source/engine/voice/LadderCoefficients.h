@@ -64,50 +64,100 @@ struct LadderCoefficients
     V cutoffHz;  // at the quarter scale, after clamping
 };
 
-// Written over a lane type (see LaneMath.h), so that one filter and several side by side compute
-// the same values.
+// The formulas in four parts, each a stretch of one chain of dependent operations: the cutoff
+// curve (2^x), its shift by FM and key tracking (log2), the cutoff in Hz (2^x), and the gains
+// (the tangent among them). Written over a lane type (see LaneMath.h), so that one filter and
+// several side by side compute the same values. ladderCoefficients runs the parts in one go; a pair
+// of voices runs them one at a time between its ladder steps, so the chain does not wait for the
+// last step and then hold up the next.
+template <typename V>
+struct CoefficientParts
+{
+    static constexpr int kCount = 4;
+
+    // The inputs, in the order of ladderCoefficients' parameters.
+    V cutoffControl, fm, keyPitch, keyAmount, resonance, volumeCorrection, maxCutoffHz, sampleRateHz;
+    // What each part leaves the next, and what the last leaves.
+    V c1 {}, h {}, f {};
+    LadderCoefficients<V> out {};
+
+    // Part `part` (0 to kCount - 1); each needs the one before it to have run.
+    void run (int part) noexcept
+    {
+        switch (part)
+        {
+            case 0: cutoffCurve(); break;
+            case 1: cutoffShift(); break;
+            case 2: cutoffFrequency(); break;
+            default: gains(); break;
+        }
+    }
+
+    // Cutoff at the quarter scale: c1 / 4, shifted by four octaves per unit of FM and by
+    // (voice pitch − 48) × tracking semitones.
+    void cutoffCurve() noexcept
+    {
+        using namespace lanes;
+        c1 = pow2 (addInDouble (cutoffControl, kControlOffset) * V (kOctavesPerControl));
+    }
+
+    void cutoffShift() noexcept
+    {
+        using namespace lanes;
+        const V l = log2 (c1 * V (kInverseReferenceHz) / V (kOversampling));
+        h = mulAddScaleInDouble (V (kFmSemitones) * fm + V (kReferenceSemitones) + (keyPitch - V (kKeyTrackingPivot)) * keyAmount,
+                                 kSemitonesPerOctave, l, kOctavesPerSemitone)
+            * V (kPitchTrim);
+    }
+
+    void cutoffFrequency() noexcept
+    {
+        using namespace lanes;
+        f = V (kConcertPitchHz) * pow2 (h);
+    }
+
+    void gains() noexcept
+    {
+        using namespace lanes;
+
+        // Near the top of the range the loop gain is eased off.
+        const V ratio = f / maxCutoffHz;
+        const V q = select (lessOrEqual (ratio, V (kEaseStartRatio)), V (0.0f),
+                            select (lessThan (V (kEaseEndRatio), ratio), V (kMostEase), V (kEaseSlope) * ratio - V (kMostEase)));
+
+        const V positive = select (lessThan (f, V (0.0f)), V (0.0f), f);
+        const V clamped = select (lessThan (positive, maxCutoffHz), positive, maxCutoffHz);
+
+        out.cutoffHz = select (notEqual (clamped, f), clamped, f);
+        out.gain = tan (V (kPi) * clamped / sampleRateHz);
+
+        // A resonance outside 0..1 (or not a number) would make the loop unstable or poison the state.
+        const V r = select (lessOrEqual (V (0.0f), resonance), select (lessThan (V (1.0f), resonance), V (1.0f), resonance), V (0.0f));
+        out.feedback = V (kFullFeedback) * r * (V (1.0f) - q);
+        out.firstLoopFactor = V (kFirstLoopFactor) * r * (V (1.0f) - q);
+        out.otherLoopFactor = V (kOtherLoopFactorPerFeedback) * out.feedback;
+
+        // Input level: less gain without resonance, more with it, so that the passband level moves
+        // less with the resonance; the correction switch flattens it further around the middle.
+        const V oneMinusR = V (1.0f) - r;
+        const V oneMinusR2 = oneMinusR * oneMinusR;
+        const V inputScale = V (1.0f) + q * (V (kEasedInputDip) * oneMinusR2 * oneMinusR2 * oneMinusR - V (kEasedInputDip));
+        const V inputGain = V (kInputGainPerResonance) * r + V (kInputGainAtNoResonance);
+        const V correction = select (notEqual (volumeCorrection, V (0.0f)),
+                                     V (kCorrectionPeak) - V (kCorrectionSlope) * absolute (r - V (kCorrectionCentre)), V (1.0f));
+        out.inputGain = V (kShareOfEachStep) * inputScale * inputGain * correction;
+    }
+};
+
 template <typename V>
 LadderCoefficients<V> ladderCoefficients (V cutoffControl, V fm, V keyPitch, V keyAmount, V resonance, V volumeCorrection,
                                           V maxCutoffHz, V sampleRateHz) noexcept
 {
-    using namespace lanes;
-
-    // Cutoff at the quarter scale: c1 / 4, shifted by four octaves per unit of FM and by
-    // (voice pitch − 48) × tracking semitones.
-    const V c1 = pow2 (addInDouble (cutoffControl, kControlOffset) * V (kOctavesPerControl));
-    const V l = log2 (c1 * V (kInverseReferenceHz) / V (kOversampling));
-    const V h = mulAddScaleInDouble (V (kFmSemitones) * fm + V (kReferenceSemitones) + (keyPitch - V (kKeyTrackingPivot)) * keyAmount,
-                                     kSemitonesPerOctave, l, kOctavesPerSemitone)
-                * V (kPitchTrim);
-    const V f = V (kConcertPitchHz) * pow2 (h);
-
-    // Near the top of the range the loop gain is eased off.
-    const V ratio = f / maxCutoffHz;
-    const V q = select (lessOrEqual (ratio, V (kEaseStartRatio)), V (0.0f),
-                        select (lessThan (V (kEaseEndRatio), ratio), V (kMostEase), V (kEaseSlope) * ratio - V (kMostEase)));
-
-    const V positive = select (lessThan (f, V (0.0f)), V (0.0f), f);
-    const V clamped = select (lessThan (positive, maxCutoffHz), positive, maxCutoffHz);
-
-    LadderCoefficients<V> out;
-    out.cutoffHz = select (notEqual (clamped, f), clamped, f);
-    out.gain = tan (V (kPi) * clamped / sampleRateHz);
-
-    // A resonance outside 0..1 (or not a number) would make the loop unstable or poison the state.
-    const V r = select (lessOrEqual (V (0.0f), resonance), select (lessThan (V (1.0f), resonance), V (1.0f), resonance), V (0.0f));
-    out.feedback = V (kFullFeedback) * r * (V (1.0f) - q);
-    out.firstLoopFactor = V (kFirstLoopFactor) * r * (V (1.0f) - q);
-    out.otherLoopFactor = V (kOtherLoopFactorPerFeedback) * out.feedback;
-
-    // Input level: less gain without resonance, more with it, so that the passband level moves less
-    // with the resonance; the correction switch flattens it further around the middle.
-    const V oneMinusR = V (1.0f) - r;
-    const V oneMinusR2 = oneMinusR * oneMinusR;
-    const V inputScale = V (1.0f) + q * (V (kEasedInputDip) * oneMinusR2 * oneMinusR2 * oneMinusR - V (kEasedInputDip));
-    const V inputGain = V (kInputGainPerResonance) * r + V (kInputGainAtNoResonance);
-    const V correction = select (notEqual (volumeCorrection, V (0.0f)),
-                                 V (kCorrectionPeak) - V (kCorrectionSlope) * absolute (r - V (kCorrectionCentre)), V (1.0f));
-    out.inputGain = V (kShareOfEachStep) * inputScale * inputGain * correction;
-    return out;
+    CoefficientParts<V> parts { cutoffControl, fm, keyPitch, keyAmount, resonance, volumeCorrection, maxCutoffHz, sampleRateHz };
+    parts.cutoffCurve();
+    parts.cutoffShift();
+    parts.cutoffFrequency();
+    parts.gains();
+    return parts.out;
 }
 } // namespace ladder

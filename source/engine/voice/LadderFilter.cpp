@@ -290,8 +290,65 @@ void LadderFilter::coefficientsOfRows (const float* const* inputRows, Lanes* k) 
     k[CoefficientCache::kCutoffHz] = c.cutoffHz;
 }
 
-LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilter& b) noexcept
+bool LadderFilter::pairCached (const LadderFilter& a, const LadderFilter& b) noexcept
 {
+    return a.cache.holds (a.pending.coefficientInputs) && b.cache.holds (b.pending.coefficientInputs);
+}
+
+LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilter& b, PairCoefficients& coefficients) noexcept
+{
+    float* coefficientRows[4] { a.cache.values.data(), b.cache.values.data(), a.cache.values.data(), b.cache.values.data() };
+    float* coefficientRowsHigh[4] { coefficientRows[0] + 4, coefficientRows[1] + 4, coefficientRows[2] + 4, coefficientRows[3] + 4 };
+    SimdFloat4 k[CoefficientCache::kSlotCount];
+    const bool started = coefficients.partsRun >= 0;
+    const bool cached = started ? coefficients.cached : pairCached (a, b);
+    if (cached)
+    {
+        loadTransposed4 (coefficientRows, k);
+        loadTransposed4 (coefficientRowsHigh, k + 4);
+    }
+    else
+    {
+        if (started)
+        {
+            auto& parts = coefficients.parts;
+            for (int part = coefficients.partsRun; part < ladder::CoefficientParts<SimdFloat4>::kCount; ++part)
+                parts.run (part);
+            k[CoefficientCache::kGain] = parts.out.gain;
+            k[CoefficientCache::kFeedback] = parts.out.feedback;
+            k[CoefficientCache::kFirstLoopFactor] = parts.out.firstLoopFactor;
+            k[CoefficientCache::kOtherLoopFactor] = parts.out.otherLoopFactor;
+            k[CoefficientCache::kInputGain] = parts.out.inputGain;
+            k[CoefficientCache::kCutoffHz] = parts.out.cutoffHz;
+        }
+        else
+        {
+            // All at once.
+            const float* inputRows[4] { a.pending.coefficientInputs.data(), b.pending.coefficientInputs.data(), a.pending.coefficientInputs.data(),
+                                        b.pending.coefficientInputs.data() };
+#if defined(ZEM_LADDER_AVX)
+            if (cpuLanes::avxInUse())
+            {
+                // In AVX encoding: fewer instructions for the same values.
+                alignas (16) float lanes[6][4];
+                float* outputs[6] { lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5] };
+                ladder::fourCoefficientsAvx (inputRows, outputs);
+                for (std::size_t i = 0; i < 6; ++i)
+                    k[i] = SimdFloat4::load (lanes[i]);
+            }
+            else
+#endif
+            {
+                coefficientsOfRows<SimdFloat4, 4> (inputRows, k);
+            }
+        }
+        k[6] = k[7] = SimdFloat4 (0.0f);
+        storeTransposed4 (k, coefficientRows);
+        storeTransposed4 (k + 4, coefficientRowsHigh);
+        a.cache.inputs = a.pending.coefficientInputs;
+        b.cache.inputs = b.pending.coefficientInputs;
+    }
+
     if (a.ranAmongOthers && b.ranAmongOthers)
         HalfBandOversampler::up4Pair (a.upsampler, a.pending.input, a.pending.upsampled, b.upsampler, b.pending.input, b.pending.upsampled);
     else
@@ -303,42 +360,6 @@ LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilt
     }
     // The next sample's input waits for this call (or whatever runs the two next).
     a.ranAmongOthers = b.ranAmongOthers = true;
-
-    // Lanes 2 and 3 repeat lanes 0 and 1: their values are thrown away (stored over the same rows
-    // with the same bits).
-    float* coefficientRows[4] { a.cache.values.data(), b.cache.values.data(), a.cache.values.data(), b.cache.values.data() };
-    float* coefficientRowsHigh[4] { coefficientRows[0] + 4, coefficientRows[1] + 4, coefficientRows[2] + 4, coefficientRows[3] + 4 };
-    SimdFloat4 k[CoefficientCache::kSlotCount];
-    if (a.cache.holds (a.pending.coefficientInputs) && b.cache.holds (b.pending.coefficientInputs))
-    {
-        loadTransposed4 (coefficientRows, k);
-        loadTransposed4 (coefficientRowsHigh, k + 4);
-    }
-    else
-    {
-        const float* inputRows[4] { a.pending.coefficientInputs.data(), b.pending.coefficientInputs.data(), a.pending.coefficientInputs.data(),
-                                    b.pending.coefficientInputs.data() };
-#if defined(ZEM_LADDER_AVX)
-        if (cpuLanes::avxInUse())
-        {
-            // In AVX encoding: fewer instructions for the same values.
-            alignas (16) float lanes[6][4];
-            float* outputs[6] { lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5] };
-            ladder::fourCoefficientsAvx (inputRows, outputs);
-            for (std::size_t i = 0; i < 6; ++i)
-                k[i] = SimdFloat4::load (lanes[i]);
-        }
-        else
-#endif
-        {
-            coefficientsOfRows<SimdFloat4, 4> (inputRows, k);
-        }
-        k[6] = k[7] = SimdFloat4 (0.0f);
-        storeTransposed4 (k, coefficientRows);
-        storeTransposed4 (k + 4, coefficientRowsHigh);
-        a.cache.inputs = a.pending.coefficientInputs;
-        b.cache.inputs = b.pending.coefficientInputs;
-    }
 
     const float* upsampledRows[4] { a.pending.upsampled.data(), b.pending.upsampled.data(), a.pending.upsampled.data(), b.pending.upsampled.data() };
     PairSteps steps;

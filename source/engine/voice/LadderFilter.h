@@ -4,6 +4,7 @@
 #include "engine/dsp/LaneMath.h"
 #include "engine/oversampling/HalfBandOversampler.h"
 #include "engine/oversampling/SampleGuard.h"
+#include "engine/voice/LadderCoefficients.h"
 #include "engine/voice/LadderCore.h"
 
 #include <array>
@@ -57,6 +58,11 @@ public:
     // resampling up to runLadders, which does it several filters at a time; runLadder does it where
     // it was left.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
+    // prepareSample in its two independent parts: what the coefficients are worked out from, which
+    // a voice whose oscillator does not modulate the cutoff can prepare before the oscillator runs,
+    // and the input.
+    void prepareCoefficientInputs (float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
+    void prepareInput (float x) noexcept;
     void runLadder() noexcept;
     float finishSample() const noexcept { return output; }
 
@@ -91,6 +97,44 @@ public:
     // coefficients out of both prepared filters, worked out in lanes; loadPairStages and pairStep
     // step them; finishPairSteps stores the stages and resamples down. In place of runLadders for
     // the two, and the same as it.
+    //
+    // The coefficients may be worked out in parts before that (see ladder::CoefficientParts), as
+    // soon as both filters' coefficient inputs are prepared: startPairCoefficients reads them and
+    // runs the first part (none runs when both caches hold them already), continuePairCoefficients
+    // runs the next, and takePairSteps whatever parts are left. Coefficients not started are worked
+    // out by takePairSteps in one go.
+    struct PairCoefficients
+    {
+        ladder::CoefficientParts<SimdFloat4> parts;
+        int partsRun = -1; // -1: not started
+        bool cached = false;
+    };
+    static void startPairCoefficients (const LadderFilter& a, const LadderFilter& b, PairCoefficients& coefficients) noexcept
+    {
+        coefficients.partsRun = 1;
+        coefficients.cached = pairCached (a, b);
+        if (coefficients.cached)
+            return;
+
+        // Lanes 2 and 3 repeat lanes 0 and 1: their values are thrown away (stored over the same
+        // rows with the same bits).
+        const float* inputRows[4] { a.pending.coefficientInputs.data(), b.pending.coefficientInputs.data(), a.pending.coefficientInputs.data(),
+                                    b.pending.coefficientInputs.data() };
+        const float* inputRowsHigh[4] { inputRows[0] + 4, inputRows[1] + 4, inputRows[2] + 4, inputRows[3] + 4 };
+        SimdFloat4 in[CoefficientCache::kInputCount];
+        loadTransposed4 (inputRows, in);
+        loadTransposed4 (inputRowsHigh, in + 4);
+        auto& parts = coefficients.parts;
+        parts = { in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7] };
+        parts.cutoffCurve();
+    }
+    // part: the one after the last run, given as a constant so that only its code is inlined.
+    static void continuePairCoefficients (PairCoefficients& coefficients, int part) noexcept
+    {
+        if (! coefficients.cached)
+            coefficients.parts.run (part);
+        coefficients.partsRun = part + 1;
+    }
     struct PairSteps
     {
         SimdFloat4 input[4]; // the oversampled input times the input gain, in time order
@@ -101,7 +145,9 @@ public:
         ladder::State<SimdFloat4> stages;
         SimdFloat4 kept[4];
     };
-    static PairSteps takePairSteps (LadderFilter& a, LadderFilter& b) noexcept;
+    static PairSteps takePairSteps (LadderFilter& a, LadderFilter& b, PairCoefficients& coefficients) noexcept;
+    // Whether both filters' caches hold the coefficients of their prepared inputs.
+    static bool pairCached (const LadderFilter& a, const LadderFilter& b) noexcept;
     static PairStages loadPairStages (const LadderFilter& a, const LadderFilter& b) noexcept;
     static void pairStep (PairStages& pair, const PairSteps& steps, std::size_t i) noexcept
     {
@@ -265,8 +311,15 @@ private:
     float keyPitch = 0.0f;
 };
 
-// Inline: the voice calls it every sample with settings it has just made, which then stay in registers.
+// Inline: the voice calls these every sample with settings it has just made, which then stay in registers.
 inline void LadderFilter::prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept
+{
+    prepareCoefficientInputs (cutoffControl, voicePitchSemitones, fmSource, settings);
+    prepareInput (x);
+}
+
+inline void LadderFilter::prepareCoefficientInputs (float cutoffControl, float voicePitchSemitones, float fmSource,
+                                                   const FilterSettings& settings) noexcept
 {
     // Frequency modulation: a quarter-sample smoothing of the squared-intensity source, restarted
     // whenever the source is exactly 0.
@@ -276,16 +329,6 @@ inline void LadderFilter::prepareSample (float x, float cutoffControl, float voi
     fm = a != 0.0f ? (3.0f * a + fm) * 0.25f : 0.0f;
     if (! std::isfinite (fm))
         fm = 0.0f;
-
-    // A lone filter resamples up at once: the resampler's chain of dependent operations then
-    // overlaps the voice's other work (envelopes, amplifier) instead of delaying the ladder, which
-    // waits for it. Filters that run among others leave it to runLadders, which resamples two in the
-    // lanes of one vector, in fewer instructions. Every resampling path guards its input (non-finite
-    // to 0, the magnitude limited) before it reaches a state, so x goes in as it stands.
-    if (ranAmongOthers)
-        pending.input = x;
-    else
-        upsampler.up4 (x, pending.upsampled);
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
 
     // Element by element: gathering the row in a register first takes more instructions than it saves.
@@ -298,6 +341,19 @@ inline void LadderFilter::prepareSample (float x, float cutoffControl, float voi
     inputs[5] = (float) settings.volumeCorrection; // 1 when on
     // The cutoff limit and the rate, the last two, change only with the rate: prepare and reset set them.
     pending.twelveDb = settings.twelveDb;
+}
+
+inline void LadderFilter::prepareInput (float x) noexcept
+{
+    // A lone filter resamples up at once: the resampler's chain of dependent operations then
+    // overlaps the voice's other work (envelopes, amplifier) instead of delaying the ladder, which
+    // waits for it. Filters that run among others leave it to runLadders, which resamples two in the
+    // lanes of one vector, in fewer instructions. Every resampling path guards its input (non-finite
+    // to 0, the magnitude limited) before it reaches a state, so x goes in as it stands.
+    if (ranAmongOthers)
+        pending.input = x;
+    else
+        upsampler.up4 (x, pending.upsampled);
 }
 
 inline void LadderFilter::upsample() noexcept

@@ -100,6 +100,8 @@ struct SynthVoice::LiveValues
 
     // The filter: its LFO modulation, its FM source and its settings.
     float filterModulation() const noexcept { return es.filterLfoDepthNorm * es.lfoOutputBipolar; }
+    // Whether the filter's FM reads the oscillator's output (else its source counts as 0).
+    bool fmReadsOscillator() const noexcept { return es.smoothedFmIntensityNorm > 0.0f && (es.fmPulse || es.fmSaw || es.fmSubOsc || es.fmNoise); }
     float fmSource (const Dco& dco) const noexcept
     {
         // Only one FM source is used: the first that is switched on.
@@ -411,16 +413,20 @@ inline DcoSettings SynthVoice::readDcoSettings() const noexcept
 }
 
 template <typename Values>
-inline void SynthVoice::prepareFilter (const Values& values, float x, float c0) noexcept
+inline float SynthVoice::filterCutoffControl (const Values& values, float c0) const noexcept
 {
     const auto& es = values.snapshot();
-
     const float envelopeAmount = es.velocityToFilterEnvelopeNorm * velocity + es.filterEnvelopeAmountNorm;
     const float e = (float) filterEnvelope.getValue();
+    return values.filterModulation() + c0 + envelopeAmount * e;
+}
+
+template <typename Values>
+inline void SynthVoice::prepareFilter (const Values& values, float x, float c0) noexcept
+{
     const float fmSource = values.fmSource (dco);
-    const float m = values.filterModulation() + c0 + envelopeAmount * e;
-    const FilterSettings& settings = values.filterSettings();
-    filter.prepareSample (x, m, pitch, fmSource, settings);
+    const float m = filterCutoffControl (values, c0);
+    filter.prepareSample (x, m, pitch, fmSource, values.filterSettings());
 }
 
 template <typename Values>
@@ -536,6 +542,23 @@ template <typename Values>
 inline void SynthVoice::continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept
 {
     prepareFilter (values, oscillatorSample, start.cutoffControl);
+    if (start.step == SampleStep::audible)
+        prepareAmplifier (values, start.levelTarget);
+}
+
+// continueSample in two parts, for a voice whose oscillator does not modulate its cutoff: what the
+// filter's coefficients are worked out from, which the oscillator's output is not needed for, and
+// then the filter's input and the amplifier.
+template <typename Values>
+inline void SynthVoice::prepareFilterCoefficients (const Values& values, const SampleStart& start) noexcept
+{
+    filter.prepareCoefficientInputs (filterCutoffControl (values, start.cutoffControl), pitch, 0.0f, values.filterSettings());
+}
+
+template <typename Values>
+inline void SynthVoice::continueAfterCoefficients (const Values& values, const SampleStart& start, float oscillatorSample) noexcept
+{
+    filter.prepareInput (oscillatorSample);
     if (start.step == SampleStep::audible)
         prepareAmplifier (values, start.levelTarget);
 }
@@ -721,11 +744,12 @@ struct SynthVoice::PairNext
     bool both() const noexcept { return stepA != SampleStep::silent && stepB != SampleStep::silent; }
 };
 
-inline SynthVoice::PairNext SynthVoice::takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB) noexcept
+inline SynthVoice::PairNext SynthVoice::takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB,
+                                                    LadderFilter::PairCoefficients& coefficients) noexcept
 {
     PairNext next { stepA, stepB, {}, {} };
     if (next.both())
-        next.pair = LadderFilter::takePairSteps (a.filter, b.filter);
+        next.pair = LadderFilter::takePairSteps (a.filter, b.filter, coefficients);
     else if (stepA != SampleStep::silent)
         next.lone = a.filter.takeLoneSteps();
     else if (stepB != SampleStep::silent)
@@ -764,7 +788,8 @@ void SynthVoice::renderPair (SynthVoice& a, SynthVoice& b, float& sum) noexcept
     finishLateSample (state);
     const auto stepA = a.skipSilentSample() ? SampleStep::silent : a.beginSample();
     const auto stepB = b.skipSilentSample() ? SampleStep::silent : b.beginSample();
-    leavePairLate (a, b, takePairNext (a, stepA, b, stepB), sum, nullptr);
+    LadderFilter::PairCoefficients coefficients;
+    leavePairLate (a, b, takePairNext (a, stepA, b, stepB, coefficients), sum, nullptr);
 }
 
 void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum) noexcept
@@ -785,7 +810,23 @@ void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum
     const auto stepA = a.skipSilentSample() ? SampleStep::silent : a.startSample (values, startA, pitchA, envelopeA);
     const auto stepB = b.skipSilentSample() ? SampleStep::silent : b.startSample (values, startB, pitchB, envelopeB);
 
+    // The coefficients of both, one long chain of dependent operations, in parts between the steps
+    // from here on: worked out in one go after the last step, the chain would hold up the next
+    // sample's first. Where the oscillators modulate the cutoff, their inputs wait for the
+    // oscillators, and the chain runs after the last step.
+    const bool both = stepA != SampleStep::silent && stepB != SampleStep::silent;
+    const bool early = both && ! values.fmReadsOscillator();
+    LadderFilter::PairCoefficients coefficients;
+    if (early)
+    {
+        a.prepareFilterCoefficients (values, startA);
+        b.prepareFilterCoefficients (values, startB);
+        LadderFilter::startPairCoefficients (a.filter, b.filter, coefficients);
+    }
+
     LadderFilter::pairStep (pair, steps, 1);
+    if (early)
+        LadderFilter::continuePairCoefficients (coefficients, 1);
     float oscillatorA = 0.0f, oscillatorB = 0.0f;
     const auto settings = a.readDcoSettings();
     if (stepA != SampleStep::silent)
@@ -794,12 +835,22 @@ void SynthVoice::renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum
         b.dco.process (oscillatorB, pitchB, envelopeB, settings);
 
     LadderFilter::pairStep (pair, steps, 2);
-    if (stepA != SampleStep::silent)
-        a.continueSample (values, startA, oscillatorA);
-    if (stepB != SampleStep::silent)
-        b.continueSample (values, startB, oscillatorB);
+    if (early)
+    {
+        LadderFilter::continuePairCoefficients (coefficients, 2);
+        LadderFilter::continuePairCoefficients (coefficients, 3);
+        a.continueAfterCoefficients (values, startA, oscillatorA);
+        b.continueAfterCoefficients (values, startB, oscillatorB);
+    }
+    else
+    {
+        if (stepA != SampleStep::silent)
+            a.continueSample (values, startA, oscillatorA);
+        if (stepB != SampleStep::silent)
+            b.continueSample (values, startB, oscillatorB);
+    }
     LadderFilter::pairStep (pair, steps, 3);
-    const auto next = takePairNext (a, stepA, b, stepB);
+    const auto next = takePairNext (a, stepA, b, stepB, coefficients);
 
     // A pair that runs on as a pair keeps its stages in lanes.
     const bool carried = next.both() && LadderFilter::finishPairStepsInLanes (a.filter, b.filter, pair);

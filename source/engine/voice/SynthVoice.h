@@ -151,12 +151,21 @@ private:
     SampleStep startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept;
     template <typename Values>
     void continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept;
+    // continueSample in two parts, for a voice whose oscillator does not modulate the cutoff: the
+    // first needs no oscillator output.
+    template <typename Values>
+    void prepareFilterCoefficients (const Values& values, const SampleStart& start) noexcept;
+    template <typename Values>
+    void continueAfterCoefficients (const Values& values, const SampleStart& start, float oscillatorSample) noexcept;
     SampleStep beginSample() noexcept;
     template <typename Values>
     float levelTarget (const Values& values) const noexcept;
     void finishSample (SampleStep step, float& sum) noexcept;
     template <typename Values>
     void prepareFilter (const Values& values, float x, float cutoffControl) noexcept;
+    // The filter's cutoff control: the smoothed control c0 moved by the LFO and the filter envelope.
+    template <typename Values>
+    float filterCutoffControl (const Values& values, float c0) const noexcept;
     // Steps the filter and amplitude envelopes of a sounding voice; the amplitude's value waits in
     // pendingEnvelope for the amplifier.
     template <typename Values>
@@ -189,7 +198,7 @@ private:
     static void renderPair (SynthVoice& a, SynthVoice& b, float& sum) noexcept;
     static void renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum) noexcept;
     static void finishLatePair (SynthVoice& a, SynthVoice& b) noexcept;
-    static PairNext takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB) noexcept;
+    static PairNext takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB, LadderFilter::PairCoefficients& coefficients) noexcept;
     // stages: the pair's stages in lanes when it runs on as a pair, else null (they are in the filters).
     static void leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum, const LadderFilter::PairStages* stages) noexcept;
 

@@ -64,6 +64,7 @@ struct OscillatorSetup
     bool sharedExpression = false; // pairs of voices follow one MPE note record, whose targets move
     bool tuningMaster = false;     // an MTS-ESP master retunes every note (while the engine has it on)
     bool shortRunOn = false;       // the shortest release and 300 samples of run-on: voices fall silent while others sound
+    bool oscillatorFm = true;      // the saw modulates the cutoff; else its depth is 0 (the switch stays on)
 };
 
 // A tuning master that sharpens each note by its own few cents.
@@ -98,6 +99,8 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
     bank.state.noiseFloor = setup.noiseFloor;
     if (setup.shortRunOn)
         bank.state.release = 0.0f;
+    if (! setup.oscillatorFm)
+        bank.state.fmIntensity = 0.0f;
     ZemMpeProcessor mpe;
     mpe.prepare (48000.0f);
     if (setup.sharedExpression)
@@ -187,18 +190,22 @@ TEST (SynthVoiceBatch, VoicesFinishingSamplesLateSoundAsInTurn)
     // voices (in the lanes of one AVX register) leave each sample's ladder steps to their next
     // sample within a run; every start, release, the end of a run-on and the end of a run completes
     // them. As voices start and stop, the banks pass between a pair, groups and fewer running
-    // voices, and 12 beyond a group. Voices that share an MPE record step it in voice order.
+    // voices, and 12 beyond a group. Voices that share an MPE record step it in voice order. Without
+    // the oscillator's FM a pair works out its coefficients between its ladder steps.
     for (const int count : { 1, 2, 4, 6, 8, 12 })
         for (const bool twelveDb : { false, true })
             for (const bool sharedExpression : { false, true })
-            {
-                SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", shared expression: " << sharedExpression);
-                OscillatorSetup setup;
-                setup.sharedExpression = sharedExpression;
-                setup.shortRunOn = true;
-                const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
-                EXPECT_EQ (inTurn, renderBank (count, Rendering::togetherLate, twelveDb, setup));
-            }
+                for (const bool oscillatorFm : { true, false })
+                {
+                    SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", shared expression: " << sharedExpression
+                                                     << ", oscillator FM: " << oscillatorFm);
+                    OscillatorSetup setup;
+                    setup.sharedExpression = sharedExpression;
+                    setup.shortRunOn = true;
+                    setup.oscillatorFm = oscillatorFm;
+                    const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
+                    EXPECT_EQ (inTurn, renderBank (count, Rendering::togetherLate, twelveDb, setup));
+                }
 }
 
 TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
