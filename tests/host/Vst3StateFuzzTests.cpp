@@ -111,7 +111,44 @@ std::string differenceBetween (const juce::MemoryBlock& saved, const juce::Memor
             compare (*x, *y);
     };
     compare (*savedDocument, *expectedDocument);
-    return differences.isEmpty() ? std::string ("the documents agree; the bytes differ") : differences.joinIntoString ("; ").toStdString();
+    if (! differences.isEmpty())
+        return differences.joinIntoString ("; ").toStdString();
+    if (! savedDocument->isEquivalentTo (expectedDocument.get(), false))
+        return "the documents' attributes agree but not their text or children:\n" + savedDocument->toString().toStdString() + "\ninstead of\n"
+               + expectedDocument->toString().toStdString();
+
+    // The plug-in's documents agree: the host's wrapping, the component stream's trailer or the
+    // controller's part differs.
+    const auto hostDocument = [] (const juce::MemoryBlock& hostState)
+    { return juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()); };
+    const auto savedHost = hostDocument (saved);
+    const auto expectedHost = hostDocument (expected);
+    if (savedHost == nullptr || expectedHost == nullptr)
+        return "the documents agree; a host state does not parse";
+    std::string where;
+    for (auto* x = savedHost->getFirstChildElement(); x != nullptr; x = x->getNextElement())
+    {
+        const auto* y = expectedHost->getChildByName (x->getTagName());
+        if (y == nullptr || x->getAllSubText() != y->getAllSubText())
+        {
+            juce::MemoryBlock a, b;
+            a.fromBase64Encoding (x->getAllSubText());
+            if (y != nullptr)
+                b.fromBase64Encoding (y->getAllSubText());
+            size_t first = 0;
+            while (first < a.getSize() && first < b.getSize() && a[first] == b[first])
+                ++first;
+            where += " " + x->getTagName().toStdString() + " (sizes " + std::to_string (a.getSize()) + " and " + std::to_string (b.getSize())
+                     + ", first difference at byte " + std::to_string (first) + ": "
+                     + juce::String::toHexString (static_cast<const char*> (a.getData()) + first, (int) std::min<size_t> (24, a.getSize() - first)).toStdString()
+                     + " instead of "
+                     + juce::String::toHexString (static_cast<const char*> (b.getData()) + std::min (first, b.getSize()),
+                                                  (int) std::min<size_t> (24, b.getSize() - std::min (first, b.getSize())))
+                           .toStdString()
+                     + ")";
+        }
+    }
+    return "the documents agree; the bytes differ in" + (where.empty() ? std::string (" the host's wrapping") : where);
 }
 
 // The plug-in's message thread gets time to deliver what the damaged states and the notes played
