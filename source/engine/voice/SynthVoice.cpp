@@ -733,8 +733,9 @@ void SynthVoice::finishLatePair (SynthVoice& a, SynthVoice& b) noexcept
 
 // What a pair's sample leaves to the next: the ladder steps of both side by side when both run,
 // else those of the one that runs. Taken after the waiting sample's last ladder step but before
-// its end (resampling down and amplifier): working out the coefficients, a long chain of its own,
-// then overlaps that end rather than holding up the step.
+// its end (resampling down and amplifier). The coefficients, a long chain of their own, are mostly
+// worked out by then, in parts between the steps; what is left of them overlaps that end rather
+// than holding up the step.
 struct SynthVoice::PairNext
 {
     SampleStep stepA, stepB;
