@@ -258,9 +258,9 @@ inline LadderFilter::LoneSteps LadderFilter::stepsFromCache() noexcept
     const auto& inputs = pending.coefficientInputs;
     if (! cache.holds (inputs))
     {
-        const auto k = ladderCoefficients (inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5], inputs[6], inputs[7]);
+        CoefficientCache::toSlots (ladderCoefficients (inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5], inputs[6], inputs[7]),
+                                   cache.values.data());
         cache.inputs = inputs;
-        cache.values = { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz, 0.0f, 0.0f };
     }
     const auto& k = cache.values;
     return { pending.upsampled,
@@ -281,13 +281,7 @@ void LadderFilter::coefficientsOfRows (const float* const* inputRows, Lanes* k) 
     Lanes in[CoefficientCache::kInputCount];
     loadTransposed4 (inputRows, in);
     loadTransposed4 (inputRowsHigh, in + 4);
-    const auto c = ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
-    k[CoefficientCache::kGain] = c.gain;
-    k[CoefficientCache::kFeedback] = c.feedback;
-    k[CoefficientCache::kFirstLoopFactor] = c.firstLoopFactor;
-    k[CoefficientCache::kOtherLoopFactor] = c.otherLoopFactor;
-    k[CoefficientCache::kInputGain] = c.inputGain;
-    k[CoefficientCache::kCutoffHz] = c.cutoffHz;
+    CoefficientCache::toSlots (ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]), k);
 }
 
 bool LadderFilter::pairCached (const LadderFilter& a, const LadderFilter& b) noexcept
@@ -314,12 +308,7 @@ LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilt
             auto& parts = coefficients.parts;
             for (int part = coefficients.partsRun; part < ladder::CoefficientParts<SimdFloat4>::kCount; ++part)
                 parts.run (part);
-            k[CoefficientCache::kGain] = parts.out.gain;
-            k[CoefficientCache::kFeedback] = parts.out.feedback;
-            k[CoefficientCache::kFirstLoopFactor] = parts.out.firstLoopFactor;
-            k[CoefficientCache::kOtherLoopFactor] = parts.out.otherLoopFactor;
-            k[CoefficientCache::kInputGain] = parts.out.inputGain;
-            k[CoefficientCache::kCutoffHz] = parts.out.cutoffHz;
+            CoefficientCache::toSlots (parts.out, k);
         }
         else
         {
@@ -335,6 +324,7 @@ LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilt
                 ladder::fourCoefficientsAvx (inputRows, outputs);
                 for (std::size_t i = 0; i < 6; ++i)
                     k[i] = SimdFloat4::load (lanes[i]);
+                k[6] = k[7] = SimdFloat4 (0.0f);
             }
             else
 #endif
@@ -342,7 +332,6 @@ LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilt
                 coefficientsOfRows<SimdFloat4, 4> (inputRows, k);
             }
         }
-        k[6] = k[7] = SimdFloat4 (0.0f);
         storeTransposed4 (k, coefficientRows);
         storeTransposed4 (k + 4, coefficientRowsHigh);
         a.cache.inputs = a.pending.coefficientInputs;
@@ -496,7 +485,6 @@ void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexce
     else
     {
         coefficientsOfRows<Lanes, kLanes> (inputRows, k);
-        k[6] = k[7] = Lanes (0.0f);
         storeTransposed4 (k, coefficientRows);
         storeTransposed4 (k + 4, coefficientRowsHigh);
     }

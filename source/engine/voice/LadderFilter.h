@@ -255,6 +255,18 @@ private:
 
         // Compares bit patterns: -0 and 0, or two NaNs, count as different inputs.
         bool holds (const std::array<float, kInputCount>& candidate) const noexcept;
+        // c at the slots of a row (a float row, or a row of lanes), the two spare 0.
+        template <typename Lanes>
+        static void toSlots (const ladder::LadderCoefficients<Lanes>& c, Lanes* row) noexcept
+        {
+            row[kGain] = c.gain;
+            row[kFeedback] = c.feedback;
+            row[kFirstLoopFactor] = c.firstLoopFactor;
+            row[kOtherLoopFactor] = c.otherLoopFactor;
+            row[kInputGain] = c.inputGain;
+            row[kCutoffHz] = c.cutoffHz;
+            row[kCutoffHz + 1] = row[kCutoffHz + 2] = Lanes (0.0f);
+        }
         void forget() noexcept { inputs = kNoInputs; }
     };
 
@@ -276,7 +288,7 @@ private:
     static void downsamplePair (LadderFilter& a, LadderFilter& b) noexcept;
 
     // The coefficients of kLanes filters in lanes, from their coefficient inputs (lane j's row at
-    // inputRows[j]), into k at the slots of a cache row (the two spare left alone).
+    // inputRows[j]), into k at the slots of a cache row (see CoefficientCache::toSlots).
     template <typename Lanes, int kLanes>
     static void coefficientsOfRows (const float* const* inputRows, Lanes* k) noexcept;
     // lanes filters in kLanes lanes: five to eight in eight, two to four in four.
