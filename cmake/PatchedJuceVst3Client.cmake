@@ -1,6 +1,8 @@
 # JUCE 7.0.5's VST3 client appends a private block (the bypass state) to the plug-in's state and,
 # when the state comes back, trusts the size field of that block: a damaged saved project makes it
-# read outside the host's data and crash the host before the plug-in sees a byte. The VST3 wrapper
+# read outside the host's data and crash the host before the plug-in sees a byte; and it parses a
+# damaged block, whose malformed names can then take the place of "Bypass" in later saves (the
+# framework's string pool takes "Bypass" and a stray byte for "Bypass"). The VST3 wrapper
 # is therefore compiled from a copy of Debian's module source with a small patch applied, made
 # here at configure time (the Windows cross-build configures through this file too). Configuring
 # stops when the patch no longer applies, so a JUCE update cannot silently drop the fix.

@@ -11,6 +11,7 @@
 #include "processor/ZemAAXClientExtensions.h"
 #include "processor/ZemMidiProcessorBase.h"
 #include "processor/settings/ZemProperties.h"
+#include "processor/state/OutsideText.h"
 
 namespace
 {
@@ -167,7 +168,7 @@ juce::String ZemCore::getPresetsDirectory()
 void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly)
 {
     const juce::ScopedLock lock (stateLock);
-    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    const auto text = file.existsAsFile() ? OutsideText::ofFile (file) : juce::String();
     const auto document = juce::XmlDocument (text).getDocumentElement();
 
     // The path and name follow the file even when it could not be read, so the user sees which

@@ -3,6 +3,7 @@
 #include "engine/arpseq/ArpSeqController.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/synth/SynthEngine.h"
+#include "processor/state/OutsideText.h"
 #include "support/PatternEdits.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,35 @@ TEST (ZemCoreState, AMissingOrBrokenPresetFileOnlyNamesTheCurrentPreset)
     rig.core->changeProgramName (0, "Startup");
     rig.core->setCurrentPresetPath ({});
     (void) before;
+}
+
+// The framework reads "zzq" and an over-long "1" as "zzq1", and its pool of names then serves
+// the damaged spelling for the real one until it is cleared: a name read so from a damaged file
+// would be written in place of the real one by every later save, and a host could no longer load
+// the state. (The name is one the plug-in never uses, so nothing else holds its spelling.)
+TEST (ZemCoreState, AMalformedNameInOutsideTextNeverStandsInForARealOne)
+{
+    ProcessorTestRig rig;
+    rig.setParameter (ParameterIds::volume, 0.25f);
+    const auto spellingOf = [] (const char* name) { return std::string (juce::Identifier (name).toString().toRawUTF8()); };
+
+    // A preset file: it is not UTF-8, so its bytes are Windows-1252 letters.
+    const auto file = rig.home.scratch ("presets").getChildFile ("Damaged.grumblor");
+    const char preset[] = "<zem version=\"3.0\"><programs><program volume=\"0.125\" zzq\xC0\xB1=\"1\"/></programs></zem>";
+    file.replaceWithData (preset, sizeof (preset) - 1);
+    rig.core->loadPresetFile (file, true, false);
+    EXPECT_EQ (spellingOf ("zzq1"), "zzq1");
+
+    // A host's state: an over-long form is not UTF-8 the plug-in writes, so the state is not loaded.
+    const auto before = stateOf (*rig.core);
+    const std::string text = "<zem version=\"3.0\"><programs><program volume=\"0.5\" zzr\xC0\xB1=\"1\"/></programs></zem>";
+    juce::MemoryOutputStream hostState;
+    hostState.writeInt (0x21324356);
+    hostState.writeInt ((int) text.size() + 1);
+    hostState.write (text.c_str(), text.size() + 1);
+    rig.core->setStateInformation (hostState.getData(), (int) hostState.getDataSize());
+    EXPECT_EQ (spellingOf ("zzr1"), "zzr1");
+    EXPECT_TRUE (stateOf (*rig.core) == before);
 }
 
 TEST (ZemCoreState, LoadingAPresetFileAppliesItAndNamesItAfterTheFile)

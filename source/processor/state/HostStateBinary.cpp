@@ -1,5 +1,7 @@
 #include "processor/state/StateDocument.h"
 
+#include "processor/state/OutsideText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -23,10 +25,12 @@ std::unique_ptr<juce::XmlElement> StateDocument::fromBinary (const void* data, i
     if (juce::ByteOrder::littleEndianInt (bytes) != kXmlMagicNumber)
         return nullptr;
 
-    // Host data can be anything: the text is checked to be UTF-8 within the data before the
-    // framework decodes it, since decoding a broken sequence at the end could read past the data.
+    // Host data can be anything: the text must be well-formed UTF-8 within the data before the
+    // framework decodes it, since decoding a broken sequence at the end could read past the data,
+    // and a malformed name could stand in for a real one (see OutsideText.h). The plug-in writes
+    // only well-formed text.
     const auto textBytes = juce::jmin (sizeInBytes - kHeaderBytes, (int) juce::ByteOrder::littleEndianInt (bytes + 4));
-    if (textBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (bytes + kHeaderBytes, textBytes))
+    if (textBytes <= 0 || ! OutsideText::isWellFormedUtf8 (bytes + kHeaderBytes, (size_t) textBytes))
         return nullptr;
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

@@ -1,5 +1,6 @@
 #include "ui/presets/PresetBrowserActions.h"
 
+#include "processor/state/OutsideText.h"
 #include "ui/presets/PresetFiles.h"
 
 namespace PresetBrowserActions
@@ -166,7 +167,7 @@ juce::Result writeMetadata (const juce::File& preset, const MetadataEdit& edit)
     if (! preset.hasWriteAccess())
         return failure ("Saving", preset, "the file is write-protected.");
 
-    juce::XmlDocument document (preset);
+    juce::XmlDocument document (OutsideText::ofFile (preset));
     auto root = document.getDocumentElement();
     if (root == nullptr || document.getLastParseError().isNotEmpty())
         return failure ("Saving", preset, "it is not a readable preset.");

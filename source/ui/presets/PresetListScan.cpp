@@ -1,6 +1,7 @@
 #include "ui/presets/PresetListScan.h"
 
 #include "processor/settings/PresetFileSearch.h"
+#include "processor/state/OutsideText.h"
 #include "processor/state/StateDocument.h"
 
 #include <vector>
@@ -71,7 +72,9 @@ void readPresetFileMetadata (PresetMetadata& record)
 
     // The metadata are attributes of the root element, so only its start tag is parsed: five times
     // faster than the whole document for a bank of thousands of presets.
-    juce::XmlDocument document (in.readEntireStreamAsString());
+    juce::MemoryBlock data;
+    in.readIntoMemoryBlock (data);
+    juce::XmlDocument document (OutsideText::fromBytes (data.getData(), data.getSize()));
     const auto root = document.getDocumentElement (true);
     StateDocument::readPresetMetadata (root.get(), record);
 }
