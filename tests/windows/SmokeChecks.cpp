@@ -1,8 +1,10 @@
 #include "SmokeChecks.h"
 
 #include "BlockRenderer.h"
+#include "EditorPicture.h"
 #include "HostedStateBlob.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SmokeChecks
@@ -133,7 +135,7 @@ void checkRendering (juce::AudioPluginInstance& plugin, bool expectSound, SmokeR
                                                      + juce::String (silenceCeilingDb, 0) + " dBFS)");
 }
 
-void checkEditor (juce::AudioPluginInstance& plugin, SmokeReport& report)
+void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pictureFile, SmokeReport& report)
 {
     if (! plugin.hasEditor())
     {
@@ -148,12 +150,38 @@ void checkEditor (juce::AudioPluginInstance& plugin, SmokeReport& report)
     report.check (editor->getWidth() > 0 && editor->getHeight() > 0,
                   "the editor has a size (" + juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()) + ")");
 
-    // A host shows the editor in a top-level window and keeps the message loop running; half a
-    // second of that lets the plug-in's window paint and run its timers at least once.
+    // A host shows the editor in a top-level window and keeps the message loop running. What the
+    // editor shows comes with its first paints and timer ticks, which a loaded machine can hold up:
+    // the screen is looked at until all of it is there, for a few seconds at most.
+    editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    juce::Image picture;
+    std::vector<EditorPicture::Finding> findings;
+    const auto openedAt = juce::Time::getMillisecondCounter();
+    const auto giveUpAt = openedAt + 5000;
+    do
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+        picture = EditorPicture::capture (*editor);
+        findings = picture.isValid() ? EditorPicture::lookAt (picture) : std::vector<EditorPicture::Finding>();
+    } while (std::any_of (findings.begin(), findings.end(), [] (const auto& f) { return ! f.present; })
+             && juce::Time::getMillisecondCounter() < giveUpAt);
+
     report.check (editor->isOnDesktop(), "the editor stays open while the message loop runs");
+    const auto openMs = juce::Time::getMillisecondCounter() - openedAt;
+    if (report.check (picture.isValid(), "a picture of the open editor is taken from the screen (after " + juce::String (openMs) + " ms)"))
+    {
+        for (const auto& finding : findings)
+            report.check (finding.present, finding.what);
+        if (pictureFile != juce::File())
+        {
+            pictureFile.deleteFile();
+            juce::FileOutputStream out (pictureFile);
+            report.check (out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out),
+                          "the picture is saved as " + pictureFile.getFullPathName());
+        }
+    }
     editor.reset();
 }
 

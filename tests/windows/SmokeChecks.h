@@ -17,6 +17,7 @@ struct Options
     bool vst2 = false;        // pluginFile is the VST2-API plug-in (built on FST), hosted through JUCE's VST2 hosting
     bool expectSound = false; // also require that the notes are heard, not only finite output
     bool expectState = false; // also require that the plug-in saves state that carries parameters
+    juce::File editorPicture; // where to save the picture of the open editor, when given
 };
 
 constexpr double sampleRateHz = 48000.0;
@@ -37,8 +38,10 @@ void checkBuses (juce::AudioPluginInstance&, SmokeReport&);
 
 void checkRendering (juce::AudioPluginInstance&, bool expectSound, SmokeReport&);
 
-// Opens the editor in a window on the desktop and lets it paint for a moment, when it has one.
-void checkEditor (juce::AudioPluginInstance&, SmokeReport&);
+// Opens the editor in a window on the desktop, lets it paint and run its timers, and checks on the
+// screen that it shows what it only shows when its text and its sequencer are drawn. The picture
+// is saved when a file is given.
+void checkEditor (juce::AudioPluginInstance&, const juce::File& picture, SmokeReport&);
 
 // Automates one continuous parameter, then saves the state and restores it into a second
 // instance. With expectState every parameter value, the automated one included, must come across;

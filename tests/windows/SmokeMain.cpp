@@ -3,6 +3,7 @@
 // and run under Wine by tools/windows/smoke-test.sh.
 //
 //   zem_windows_smoke <.vst3 bundle, the DLL inside it, or ZEM-Grumblor.dll> [--expect-sound] [--expect-state]
+//                     [--editor-picture <.png file>]
 //
 // Prints one line per check and exits non-zero when any fails.
 
@@ -35,7 +36,7 @@ int runChecks (const SmokeChecks::Options& options)
             const auto ownParameters = SmokeChecks::checkParameters (*plugin, options.vst2, report);
             SmokeChecks::checkBuses (*plugin, report);
             SmokeChecks::checkRendering (*plugin, options.expectSound, report);
-            SmokeChecks::checkEditor (*plugin, report);
+            SmokeChecks::checkEditor (*plugin, options.editorPicture, report);
             SmokeChecks::checkAutomationAndState (*plugin, format, *description, ownParameters, options.expectState, report);
         }
     }
@@ -48,7 +49,7 @@ int runChecks (const SmokeChecks::Options& options)
 int main (int argc, char* argv[])
 {
     SmokeChecks::Options options;
-    juce::String pluginPath;
+    juce::String pluginPath, picturePath;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String argument (argv[i]);
@@ -56,6 +57,8 @@ int main (int argc, char* argv[])
             options.expectSound = true;
         else if (argument == "--expect-state")
             options.expectState = true;
+        else if (argument == "--editor-picture" && i + 1 < argc)
+            picturePath = argv[++i];
         else if (! argument.startsWith ("--") && pluginPath.isEmpty())
             pluginPath = argument;
         else
@@ -67,12 +70,15 @@ int main (int argc, char* argv[])
 
     if (pluginPath.isEmpty())
     {
-        std::cerr << "usage: zem_windows_smoke <ZEM-Grumblor.vst3 | ZEM-Grumblor.dll> [--expect-sound] [--expect-state]" << std::endl;
+        std::cerr << "usage: zem_windows_smoke <ZEM-Grumblor.vst3 | ZEM-Grumblor.dll> [--expect-sound] [--expect-state] "
+                     "[--editor-picture <.png file>]" << std::endl;
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
     options.pluginFile = pluginDllIn (juce::File::getCurrentWorkingDirectory().getChildFile (pluginPath));
     options.vst2 = options.pluginFile.hasFileExtension ("dll");
+    if (picturePath.isNotEmpty())
+        options.editorPicture = juce::File::getCurrentWorkingDirectory().getChildFile (picturePath);
     return runChecks (options);
 }

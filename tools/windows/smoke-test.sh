@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the cross-built Windows VST3 and VST2-API plug-in (built on FST): first their DLLs' exports
 # and imports, then, under Wine, loads each in the Windows smoke-test host (tests/windows), which
-# checks identity and parameters, renders notes, automates a parameter and round-trips the state.
-# Needs tools/windows/build.sh first.
+# checks identity and parameters, renders notes, opens the editor and looks at it on the screen,
+# automates a parameter and round-trips the state. Needs tools/windows/build.sh first.
 #
 #   tools/windows/smoke-test.sh [--expect-sound] [--expect-state]
 #
@@ -10,7 +10,8 @@
 # requires that the state carries the parameter values. Exits non-zero on any failure.
 # Wine's prefix is kept in build/windows-wine (ZEM_WINE_PREFIX) so later runs start quickly; an X
 # display comes from Xvfb when none is set. ZEM_WINDOWS_BUILD_DIR names the build tree as build.sh
-# takes it; these folders may be absolute or relative to the checkout.
+# takes it; these folders may be absolute or relative to the checkout. The pictures of the open
+# editors are saved as editor-vst3.png and editor-vst2.png in the build tree's screens folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
@@ -77,7 +78,8 @@ if [ -z "${DISPLAY:-}" ]; then
     # window). Take a display number that nobody uses.
     number=$((100 + RANDOM % 300))
     while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    # Large enough for the whole editor at its default size.
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
     export DISPLAY=":$number"
@@ -131,11 +133,15 @@ windows_path() {  # <path>: the path as a Windows program takes it
     return 1
 }
 
-# Both paths before any host runs.
+# Every path before any host runs.
+screens=$build_dir/screens
+mkdir -p "$screens" && rm -f "$screens"/editor-vst[23].png
 bundle_path=$(windows_path "$bundle")
 vst2_path=$(windows_path "$vst2_dll")
-run_host "$bundle_path" "the VST3" "$@"
-run_host "$vst2_path" "the VST2-API plug-in" "$@"
+vst3_picture=$(windows_path "$screens/editor-vst3.png")
+vst2_picture=$(windows_path "$screens/editor-vst2.png")
+run_host "$bundle_path" "the VST3" "$@" --editor-picture "$vst3_picture"
+run_host "$vst2_path" "the VST2-API plug-in" "$@" --editor-picture "$vst2_picture"
 
 echo "windows: $passed_count passed, $failed_count failed"
 [ "$failed_count" = 0 ]

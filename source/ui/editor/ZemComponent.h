@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/MainPanelControls.h"
+#include "ui/editor/RepaintWithoutVBlank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,6 +43,10 @@ private:
     std::unique_ptr<ZemScalableComponent> mainPanel;
     ZemPropertiesBase* properties = nullptr;
     MainPanelControls::Button keyboardButton;
+   #if JUCE_WINDOWS
+    // Windows only: there the window's repaints wait for the display's vertical blank.
+    RepaintWithoutVBlank repaintWithoutVBlank { *this };
+   #endif
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemComponent)
 };
