@@ -30,6 +30,8 @@ inline std::vector<BenchScenario> benchScenarios()
 
     return {
         { "no notes", with ({ { polymode, 0.0f } }), {} },
+        // Silence through the distortion: it should cost what silence without it costs.
+        { "no notes, distortion on", with ({ { polymode, 0.0f }, { distortionamount, 0.8f } }), {} },
         { "one mono note", with ({ { polymode, 0.0f } }), { 45 } },
         { "six-voice poly chord", with ({ { polymode, 1.0f } }), sixNoteChord },
         { "six voices, distortion on", with ({ { polymode, 1.0f }, { distortionamount, 0.8f } }), sixNoteChord },

@@ -71,6 +71,16 @@ void ZemDistortion::processRun (float* samples, const float* amountNorm, int cou
         if (active == 0)
             continue;
 
+        // Silence into a distortion at rest: the resamplers and the clipper would give zeros and
+        // stay at rest, so their work is skipped. The mix of a zero driven input with a zero of
+        // either sign is +0, as the full path gives.
+        if (atRest (driven, active))
+        {
+            for (int j = 0; j < active; ++j)
+                samples[where[j]] = mix (driven[j], 0.0f, wet[j]);
+            continue;
+        }
+
         float oversampledRun[8 * kRunSamples], clipped[kRunSamples];
         upsampler.up8Run (driven, oversampledRun, active);
         clipper.processRun (oversampledRun, 8 * active);
@@ -79,6 +89,14 @@ void ZemDistortion::processRun (float* samples, const float* amountNorm, int cou
         for (int j = 0; j < active; ++j)
             samples[where[j]] = mix (driven[j], clipped[j], wet[j]);
     }
+}
+
+bool ZemDistortion::atRest (const float* driven, int count) const noexcept
+{
+    for (int j = 0; j < count; ++j)
+        if (driven[j] != 0.0f)
+            return false;
+    return clipper.atRest() && upsampler.atRest() && downsampler.atRest();
 }
 
 void ZemDistortion::reset() noexcept

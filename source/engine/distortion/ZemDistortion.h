@@ -25,7 +25,8 @@ public:
     float processSample (float input, float amountNorm) noexcept;
 
     // processSample over count samples in time order, in place: samples[i] with amountNorm[i]. The
-    // same results, faster: the resamplers and the clipper each work through the run at once.
+    // same results, faster: the resamplers and the clipper each work through the run at once, and
+    // not at all while silence comes into a distortion at rest.
     void processRun (float* samples, const float* amountNorm, int count) noexcept;
 
     // Zeroes resamplers and clipper (construction state).
@@ -34,6 +35,9 @@ public:
 private:
     // The longest run processRun works through at once (its buffers live on the stack).
     static constexpr int kRunSamples = 64;
+
+    // Whether count driven samples are all zero and every state is too.
+    bool atRest (const float* driven, int count) const noexcept;
 
     ZemHardClipper clipper;
     HalfBandOversampler upsampler { kDistortionHalfBandDesign };

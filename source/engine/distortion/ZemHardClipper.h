@@ -25,6 +25,10 @@ public:
 
     void reset() noexcept;
 
+    // Whether the previous input and its antiderivative are exactly zero (either sign): then an
+    // input of zero gives zero (its step is below kSmallestInputStep, so no division runs).
+    bool atRest() const noexcept { return previousInput == 0.0 && previousAntiderivative == 0.0; }
+
 private:
     // processRun four samples at a time in AVX lanes, as far as whole fours go; returns how many it
     // processed. Built for AVX in a file of its own: call only where cpuLanes::avxInUse().

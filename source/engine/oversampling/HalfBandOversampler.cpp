@@ -503,6 +503,16 @@ void HalfBandOversampler::down8Run (const float* input, float* output, int count
     }
 }
 
+bool HalfBandOversampler::atRest() const noexcept
+{
+    for (const auto& stage : stages)
+        for (const auto* state : { &stage.upState, &stage.downState })
+            for (const float value : state->history)
+                if (value != 0.0f)
+                    return false;
+    return true;
+}
+
 int HalfBandOversampler::getCoefficientCount (HalfBandStage stage) const noexcept
 {
     return get (stage).coefficientCount;

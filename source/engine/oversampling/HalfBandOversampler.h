@@ -102,6 +102,11 @@ public:
     void up8Run (const float* input, float* output, int count) noexcept;
     void down8Run (const float* input, float* output, int count) noexcept;
 
+    // Whether every state of both directions is exactly zero (either sign). Then a run of zeros in
+    // gives zeros out: the sections only add, subtract and multiply, so nothing but the sign of a
+    // zero can differ from the resampler's own run, and the caller may leave it at rest.
+    bool atRest() const noexcept;
+
     int getCoefficientCount (HalfBandStage stage) const noexcept;
     float getCoefficient (HalfBandStage stage, int index) const noexcept;
 

@@ -24,6 +24,28 @@ class VoiceController;
 // runs on the audio thread; prepare runs where the processor prepares (prepareToPlay, and at
 // construction), never beside processSample.
 //
+// How a block is made. The processor walks its block sample by sample between the MIDI events,
+// each handled at its sample, and calls renderVoices once a sample: the parameter smoothers and
+// the pitch instability move on, the voice controller renders its voices into the sample's sum
+// (the arpeggiator and the sequencer step there, at their samples), the LFO steps and the master
+// volume's gain is read. After at most 64 such samples finishSamples runs the output stage over
+// them: the distortion, stage by stage over the run (its resamplers skipped while silence comes
+// into it at rest), then the volume.
+//
+// A voice's sample (SynthVoice) is, in this order: pitch and glide, smoothers and envelopes
+// (startSample), the oscillator (Dco), the filter's coefficients and input (continueSample), the
+// ladder's four oversampled steps (LadderFilter::runLadder, LadderMath.h), resampling down and the
+// amplifier (finishSample); renderVoiceSample runs them one after another. renderVoiceSamples runs
+// the same parts for all the controller's voices, and puts side by side in vector lanes what gains
+// from it: three or more voices' oscillators (DcoLanes.h), the voices' ladders and
+// resamplers (AVX lanes where the processor has them, see cpuLanes), and a lone voice's, a pair's
+// or a group's ladder steps carried into the next sample (finishLateSample completes them). The
+// voices' outputs are summed in voice order whichever way they ran, so the sound is the same.
+//
+// A new step of a voice goes into the part of the sample it belongs to, written once over a lane
+// type if it is to run in lanes (LaneMath.h; LadderMath.h shows how), so that renderVoiceSample
+// and every lane path take it; a step on the voices' sum goes into finishSamples, over the run.
+//
 // Every DSP block of the engine (oscillator, filter, envelopes, smoothers, resamplers, ...) has the
 // same two calls. prepare (sampleRateHz) takes the rate and everything worked out from it, and
 // clears no running state. reset() clears the running state (filter memories, phases, envelopes

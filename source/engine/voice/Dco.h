@@ -137,6 +137,19 @@ private:
     template <typename V>
     static V pulseWidthFor (V envelope, const DcoSettings& settings) noexcept;
 
+    // The sub pulses' widths, each as a share of the sub's own cycle. The sub phases run at a half
+    // and a quarter of the main phase's rate, so the main phase wraps as they pass their even
+    // shares; each width lies a hair past its share, so that the sub falls just after that wrap and
+    // never in a tie with it that the rounding of the two phases would settle either way. The
+    // margins differ from sub to sub and are part of the sound (the stored renders hold them).
+    // "-2 Octave": a square two octaves down, half its cycle wide.
+    static constexpr float kSubTwoOctavesDownWidth = 0.500069976f;
+    // "-1 Octave": a square one octave down, half its cycle wide.
+    static constexpr float kSubOneOctaveDownWidth = 0.500100017f;
+    // "-2 Oct/50%PW": two pulses two octaves down, a quarter and three quarters of the cycle wide.
+    static constexpr float kSubQuarterPulseWidth = 0.250070006f;
+    static constexpr float kSubThreeQuartersPulseWidth = 0.750699997f;
+
     // The correction term takes out most of the DC that the delayed step correction adds.
     template <typename V>
     static V sawOutput (V correction, V sawPhase, V increment) noexcept
@@ -282,7 +295,7 @@ inline bool Dco::subJumps (SubOscMode mode, int index) noexcept
         {
             const float subFrequencyHz = frequencyHz * 0.25f;
             BlepPulse::jumps (
-                quarterPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (0.500069976f, widthScaleFor (subFrequencyHz)); },
+                quarterPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (kSubTwoOctavesDownWidth, widthScaleFor (subFrequencyHz)); },
                 sampleRate, subLevel, into (subRing, index));
             return false;
         }
@@ -290,7 +303,7 @@ inline bool Dco::subJumps (SubOscMode mode, int index) noexcept
         {
             const float subFrequencyHz = frequencyHz * 0.5f;
             BlepPulse::jumps (
-                halfPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (0.500100017f, widthScaleFor (subFrequencyHz)); },
+                halfPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (kSubOneOctaveDownWidth, widthScaleFor (subFrequencyHz)); },
                 sampleRate, subLevel, into (subRing, index));
             return false;
         }
@@ -304,9 +317,9 @@ inline bool Dco::subJumps (SubOscMode mode, int index) noexcept
             float widthScale = 0.0f;
             if (quarterPhase >= 1.0f || subLevel == 1.0f || sub2Level == 1.0f)
                 widthScale = widthScaleFor (subFrequencyHz);
-            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (0.250070006f, widthScale); },
+            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (kSubQuarterPulseWidth, widthScale); },
                               sampleRate, subLevel, into (subRing, index));
-            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (0.750699997f, widthScale); },
+            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (kSubThreeQuartersPulseWidth, widthScale); },
                               sampleRate, sub2Level, into (sub2Ring, sub2RingIndex));
             return true;
         }

@@ -60,7 +60,7 @@ V Dco::stepLanes (DcoLaneRows& r, V pitch, V envelope, const Dco& first, const D
     const V subPhase = pickLanes (subWraps, subRawPhase - one, subRawPhase);
     subPhase.store (r.subPhase);
     const V subScale = BlepPulse::widthScaleFor (subFrequency, inverseSampleRate);
-    const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? 0.250070006f : (halfSub ? 0.500100017f : 0.500069976f)), subScale);
+    const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth)), subScale);
     subThreshold.store (r.subThreshold);
     V subLevel = pickLanes (subWraps, one, V::load (r.subLevel));
     const V subFalls = both (lessOrEqual (subThreshold, subPhase), lessOrEqual (one, subLevel));
@@ -71,7 +71,7 @@ V Dco::stepLanes (DcoLaneRows& r, V pitch, V envelope, const Dco& first, const D
     int sub2FallBits = 0;
     if (twoSubs)
     {
-        const V sub2Threshold = BlepPulse::thresholdFor (V (0.750699997f), subScale);
+        const V sub2Threshold = BlepPulse::thresholdFor (V (kSubThreeQuartersPulseWidth), subScale);
         sub2Threshold.store (r.sub2Threshold);
         sub2Level = pickLanes (subWraps, one, sub2Level);
         const V sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));

@@ -151,7 +151,9 @@ TEST (ZemDistortion, ResetReturnsToTheFreshState)
 
 // processRun works through a run stage by stage; it must give bit for bit what processSample gives
 // sample by sample, whatever the run lengths, with the amount changing from sample to sample, off
-// (0, negative, NaN) for some samples of a run, and odd inputs now and then.
+// (0, negative, NaN) for some samples of a run, and odd inputs now and then. Silence comes first,
+// into the distortion at rest (which processRun skips), and again later, while the resamplers and
+// the clipper still ring (which it must not).
 TEST (ZemDistortion, RunsMatchSampleBySampleProcessing)
 {
     const float kOdd[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3.0e30f, -0.0f, 1e-40f,
@@ -168,6 +170,8 @@ TEST (ZemDistortion, RunsMatchSampleBySampleProcessing)
             amounts[n] = 0.0f;
         if (n % 53 == 8)
             amounts[n] = n % 2 == 0 ? -0.3f : std::numeric_limits<float>::quiet_NaN();
+        if (n < 200 || (n >= 800 && n < 1000))
+            input[n] = n % 3 == 0 ? -0.0f : 0.0f;
     }
 
     for (const bool avx : { true, false })
