@@ -181,6 +181,8 @@ TEST (ColourThemes, StoredIndexWithoutThemeIsKeptAndLeavesTheColoursAsTheyAre)
         EXPECT_EQ (laf (juce::Label::textColourId), juce::Colour (earlier.caption)) << c.stored;
         EXPECT_EQ (panel.fmintensity.barColour, juce::Colour (earlier.frame)) << c.stored;
         EXPECT_EQ (rig.settings().getValue ("backgroundColourType").getIntValue(), c.stored);
+        if (c.stored == 5)
+            gui::snapshots (panel, "Theme_storedIndexWithoutTheme");
 
         pressColourButton (panel);
         EXPECT_EQ (panel.themeIndex, c.afterClick) << c.stored;

@@ -1,3 +1,4 @@
+#include "support/GuiHarness.h"
 #include "ui/editor/EditorTestRig.h"
 #include "ui/editor/MainPanelLayout.h"
 
@@ -157,6 +158,8 @@ TEST (ZemComponent, AForcedSizeOfAnotherShapeShowsTheWholeCanvas)
                 // The scale stored after the resize keeps it so.
                 EditorTestRig::runMessageLoop (250);
             }
+            if (c.width == 2000 && c.height == 600)
+                gui::snapshots (editor, juce::String ("Editor_forcedWide_") + (keyboardShown ? "keyboard" : "noKeyboard"));
         }
     }
 }
