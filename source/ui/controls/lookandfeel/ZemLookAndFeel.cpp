@@ -11,6 +11,8 @@ bool creating = false;
 // Set while the instance was made the default and has not been given back since.
 bool isDefault = false;
 int defaultHolds = 0;
+// Whether the instance was the default already when the first hold came: then it stays so.
+bool defaultBeforeHolds = false;
 } // namespace
 
 ZemLookAndFeel* ZemLookAndFeel::getInstance()
@@ -54,13 +56,14 @@ ZemLookAndFeel* ZemLookAndFeel::makeDefault()
 
 ZemLookAndFeel::DefaultHold::DefaultHold()
 {
-    ++defaultHolds;
+    if (defaultHolds++ == 0)
+        defaultBeforeHolds = isDefault;
     makeDefault();
 }
 
 ZemLookAndFeel::DefaultHold::~DefaultHold()
 {
-    if (--defaultHolds > 0 || ! isDefault)
+    if (--defaultHolds > 0 || ! isDefault || defaultBeforeHolds)
         return;
 
     isDefault = false;

@@ -30,9 +30,10 @@ public:
 
     // Keeps the instance the default while an open editor holds one of these. When the last hold
     // goes, on the message thread as the last editor closes, the framework's own default comes
-    // back: so nothing is left for the shutdown to undo, which a host may run on another thread
-    // (the framework's default may only change on the message thread). The instance and its
-    // colours stay for the next editor. Message thread.
+    // back (unless the instance was the default before the first hold): so nothing is left for
+    // the shutdown to undo, which a host may run on another thread (the framework's default may
+    // only change on the message thread). The instance and its colours stay for the next editor.
+    // Message thread.
     class DefaultHold
     {
     public:
