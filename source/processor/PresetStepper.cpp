@@ -60,7 +60,8 @@ void PresetStepper::servePresetStep()
             break;
         }
 
-    const int target = currentIndex + step;
-    if (target >= 0 && target < files.size())
-        presetSelector.loadPresetFile (files.getReference (target), true, false);
+    // A file that does not load (damaged, or not a preset) is passed over to the next that does.
+    for (int target = currentIndex + step; target >= 0 && target < files.size(); target += step)
+        if (presetSelector.loadPresetFile (files.getReference (target), true, false))
+            break;
 }

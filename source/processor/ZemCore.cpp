@@ -12,6 +12,7 @@
 #include "processor/ZemMidiProcessorBase.h"
 #include "processor/settings/ZemProperties.h"
 #include "processor/state/OutsideText.h"
+#include "processor/state/StateDocument.h"
 
 namespace
 {
@@ -131,9 +132,9 @@ void ZemCore::handleDirectEvent (const NoteExpression::EventHeader& header, int)
 
 // --- Preset interface --------------------------------------------------------------------------
 
-void ZemCore::loadPreset (juce::String path)
+bool ZemCore::loadPreset (juce::String path)
 {
-    loadPresetFile (juce::File (path), true, false);
+    return loadPresetFile (juce::File (path), true, false);
 }
 
 juce::String ZemCore::getCurrentPresetPath()
@@ -165,22 +166,26 @@ juce::String ZemCore::getPresetsDirectory()
     return properties->getPresetsDirectory();
 }
 
-void ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly)
+bool ZemCore::loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly)
 {
     const juce::ScopedLock lock (stateLock);
     const auto text = file.existsAsFile() ? OutsideText::ofFile (file) : juce::String();
-    const auto document = juce::XmlDocument (text).getDocumentElement();
+    juce::XmlDocument parser (text);
+    const auto document = parser.getDocumentElement();
 
-    // The path and name follow the file even when it could not be read, so the user sees which
-    // file failed.
+    // A file that is not a preset, or a damaged one (the parser makes what it can of a cut-off
+    // file), leaves the current one named: the name shown is always that of the sound that plays.
+    if (! StateDocument::holdsAProgram (document.get()) || parser.getLastParseError().isNotEmpty())
+        return false;
+
     if (! sequencerOnly)
     {
         setCurrentPresetPath (file.getFullPathName());
         setCurrentProgramName (file.getFileNameWithoutExtension());
     }
 
-    if (document != nullptr)
-        applyStateXml (*document, useFileNameAsProgramName ? file.getFileNameWithoutExtension() : juce::String(), sequencerOnly);
+    applyStateXml (*document, useFileNameAsProgramName ? file.getFileNameWithoutExtension() : juce::String(), sequencerOnly);
+    return true;
 }
 
 // --- Message thread ----------------------------------------------------------------------------

@@ -81,13 +81,13 @@ public:
     void handleDirectEvent (const NoteExpression::EventHeader& event, int sampleOffset) override;
 
     // --- Preset interface --------------------------------------------------------------------
-    void loadPreset (juce::String path) override;
+    bool loadPreset (juce::String path) override;
     juce::String getCurrentPresetPath() override;
     juce::String getCurrentProgramName() override;
     void setCurrentPresetPath (juce::String path) override;
     void setCurrentProgramName (juce::String name) override;
     juce::String getPresetsDirectory() override;
-    void loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly) override;
+    bool loadPresetFile (juce::File file, bool useFileNameAsProgramName, bool sequencerOnly) override;
     juce::XmlElement createStateXml (juce::String newProgramName) override;
 
     // Applies a state document (host state, preset file, default preset).

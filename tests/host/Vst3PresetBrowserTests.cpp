@@ -284,12 +284,11 @@ TEST (Vst3PresetBrowser, EditorClosesAtAnyMomentOfAScanOf5000Presets)
 
     // Once its last editor has closed, JUCE 7.0.5's Linux VST3 client hands the plug-in's messages
     // back to a thread of its own, yet shuts the plug-in's JUCE down on the host's thread that
-    // releases it. Two message-thread checks fail there in every host that opened the editor: the
-    // image cache's timer deleted while running, and the default look and feel reset. Any other
-    // assertion while unloading fails the test.
-    const juce::StringArray knownAtUnload { "juce_Timer.cpp:325", "juce_Desktop.cpp:108" };
+    // releases it: whatever the shutdown still has to undo on the message thread (a running timer,
+    // the default look and feel) fails the framework's message-thread checks there. The editor
+    // leaves nothing of the kind behind, so no assertion may come while unloading.
     const auto reports = assertions.reports();
     for (int i = reportsBeforeUnload; i < reports.size(); ++i)
-        EXPECT_TRUE (knownAtUnload.contains (reports[i].fromLastOccurrenceOf (" ", false, false))) << reports[i];
+        ADD_FAILURE() << reports[i];
 }
 #endif

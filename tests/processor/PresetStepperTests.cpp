@@ -13,16 +13,17 @@ struct FakePresetSelector final : PresetSelectorInterface
     juce::String currentPath;
     juce::StringArray loadedPaths;
 
-    void loadPreset (juce::String path) override { loadPresetFile (juce::File (path), true, false); }
+    bool loadPreset (juce::String path) override { return loadPresetFile (juce::File (path), true, false); }
     juce::String getCurrentPresetPath() override { return currentPath; }
     juce::String getCurrentProgramName() override { return {}; }
     void setCurrentPresetPath (juce::String path) override { currentPath = path; }
     void setCurrentProgramName (juce::String) override {}
     juce::String getPresetsDirectory() override { return presetsDirectory; }
-    void loadPresetFile (juce::File file, bool, bool) override
+    bool loadPresetFile (juce::File file, bool, bool) override
     {
         loadedPaths.add (file.getFullPathName());
         currentPath = file.getFullPathName();
+        return true;
     }
     juce::XmlElement createStateXml (juce::String) override { return juce::XmlElement ("zem"); }
 };

@@ -3,6 +3,8 @@
 #include "engine/arpseq/ArpSeqController.h"
 #include "engine/notes/VoiceController.h"
 #include "engine/synth/SynthEngine.h"
+#include "processor/PresetStepper.h"
+#include "processor/settings/ZemProperties.h"
 #include "processor/state/OutsideText.h"
 #include "support/PatternEdits.h"
 
@@ -51,30 +53,84 @@ TEST (ZemCoreState, HostStateRestoresIntoAFreshInstanceAndSavesIdentically)
     EXPECT_TRUE (stateOf (*restored.core) == saved);
 }
 
-TEST (ZemCoreState, AMissingOrBrokenPresetFileOnlyNamesTheCurrentPreset)
+TEST (ZemCoreState, AFileThatIsNotAPresetChangesNothing)
 {
     ProcessorTestRig rig;
-    rig.setParameter (ParameterIds::volume, 0.2f);
+    const auto folder = rig.home.scratch ("presets");
+    const auto good = folder.getChildFile ("Good.grumblor");
+    good.replaceWithText (R"(<zem version="3.0"><programs><program volume="0.2"/></programs></zem>)");
+    ASSERT_TRUE (rig.core->loadPresetFile (good, true, false));
     const auto before = stateOf (*rig.core);
 
-    const auto broken = rig.home.scratch ("presets").getChildFile ("Broken.grumblor");
-    broken.replaceWithText ("<zem version=\"3.0\" volume=\"0.9\"");
-    const auto missing = rig.home.scratch ("presets").getChildFile ("Missing.grumblor");
-
-    for (const auto& file : { broken, missing })
+    struct Case
     {
-        rig.core->loadPresetFile (file, true, false);
-        EXPECT_EQ (rig.core->getCurrentPresetPath(), file.getFullPathName());
-        EXPECT_EQ (rig.core->getCurrentProgramName(), file.getFileNameWithoutExtension());
-        EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::volume), 0.2f);
+        const char* name;
+        const char* text; // nullptr: no such file
+    };
+    const Case cases[] {
+        { "Broken.grumblor", "<zem version=\"3.0\" volume=\"0.9\"" },
+        { "Cut Off.grumblor", "<zem version=\"3.0\"><programs><program volume=\"0.9\"/>" },
+        { "No Program.grumblor", "<zem version=\"3.0\" author=\"Someone\"><programs/></zem>" },
+        { "Foreign.grumblor", "<other><programs><program volume=\"0.9\"/></programs></other>" },
+        { "Text.grumblor", "volume = 0.9" },
+        { "Empty.grumblor", "" },
+        { "Missing.grumblor", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        if (c.text != nullptr)
+            file.replaceWithText (c.text);
+        for (const bool sequencerOnly : { false, true })
+        {
+            EXPECT_FALSE (rig.core->loadPresetFile (file, true, sequencerOnly)) << c.name;
+            EXPECT_EQ (rig.core->getCurrentPresetPath(), good.getFullPathName()) << c.name;
+            EXPECT_EQ (rig.core->getCurrentProgramName(), "Good") << c.name;
+            EXPECT_TRUE (stateOf (*rig.core) == before) << c.name;
+        }
+        EXPECT_FALSE (rig.core->loadPreset (file.getFullPathName())) << c.name;
+        EXPECT_EQ (rig.core->getCurrentProgramName(), "Good") << c.name;
     }
-
-    // A sequencer-only load of a missing file changes nothing at all.
-    rig.core->loadPresetFile (missing.getSiblingFile ("Other.grumblor"), true, true);
-    EXPECT_EQ (rig.core->getCurrentPresetPath(), missing.getFullPathName());
-    rig.core->changeProgramName (0, "Startup");
     rig.core->setCurrentPresetPath ({});
-    (void) before;
+}
+
+TEST (ZemCoreState, PresetSteppingPassesOverFilesThatDoNotLoad)
+{
+    ProcessorTestRig rig;
+    const auto folder = rig.home.scratch ("stepped bank");
+    rig.core->getProperties().setValue ("specialPresetsDirectory", folder.getFullPathName());
+    ASSERT_EQ (juce::File (rig.core->getPresetsDirectory()), folder);
+    folder.getChildFile ("Aaa Broken.grumblor").replaceWithText ("not a preset at all");
+    folder.getChildFile ("Bbb Good.grumblor").replaceWithText (R"(<zem version="3.0"><programs><program volume="0.125"/></programs></zem>)");
+    folder.getChildFile ("Ccc Foreign.grumblor").replaceWithText ("<other/>");
+    folder.getChildFile ("Ddd Good.grumblor").replaceWithText (R"(<zem version="3.0"><programs><program volume="0.25"/></programs></zem>)");
+    rig.core->setCurrentPresetPath ({});
+
+    const auto step = [&rig] (const juce::String& id)
+    {
+        rig.core->getParams().getParameter (id)->setValueNotifyingHost (1.0f);
+        rig.core->getParams().getParameter (id)->setValueNotifyingHost (0.0f);
+        rig.core->presetStepper->servePresetStep();
+    };
+    const struct
+    {
+        juce::String parameter;
+        const char* name;
+        float volume;
+    } steps[] {
+        { ParameterIds::presetup, "Bbb Good", 0.125f },
+        { ParameterIds::presetup, "Ddd Good", 0.25f },
+        { ParameterIds::presetup, "Ddd Good", 0.25f },   // the last: no wrap
+        { ParameterIds::presetdown, "Bbb Good", 0.125f },
+        { ParameterIds::presetdown, "Bbb Good", 0.125f }, // nothing before it loads
+    };
+    for (const auto& s : steps)
+    {
+        step (s.parameter);
+        EXPECT_EQ (rig.core->getCurrentProgramName(), s.name) << s.parameter;
+        EXPECT_FLOAT_EQ (rig.getParameter (ParameterIds::volume), s.volume) << s.parameter;
+    }
+    rig.core->setCurrentPresetPath ({});
 }
 
 // The framework reads "zzq" and an over-long "1" as "zzq1", and its pool of names then serves

@@ -20,6 +20,10 @@ namespace StateDocument
 // Cleans the stored tag list in place (duplicates ignoring case and blank tags go).
 juce::XmlElement create (StateContext& context, const juce::String& newProgramName);
 
+// Whether the element (null allowed) is the root of a state document that holds a program, the
+// part that makes a sound of it; anything else is no preset.
+bool holdsAProgram (const juce::XmlElement* xml);
+
 // Applies a document (null allowed) to the live objects, migrating documents of older versions.
 // A non-empty name replaces the program name the document carries. sequencerOnly applies only the
 // metadata, the sequencer pattern, the tuning table and the MPE settings.

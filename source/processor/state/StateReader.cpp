@@ -104,6 +104,14 @@ void readSequencerTuningAndMpe (StateContext& context, const juce::XmlElement& p
 }
 } // namespace
 
+bool StateDocument::holdsAProgram (const juce::XmlElement* xml)
+{
+    if (xml == nullptr || ! xml->hasTagName (StateXmlNames::root))
+        return false;
+    const auto* programs = xml->getChildByName (StateXmlNames::programs);
+    return programs != nullptr && programs->getFirstChildElement() != nullptr;
+}
+
 void StateDocument::apply (StateContext& context, const juce::XmlElement* xml, const juce::String& newProgramName, bool sequencerOnly)
 {
     auto& params = context.params;

@@ -109,14 +109,17 @@ void ImageToggleButton::paintButton (juce::Graphics& g, bool, bool)
     std::array<juce::Image, 4> cached;
     const std::array<std::pair<bool, bool>, 4> kinds { { { true, false }, { false, false }, { true, true }, { false, true } } };
 
+    auto& pictures = ledPictures->byKey;
     for (size_t i = 0; i < kinds.size(); ++i)
-        cached[i] = juce::ImageCache::getFromHashCode (ledHashCode (kinds[i].first, kinds[i].second, greenWhenOff, pixelScale));
+    {
+        const auto found = pictures.find (ledHashCode (kinds[i].first, kinds[i].second, greenWhenOff, pixelScale));
+        if (found != pictures.end())
+            cached[i] = found->second;
+    }
 
     if (std::any_of (cached.begin(), cached.end(), [] (const juce::Image& image) { return ! image.isValid(); }))
     {
         ++ledRenderCount;
-        std::array<juce::Image*, 4> mine { &largeOn, &largeOff, &smallOn, &smallOff };
-
         for (size_t i = 0; i < kinds.size(); ++i)
         {
             const auto [on, small] = kinds[i];
@@ -127,9 +130,8 @@ void ImageToggleButton::paintButton (juce::Graphics& g, bool, bool)
                 imageGraphics.addTransform (juce::AffineTransform::scale ((float) pixelScale));
                 drawLed (imageGraphics, on, small, greenWhenOff);
             }
-            *mine[i] = image;
             cached[i] = image;
-            juce::ImageCache::addImageToCache (image, ledHashCode (on, small, greenWhenOff, pixelScale));
+            pictures[ledHashCode (on, small, greenWhenOff, pixelScale)] = image;
         }
     }
 

@@ -2,10 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 // The panel's LED switch: a red LED with a glow, in the large form above a key cap (50 x 45), in the
 // small form alone (30 x 26); also the LED of the tempo indicator. The LED pictures are rendered
-// once per process at the pixel scale they are shown at and shared through the framework's image
-// cache by every button; the button that rendered them keeps them alive.
+// once at the pixel scale they are shown at and shared by every button while any button exists.
+// (Not through the framework's image cache: its timer would still run when a host unloads the
+// plug-in, off the message thread.)
 class ImageToggleButton : public juce::Button, private juce::Timer
 {
 public:
@@ -30,5 +33,10 @@ protected:
 private:
     void timerCallback() override;
 
-    juce::Image largeOn, largeOff, smallOn, smallOff;
+    // The rendered pictures by key, shared by the buttons that exist. Message thread.
+    struct LedPictures
+    {
+        std::map<juce::int64, juce::Image> byKey;
+    };
+    juce::SharedResourcePointer<LedPictures> ledPictures;
 };

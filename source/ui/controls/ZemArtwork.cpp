@@ -55,9 +55,22 @@ juce::String svgText (Logo logo) { return textOf (resourceOf (logo)); }
 std::unique_ptr<juce::Drawable> createDrawable (Icon icon) { return drawableOf (resourceOf (icon)); }
 std::unique_ptr<juce::Drawable> createDrawable (Logo logo) { return drawableOf (resourceOf (logo)); }
 
+namespace
+{
+// The decoded splash, kept until JUCE shuts down. Not in the framework's image cache, whose timer
+// would still run when a host unloads the plug-in, off the message thread.
+struct SplashHolder : private juce::DeletedAtShutdown
+{
+    ~SplashHolder() override { clearSingletonInstance(); }
+    juce::Image image = juce::ImageFileFormat::loadFrom (ZemUiData::splash_png, static_cast<std::size_t> (ZemUiData::splash_pngSize));
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SplashHolder)
+};
+JUCE_IMPLEMENT_SINGLETON (SplashHolder)
+} // namespace
+
 juce::Image splashImage()
 {
-    return juce::ImageCache::getFromMemory (ZemUiData::splash_png, ZemUiData::splash_pngSize);
+    return SplashHolder::getInstance()->image;
 }
 
 juce::Image noiseTile()

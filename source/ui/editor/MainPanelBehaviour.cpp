@@ -15,15 +15,22 @@ namespace
 {
 // Switches every other button of the group off, with the click its attachment listens to, so
 // that their parameters follow; the panel hears those clicks too, but off they do nothing.
-void switchOthersOff (juce::Button& clicked, std::initializer_list<juce::Button*> group)
+void switchOthersOff (juce::Button& clicked, const std::vector<juce::Button*>& group)
 {
-    if (! clicked.getToggleState())
-        return;
     for (auto* other : group)
         if (other != &clicked && other->getToggleState())
             other->setToggleState (false, juce::sendNotification);
 }
 } // namespace
+
+std::vector<juce::Button*> ZemScalableComponent::exclusiveGroup (juce::Button& member)
+{
+    for (std::vector<juce::Button*> group : { std::vector<juce::Button*> { &polymode, &arpenabled, &seqenabled },
+                                              std::vector<juce::Button*> { &fmsaw, &fmpulse, &fmsubosc, &fmnoise } })
+        if (std::find (group.begin(), group.end(), &member) != group.end())
+            return group;
+    return {};
+}
 
 juce::String ZemScalableComponent::tuningStatusText (TuningTable& tuning)
 {
@@ -91,8 +98,10 @@ void ZemScalableComponent::buttonClicked (juce::Button* button)
         applyColourTheme();
     }
 
-    switchOthersOff (*button, { &polymode, &arpenabled, &seqenabled });
-    switchOthersOff (*button, { &fmsaw, &fmpulse, &fmsubosc, &fmnoise });
+    // Only a person's click on a group's own switch turns the others off; a preset or automation
+    // may leave several on.
+    if (on && button == pressWatcher.pressed)
+        switchOthersOff (*button, exclusiveGroup (*button));
 
     updateValueLabels (button);
 }

@@ -68,8 +68,26 @@ void ZemComponent::setKeyboardLayout (int canvasHeight)
     mainPanel->repaint();
 }
 
+void ZemComponent::resizeToStoredScale()
+{
+    setKeyboardLayout (MainPanelLayout::canvasHeight (properties->getBoolValue (SettingsKeys::keyboardVisible, false)));
+}
+
+float ZemComponent::fittingScale() const
+{
+    const float byWidth = (float) getWidth() * (1.0f / (float) MainPanelLayout::kCanvasWidth);
+    const int canvasHeight = mainPanel->getHeight();
+    // A window of the offered shape is as high as its width gives, truncated to whole pixels; a
+    // host that forces another shape gets the canvas whole, as large as both sides allow.
+    if ((float) getHeight() >= std::floor ((float) canvasHeight * byWidth) || canvasHeight <= 0)
+        return byWidth;
+    return (float) getHeight() / (float) canvasHeight;
+}
+
 void ZemComponent::resized()
 {
+    if (mainPanel != nullptr)
+        mainPanel->setTransform (juce::AffineTransform::scale (fittingScale()));
     startTimer (kScaleStoreDelayMs);
 }
 
@@ -87,7 +105,7 @@ void ZemComponent::buttonClicked (juce::Button* button)
 void ZemComponent::timerCallback()
 {
     stopTimer();
-    const float scale = (float) getWidth() * (1.0f / (float) MainPanelLayout::kCanvasWidth);
+    const float scale = fittingScale();
     properties->setEditorScale (scale);
     mainPanel->setTransform (juce::AffineTransform::scale (scale));
 }

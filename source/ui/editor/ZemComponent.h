@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/editor/MainPanelControls.h"
 #include "ui/editor/RepaintWithoutVBlank.h"
 
@@ -29,6 +30,8 @@ public:
     // Lays the panel out for the strip shown (722) or hidden (556) and sizes window and canvas
     // at the stored scale.
     void setKeyboardLayout (int canvasHeight);
+    // Takes the size the stored scale gives the canvas of the keyboard strip's stored state.
+    void resizeToStoredScale();
 
     // Restarts the timer that stores the scale once resizing has settled.
     void resized() override;
@@ -40,6 +43,12 @@ public:
     MainPanelControls::Button& getKeyboardButton() noexcept { return keyboardButton; }
 
 private:
+    // The scale at which the whole canvas fits the window: its width's, unless a host forced a
+    // window of another shape.
+    float fittingScale() const;
+
+    // First: the look and feel stays the default until the panel has gone.
+    ZemLookAndFeel::DefaultHold lookAndFeelHold;
     std::unique_ptr<ZemScalableComponent> mainPanel;
     ZemPropertiesBase* properties = nullptr;
     MainPanelControls::Button keyboardButton;

@@ -13,6 +13,7 @@
 #include "ui/controls/ZemSliderAttachment.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/editor/ColourThemes.h"
+#include "ui/editor/ZemComponent.h"
 #include "ui/presets/ZemPresetBrowserComponent.h"
 
 namespace
@@ -117,6 +118,10 @@ ZemScalableComponent::~ZemScalableComponent()
     // No parameter notification may reach a control that is going away.
     attachments.clear();
     stopTimer();
+    for (auto* member : exclusiveGroup (polymode))
+        member->removeMouseListener (&pressWatcher);
+    for (auto* member : exclusiveGroup (fmsaw))
+        member->removeMouseListener (&pressWatcher);
 }
 
 juce::Component* ZemScalableComponent::findPart (const juce::String& name)
@@ -183,14 +188,17 @@ void ZemScalableComponent::initialize (ZemCore* processor, juce::Component* edit
     tempoLed.ledOn = false;
     tempoLed.startTimer (kTempoLedIntervalMs);
 
-    presetComponent.connect (*core, editorWindow);
+    presetComponent.connect (*core, [editorWindow]
+                             {
+                                 if (auto* editor = dynamic_cast<ZemComponent*> (editorWindow))
+                                     editor->resizeToStoredScale();
+                             });
     loadSequencerButton.core = core;
     midiExport.core = core;
 
     themeIndex = core->getProperties().getValue (SettingsKeys::backgroundColourType, "0").getIntValue();
-    // A hand-edited settings file may hold anything: an index without a theme starts at the first.
-    if (ColourThemes::find (themeIndex) == nullptr)
-        themeIndex = 0;
+    // A hand-edited settings file may hold any index: one without a theme is kept, applies no
+    // theme colours (the panel shows those the look and feel has now), and "COLOR" moves on from it.
 
     core->getSynthEngine().getVoiceController().getArpSeq().getPattern().markChanged();
 
@@ -227,6 +235,8 @@ void ZemScalableComponent::setUpPart (const MainPanelLayout::Control& row, juce:
         MainPanelControls::style (*button, row);
         if (row.kind == Kind::toggleSwitch || row.binding == Binding::none || &part == &polymode)
             button->addListener (this);
+        if (! exclusiveGroup (*button).empty())
+            button->addMouseListener (&pressWatcher, false);
     }
     else if (auto* label = dynamic_cast<juce::Label*> (&part))
     {

@@ -209,6 +209,19 @@ private:
     void renderShadowLayer();
     void renderPanelImage (float pixelScale);
 
+    // Remembers which switch of the exclusive groups the mouse is pressing. The switch's own
+    // mouse handling reports the click before this hears the mouse-up, so a click that arrives
+    // while its switch is pressed is a person's; clicks from attachments (opening the editor,
+    // preset loads, automation) come at other times.
+    struct PressWatcher : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent& e) override { pressed = e.originalComponent; }
+        void mouseUp (const juce::MouseEvent&) override { pressed = nullptr; }
+        juce::Component* pressed = nullptr;
+    };
+    PressWatcher pressWatcher;
+    std::vector<juce::Button*> exclusiveGroup (juce::Button& member);
+
     juce::HashMap<juce::String, juce::Component*> partsByName;
     int shadowLayerRenders = 0;
     // Artwork with the shadow layer over it, in physical pixels, and what it was drawn for.

@@ -21,7 +21,18 @@ PresetBrowser::PresetBrowser()
                          // it any pending callback.
                          chooser.launchAsync (flags, [completion = std::move (completion)] (const juce::FileChooser& done)
                                               { completion (done.getResult()); });
-                     })
+                     }),
+      askToOverwrite ([] (const juce::File& existing, Answer answer)
+                      {
+                          const auto options = juce::MessageBoxOptions()
+                                                   .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                                   .withTitle (TRANS ("File already exists"))
+                                                   .withMessage (TRANS ("There's already a file called: FLNM").replace ("FLNM", existing.getFullPathName())
+                                                                 + "\n\n" + TRANS ("Are you sure you want to overwrite it?"))
+                                                   .withButton (TRANS ("Overwrite"))
+                                                   .withButton (TRANS ("Cancel"));
+                          juce::AlertWindow::showAsync (options, [answer = std::move (answer)] (int result) { answer (result == 1); });
+                      })
 {
 }
 
@@ -65,14 +76,36 @@ bool PresetBrowser::savePresetTo (ZemCore* core, const juce::File& chosen)
         return false;
 
     const auto target = PresetFiles::withPresetExtension (chosen, core->getProperties().presetFileExtension);
-    const auto previousName = core->getCurrentProgramName();
-    const auto document = core->createStateXml (target.getFileNameWithoutExtension());
+
+    // The dialog asked only about the name as typed. File's comparison follows the file system's
+    // rule for case, so a name the dialog already asked about is not asked about twice.
+    if (target != chosen && target.existsAsFile())
+    {
+        if (askToOverwrite)
+        {
+            juce::WeakReference<PresetBrowser> self (this);
+            askToOverwrite (target, [self, core, target] (bool overwrite)
+                            {
+                                if (overwrite && self != nullptr)
+                                    self->writePreset (*core, target);
+                            });
+        }
+        return false;
+    }
+
+    return writePreset (*core, target);
+}
+
+bool PresetBrowser::writePreset (ZemCore& core, const juce::File& target)
+{
+    const auto previousName = core.getCurrentProgramName();
+    const auto document = core.createStateXml (target.getFileNameWithoutExtension());
     const auto written = PresetFiles::replaceWithTextSafely (target, document.toString());
 
     if (written.failed())
     {
         // The program must not take the name of a preset that was never written.
-        core->setCurrentProgramName (previousName);
+        core.setCurrentProgramName (previousName);
         if (reportProblem)
             reportProblem ("The preset was not saved. " + written.getErrorMessage());
         return false;
@@ -100,7 +133,20 @@ void PresetBrowser::loadPresetFrom (ZemCore* core, const juce::File& chosen, boo
     if (core == nullptr || chosen == juce::File())
         return;
 
-    core->loadPresetFile (chosen, true, sequencerOnly);
+    loadOrReport (*core, chosen, true, sequencerOnly);
+}
+
+bool PresetBrowser::loadOrReport (ZemCore& core, const juce::File& file, bool useFileNameAsProgramName, bool sequencerOnly)
+{
+    const bool loaded = core.loadPresetFile (file, useFileNameAsProgramName, sequencerOnly);
+    if (! loaded && reportProblem)
+        reportProblem (notLoadedMessage (file));
+    return loaded;
+}
+
+juce::String PresetBrowser::notLoadedMessage (const juce::File& file)
+{
+    return "The preset was not loaded: \"" + file.getFullPathName() + "\" cannot be read or is not a preset.";
 }
 
 // --- Tuning files --------------------------------------------------------------------------------

@@ -33,11 +33,18 @@ public:
     // Save completion. File() (cancel) does nothing. The preset goes to the chosen file with the
     // lower-case preset extension (see PresetFiles::withPresetExtension); its name without the
     // extension becomes the program name. A failed write keeps the old file and the old program
-    // name and reports the problem. Returns whether the file was written.
+    // name and reports the problem. When that file is not the one the dialog confirmed and
+    // exists, the user is asked first and the file is written only on yes. Returns whether the
+    // file was written now.
     bool savePresetTo (ZemCore* core, const juce::File& chosen);
     // Load completion. File() (cancel) does nothing; otherwise the file is loaded as the
     // processor's loadPresetFile gives it, with the file name as program name.
     void loadPresetFrom (ZemCore* core, const juce::File& chosen, bool sequencerOnly);
+    // Loads a preset file the user picked; one that does not load (unreadable, damaged, not a
+    // preset) changes nothing and is reported. Returns whether it loaded.
+    bool loadOrReport (ZemCore& core, const juce::File& file, bool useFileNameAsProgramName, bool sequencerOnly);
+    // What the user is told when a file picked as a preset did not load.
+    static juce::String notLoadedMessage (const juce::File& file);
     // Tuning completion. File() (cancel) does nothing. A file that cannot be read, is too large
     // or holds no tuning section is reported and changes nothing; otherwise the table takes every
     // pitch, the file name with its extension and is unlocked. Either way the file's place is
@@ -57,6 +64,11 @@ public:
     // Tells the user about a failed action; shows a message box unless replaced (tests do).
     std::function<void (const juce::String& message)> reportProblem;
 
+    // Asks whether an existing file may be overwritten, with the question the save dialog asks,
+    // and hands the answer on later. Shows a message box unless replaced (tests do).
+    using Answer = std::function<void (bool overwrite)>;
+    std::function<void (const juce::File& existing, Answer answer)> askToOverwrite;
+
     // Shows a chooser asynchronously and hands the chosen file (File() on cancel) to the
     // completion. Shows the system's dialog unless replaced: tests stand in for the user here.
     using Completion = std::function<void (const juce::File& chosen)>;
@@ -66,7 +78,9 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
 
 private:
+    bool writePreset (ZemCore& core, const juce::File& target);
     void launch (std::unique_ptr<juce::FileChooser> chooser, int flags, Completion completion);
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBrowser)
     JUCE_DECLARE_NON_COPYABLE (PresetBrowser)
 };

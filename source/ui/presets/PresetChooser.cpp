@@ -7,7 +7,6 @@
 #include "processor/settings/ZemProperties.h"
 #include "ui/controls/ZemColourIds.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
-#include "ui/editor/MainPanelLayout.h"
 #include "ui/presets/PresetFiles.h"
 
 namespace
@@ -196,7 +195,7 @@ void PresetChooser::loadDefaultPreset()
 
     if (defaultPreset != juce::File() && defaultPreset.exists())
     {
-        core->loadPresetFile (defaultPreset, false, false);
+        browser.loadOrReport (*core, defaultPreset, false, false);
         return;
     }
 
@@ -244,16 +243,11 @@ void PresetChooser::resetTuning() { core->getSynthEngine().getEngineState().tuni
 
 void PresetChooser::restoreEditorSize()
 {
-    auto& settings = core->getProperties();
-    settings.setEditorScale (1.0f);
+    core->getProperties().setEditorScale (1.0f);
 
-    if (editorWindow == nullptr)
-        return;
-
-    const bool keyboardVisible = settings.getBoolValue (SettingsKeys::keyboardVisible, false);
-    editorWindow->setBounds (editorWindow->getX(), editorWindow->getY(), MainPanelLayout::kCanvasWidth,
-                             keyboardVisible ? MainPanelLayout::kCanvasHeightWithKeyboard
-                                             : MainPanelLayout::kCanvasHeightWithoutKeyboard);
+    // The window sizes itself from the stored scale.
+    if (resizeEditorWindow)
+        resizeEditorWindow();
 }
 
 void PresetChooser::toggleAudioOutput()
@@ -272,5 +266,5 @@ void PresetChooser::loadPresetOfTree (int itemId)
 {
     const auto found = menuPresetPaths.find (itemId);
     if (found != menuPresetPaths.end())
-        core->loadPresetFile (juce::File (found->second), true, false);
+        browser.loadOrReport (*core, juce::File (found->second), true, false);
 }

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <map>
 
 class ZemCore;
@@ -104,7 +105,8 @@ public:
 
     // Set by the main panel before the chooser is shown.
     ZemCore* core = nullptr;
-    juce::Component* editorWindow = nullptr;
+    // Asks the editor window to take the size the stored scale gives it.
+    std::function<void()> resizeEditorWindow;
 
     std::map<int, juce::String> menuPresetPaths;
     juce::String currentPresetPath;

@@ -14,10 +14,10 @@ PresetComponent::PresetComponent()
 
 PresetComponent::~PresetComponent() = default;
 
-void PresetComponent::connect (ZemCore& core, juce::Component* editorWindow)
+void PresetComponent::connect (ZemCore& core, std::function<void()> resizeEditorWindow)
 {
     chooser.core = &core;
-    chooser.editorWindow = editorWindow;
+    chooser.resizeEditorWindow = std::move (resizeEditorWindow);
 
     auto& tree = *core.getParams().treeState;
     leftAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, ParameterIds::presetdown, leftArrow);

@@ -22,7 +22,7 @@ public:
 
     // Wires the strip to a processor: the chooser's processor and editor window, and the arrows'
     // attachments in the host parameter tree. Shows the current name at once.
-    void connect (ZemCore& core, juce::Component* editorWindow);
+    void connect (ZemCore& core, std::function<void()> resizeEditorWindow);
 
     // Arrows h x h at both ends, the name field between them overlapping each by one pixel.
     void resized() override;

@@ -6,6 +6,7 @@
 #include "ui/controls/ZemIconButtonComponent.h"
 #include "ui/controls/lookandfeel/ZemLookAndFeel.h"
 #include "ui/presets/BrowserScale.h"
+#include "ui/presets/PresetBrowser.h"
 #include "ui/presets/PresetBrowserActions.h"
 #include "ui/presets/PresetBrowserLayout.h"
 #include "ui/presets/PresetFilter.h"
@@ -327,7 +328,7 @@ void ZemPresetBrowserComponent::showFailure (const juce::String& message)
 
 void ZemPresetBrowserComponent::showNameOf (const PresetMetadata& entry)
 {
-    nameEditor.setText (entry.name, false);
+    nameEditor.setText (presetInterface.getCurrentProgramName(), false);
     nameTarget = entry.path;
     nameEdited = false;
 }
@@ -438,7 +439,15 @@ void ZemPresetBrowserComponent::saveSelected()
     // 3. The selected preset is loaded again with what it now holds.
     const auto selected = listBox->getSelectedEntry().path;
     if (PresetBrowserActions::isPresetFile (selected))
-        presetInterface.loadPreset (selected);
+        loadOrReport (selected);
+}
+
+bool ZemPresetBrowserComponent::loadOrReport (const juce::String& path)
+{
+    if (presetInterface.loadPreset (path))
+        return true;
+    showFailure (PresetBrowser::notLoadedMessage (juce::File (path)));
+    return false;
 }
 
 bool ZemPresetBrowserComponent::actOnSelectedPreset (juce::Result (*action) (const juce::File&, juce::File&), juce::File& produced)
@@ -463,12 +472,15 @@ void ZemPresetBrowserComponent::duplicateSelected()
         return;
 
     reloadList (true);
-    presetInterface.loadPreset (copy.getFullPathName());
+    loadOrReport (copy.getFullPathName());
 }
 
 void ZemPresetBrowserComponent::confirmDelete()
 {
     const auto entry = listBox->getSelectedEntry();
+    // Nothing selected: nothing to ask about.
+    if (! PresetBrowserActions::isPresetFile (entry.path))
+        return;
     deleteDialog = std::make_unique<ZemDialogComponent> (this, "Delete the Preset \"" + entry.name + "\" ?",
                                                          juce::StringArray { "CANCEL", "YES" }, scale, browserFont.getHeight());
     deleteDialog->onResult = [this] (int index)
@@ -491,7 +503,7 @@ void ZemPresetBrowserComponent::deleteSelected()
 
     const auto next = listBox->getSelectedEntry().path;
     if (PresetBrowserActions::isPresetFile (next))
-        presetInterface.loadPreset (next);
+        loadOrReport (next);
 
     reloadList (true);
 }
@@ -511,7 +523,7 @@ void ZemPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
     if (PresetBrowserActions::isPresetFile (entry.path))
     {
         if (entry.path != presetInterface.getCurrentPresetPath())
-            presetInterface.loadPreset (entry.path);
+            loadOrReport (entry.path);
         infoComponent->showSelectedPreset();
         showNameOf (entry);
         saveInfoButton->setVisible (true);

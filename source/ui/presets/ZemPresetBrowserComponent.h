@@ -129,6 +129,8 @@ public:
 
 private:
     void showFailure (const juce::String& message);
+    // Loads the preset at the path; one that does not load is reported in the browser.
+    bool loadOrReport (const juce::String& path);
     void showNameOf (const PresetMetadata& entry);
     void closeBrowser();
 

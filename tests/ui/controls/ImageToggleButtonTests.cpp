@@ -54,7 +54,6 @@ TEST (ImageToggleButton, DrawsTheLedAndKeyCapForEachState)
 
 TEST (ImageToggleButton, ButtonsOfEverySizeShareOneRenderingOfTheLeds)
 {
-    juce::ImageCache::releaseUnusedImages();
     const auto rendersBefore = ImageToggleButton::getLedRenderCount();
 
     auto first = makeSwitch (false, true);
@@ -78,10 +77,9 @@ TEST (ImageToggleButton, ButtonsOfEverySizeShareOneRenderingOfTheLeds)
     gui::render (*second);
     EXPECT_EQ (ImageToggleButton::getLedRenderCount(), afterBoth);
 
-    // The button holding the pictures goes, the cache lets them go, and the other renders them anew.
+    // The last buttons go, and the pictures with them: the next button renders them anew.
     first.reset();
     second.reset();
-    juce::ImageCache::releaseUnusedImages();
     auto third = makeSwitch (true, true);
     const auto thirdShot = gui::render (*third);
     EXPECT_EQ (ImageToggleButton::getLedRenderCount(), afterBoth + 1);

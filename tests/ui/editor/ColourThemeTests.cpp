@@ -153,18 +153,44 @@ TEST (ColourThemes, ApplyingTwiceOrFromAnotherEditorLeavesTheLogosAsOnce)
     EXPECT_TRUE (sameImage (logoImage (*panel.makerLogo), onceMaker));
 }
 
-TEST (ColourThemes, StoredIndexWithoutThemeStartsAtTheFirst)
+TEST (ColourThemes, StoredIndexWithoutThemeIsKeptAndLeavesTheColoursAsTheyAre)
 {
-    for (int stored : { 5, 17, -1 })
+    const struct
     {
+        int stored;
+        int afterClick;
+    } cases[] { { 5, 1 }, { 17, 3 }, { -1, 0 }, { -7, -1 } };
+    for (const auto& c : cases)
+    {
+        // The colours the shared look and feel holds from the theme an earlier editor applied.
+        const auto& earlier = kThemes[2];
+        auto& shared = *ZemLookAndFeel::getInstance();
+        shared.setColour (ZemColourIds::panelColourId, juce::Colour (earlier.panel));
+        shared.setColour (ZemColourIds::frameColourId, juce::Colour (earlier.frame));
+        shared.setColour (ZemColourIds::captionColourId, juce::Colour (earlier.caption));
+
         EditorTestRig rig;
-        rig.settings().setValue ("backgroundColourType", juce::String (stored));
+        rig.settings().setValue ("backgroundColourType", juce::String (c.stored));
         rig.open();
         gui::OnScreen screen (*rig.editor);
-        EXPECT_EQ (rig.panel().themeIndex, 0) << stored;
-        EXPECT_EQ (laf (ZemColourIds::panelColourId), juce::Colour (kThemes[0].panel)) << stored;
-        pressColourButton (rig.panel());
-        EXPECT_EQ (rig.panel().themeIndex, 1) << stored;
+        auto& panel = rig.panel();
+        EXPECT_EQ (panel.themeIndex, c.stored);
+        EXPECT_EQ (laf (ZemColourIds::panelColourId), juce::Colour (earlier.panel)) << c.stored;
+        EXPECT_EQ (laf (ZemColourIds::captionColourId), juce::Colour (earlier.caption)) << c.stored;
+        // The derived colours follow the kept ones.
+        EXPECT_EQ (laf (juce::Label::textColourId), juce::Colour (earlier.caption)) << c.stored;
+        EXPECT_EQ (panel.fmintensity.barColour, juce::Colour (earlier.frame)) << c.stored;
+        EXPECT_EQ (rig.settings().getValue ("backgroundColourType").getIntValue(), c.stored);
+        if (c.stored == 5)
+            gui::snapshots (panel, "Theme_storedIndexWithoutTheme");
+
+        pressColourButton (panel);
+        EXPECT_EQ (panel.themeIndex, c.afterClick) << c.stored;
+        EXPECT_EQ (rig.settings().getValue ("backgroundColourType").getIntValue(), c.afterClick) << c.stored;
+        if (c.afterClick >= 0)
+            EXPECT_EQ (laf (ZemColourIds::panelColourId), juce::Colour (kThemes[c.afterClick].panel)) << c.stored;
+        else
+            EXPECT_EQ (laf (ZemColourIds::panelColourId), juce::Colour (earlier.panel)) << c.stored;
     }
     EXPECT_EQ (ColourThemes::find (5), nullptr);
     EXPECT_EQ (ColourThemes::find (-1), nullptr);

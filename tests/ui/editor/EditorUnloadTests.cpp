@@ -45,6 +45,12 @@ int twoEditorsThenUnload()
             std::puts ("the look and feel went away before the module unloaded");
             return 4;
         }
+        // A host may shut JUCE down off the message thread, where the default may not change.
+        if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == ZemLookAndFeel::getInstanceWithoutCreating())
+        {
+            std::puts ("the look and feel was still the default once the last editor had closed");
+            return 5;
+        }
     }
 
     if (ZemLookAndFeel::getInstanceWithoutCreating() != nullptr)

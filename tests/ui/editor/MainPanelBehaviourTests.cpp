@@ -3,6 +3,9 @@
 #include "engine/state/EngineState.h"
 #include "engine/synth/SynthEngine.h"
 #include "support/GuiHarness.h"
+#include "ui/editor/ZemMpeSettingsComponent.h"
+#include "ui/editor/ZemSequencer.h"
+#include "ui/presets/ZemPresetBrowserComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +185,123 @@ TEST (MainPanelBehaviour, EditLengthButtonSwitchesItsCaption)
     EXPECT_EQ (button.caption, button.getToggleState() ? "EDIT VELOCITY" : "EDIT LENGTH");
     gui::click (button);
     EXPECT_EQ (button.caption, button.getToggleState() ? "EDIT VELOCITY" : "EDIT LENGTH");
+}
+
+namespace
+{
+std::vector<float> allParameterValues (EditorTestRig& rig)
+{
+    std::vector<float> values;
+    for (auto* parameter : rig.core->getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+void expectSameParameters (EditorTestRig& rig, const std::vector<float>& expected, const char* when)
+{
+    const auto& parameters = rig.core->getParameters();
+    ASSERT_EQ ((size_t) parameters.size(), expected.size());
+    for (int i = 0; i < parameters.size(); ++i)
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]))
+            EXPECT_EQ (parameters[i]->getValue(), expected[(size_t) i]) << withId->paramID << " " << when;
+}
+
+// Takes away what a click may have opened over the panel, so the next click reaches its button.
+void closeOverlays (ZemScalableComponent& panel)
+{
+    if (panel.presetBrowser != nullptr && panel.presetBrowser->getParentComponent() != nullptr)
+        panel.presetBrowser->getParentComponent()->removeChildComponent (panel.presetBrowser.get());
+    if (panel.logoPanel.getParentComponent() != nullptr)
+        panel.removeChildComponent (&panel.logoPanel);
+    if (panel.mpeSettings != nullptr && panel.mpeSettings->getParentComponent() == &panel)
+        panel.toggleMpePanel();
+}
+} // namespace
+
+TEST (MainPanelBehaviour, OnlyAGroupsOwnSwitchesSwitchItsOthersOff)
+{
+    EditorTestRig rig;
+    rig.open();
+    gui::OnScreen screen (*rig.editor);
+    auto& panel = rig.panel();
+    const auto ignoreDialog = [] (juce::FileChooser&, int, PresetBrowser::Completion) {};
+    panel.fileActions.launchChooser = ignoreDialog;
+    panel.loadSequencerButton.fileActions->launchChooser = ignoreDialog;
+    EditorTestRig::runMessageLoop (700);
+
+    const std::vector<juce::Button*> groupMembers { &panel.polymode, &panel.arpenabled, &panel.seqenabled, &panel.fmsaw,
+                                                    &panel.fmpulse,  &panel.fmsubosc,   &panel.fmnoise };
+    // The preset strip's arrows load the next preset, which sets every parameter as it was stored.
+    const std::vector<juce::Button*> presetSteps { &panel.presetComponent.leftArrow, &panel.presetComponent.rightArrow };
+    std::vector<juce::Button*> others;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                if (button->isShowing() && std::find (groupMembers.begin(), groupMembers.end(), button) == groupMembers.end()
+                    && std::find (presetSteps.begin(), presetSteps.end(), button) == presetSteps.end())
+                    others.push_back (button);
+            collect (*child);
+        }
+    };
+    collect (panel);
+    // The buttons the issue of switches going off was found with must be among them.
+    for (juce::Button* expected : { (juce::Button*) &panel.colourButton, (juce::Button*) &panel.logoButton,
+                                    (juce::Button*) panel.browserButton.get(), (juce::Button*) panel.saveButton.get(),
+                                    (juce::Button*) panel.undoButton.get(), (juce::Button*) panel.redoButton.get(),
+                                    (juce::Button*) &panel.editLengthButton, (juce::Button*) &panel.loadSequencerButton,
+                                    (juce::Button*) &panel.mpePanelButton })
+        EXPECT_NE (std::find (others.begin(), others.end(), expected), others.end()) << expected->getComponentID();
+
+    for (auto* button : others)
+    {
+        setParameter (rig, "polymode", 1.0f);
+        setParameter (rig, "fmsaw", 1.0f);
+        // Undo would take back the lines above: once the tree has recorded them, forget them.
+        EditorTestRig::runMessageLoop (150);
+        rig.core->getParams().undoManager.clearUndoHistory();
+        if (! button->isShowing())
+            continue; // hidden by an earlier click (the keyboard strip's controls)
+        gui::click (*button);
+        EditorTestRig::runMessageLoop (20);
+        closeOverlays (panel);
+        const auto name = juce::String (typeid (*button).name()) + " " + button->getComponentID() + " " + button->getButtonText();
+        EXPECT_TRUE (isOn (rig, "polymode")) << name;
+        EXPECT_TRUE (isOn (rig, "fmsaw")) << name;
+    }
+
+    // A group member still switches the rest of its group, and only its group.
+    setParameter (rig, "polymode", 1.0f);
+    setParameter (rig, "fmsaw", 1.0f);
+    setParameter (rig, "arpenabled", 0.0f);
+    gui::click (panel.arpenabled);
+    EXPECT_TRUE (isOn (rig, "arpenabled"));
+    EXPECT_FALSE (isOn (rig, "polymode"));
+    EXPECT_TRUE (isOn (rig, "fmsaw"));
+}
+
+TEST (MainPanelBehaviour, OpeningTheEditorAndLoadingAPresetChangeNoParameter)
+{
+    EditorTestRig rig;
+    // Two of each group on, as a preset or automation may leave them.
+    for (const char* id : { "polymode", "arpenabled", "fmsaw", "fmnoise" })
+        rig.parameter (id).setValueNotifyingHost (1.0f);
+    const auto preset = juce::File (rig.core->getPresetsDirectory()).getChildFile ("Two Of Each.grumblor");
+    ASSERT_TRUE (preset.replaceWithText (rig.core->createStateXml ("Two Of Each").toString()));
+    const auto saved = allParameterValues (rig);
+
+    // The editor opens on another state with two of each group on.
+    rig.parameter ("fmnoise").setValueNotifyingHost (0.0f);
+    for (const char* id : { "seqenabled", "fmpulse" })
+        rig.parameter (id).setValueNotifyingHost (1.0f);
+    const auto beforeOpening = allParameterValues (rig);
+    rig.open();
+    gui::OnScreen screen (*rig.editor);
+    EditorTestRig::runMessageLoop (700);
+    expectSameParameters (rig, beforeOpening, "after opening");
+
+    rig.core->loadPresetFile (preset, true, false);
+    EditorTestRig::runMessageLoop (700);
+    expectSameParameters (rig, saved, "after loading");
 }

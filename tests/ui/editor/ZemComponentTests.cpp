@@ -1,3 +1,4 @@
+#include "support/GuiHarness.h"
 #include "ui/editor/EditorTestRig.h"
 #include "ui/editor/MainPanelLayout.h"
 
@@ -121,5 +122,44 @@ TEST (ZemComponent, ResizingKeepsTheAspectRatioAndStoresTheScale)
             EXPECT_LE (juce::jmax (editor.getWidth(), editor.getHeight()), 2000);
         }
         EXPECT_NEAR (storedScaleOnceSettled (rig, editor.getWidth() / 1192.0), editor.getWidth() / 1192.0, 1.0e-5);
+    }
+}
+
+TEST (ZemComponent, AForcedSizeOfAnotherShapeShowsTheWholeCanvas)
+{
+    for (const bool keyboardShown : { false, true })
+    {
+        SCOPED_TRACE (keyboardShown ? "keyboard shown" : "keyboard hidden");
+        EditorTestRig rig;
+        rig.settings().setValue ("keyboardvisible", keyboardShown ? "1" : "0");
+        auto& editor = rig.open();
+        auto& panel = rig.panel();
+        const int canvasHeight = keyboardShown ? 722 : 556;
+        const struct
+        {
+            int width, height;
+            bool fillsWidth; // else it fills the height
+        } cases[] {
+            { 1192, canvasHeight, true }, { 2000, 600, false }, { 1192, 400, false }, { 700, 1500, true },
+            { 1788, canvasHeight * 3 / 2, true }, { 900, 900, true }, { 1600, canvasHeight, false },
+        };
+        for (const auto& c : cases)
+        {
+            editor.setSize (c.width, c.height); // a host that ignores the offered shape
+            const auto name = juce::String (c.width) + " x " + juce::String (c.height);
+            for (int settle = 0; settle < 2; ++settle)
+            {
+                const auto shown = panel.getBounds().toFloat().transformedBy (panel.getTransform());
+                EXPECT_TRUE (editor.getLocalBounds().toFloat().expanded (0.01f).contains (shown)) << name << ": " << shown.toString();
+                if (c.fillsWidth)
+                    EXPECT_GE (shown.getWidth(), (float) c.width - 1.0f) << name;
+                else
+                    EXPECT_GE (shown.getHeight(), (float) c.height - 1.0f) << name;
+                // The scale stored after the resize keeps it so.
+                EditorTestRig::runMessageLoop (250);
+            }
+            if (c.width == 2000 && c.height == 600)
+                gui::snapshots (editor, juce::String ("Editor_forcedWide_") + (keyboardShown ? "keyboard" : "noKeyboard"));
+        }
     }
 }

@@ -20,11 +20,21 @@
 
 namespace
 {
-// The processor's preset interface as the browser sees it, recording what it is asked to load.
+// The processor's preset interface as the browser sees it, recording what it is asked to load. As
+// the processor does, it takes only files holding a state document, with their name.
 class FakePresetInterface : public IZemLoadPresetBrowser
 {
 public:
-    void loadPreset (juce::String path) override { loaded.add (path); currentPath = path; }
+    bool loadPreset (juce::String path) override
+    {
+        loaded.add (path);
+        const auto document = juce::parseXML (juce::File (path));
+        if (document == nullptr || ! document->hasTagName ("zem"))
+            return false;
+        currentPath = path;
+        programName = juce::File (path).getFileNameWithoutExtension();
+        return true;
+    }
     juce::String getCurrentPresetPath() override { return currentPath; }
     juce::String getCurrentProgramName() override { return programName; }
     void setCurrentPresetPath (juce::String path) override { currentPath = path; }
@@ -670,6 +680,42 @@ TEST_F (BrowserActions, DeleteAfterYesMovesTheFileAsideAndDuplicateAddsACopy)
     EXPECT_EQ (presetInterface.loaded[presetInterface.loaded.size() - 1], copy.getFullPathName());
     ASSERT_TRUE (waitForList());
     EXPECT_EQ (browser->listBox->getSelectedEntry().path, copy.getFullPathName());
+}
+
+TEST_F (BrowserActions, DeleteWithNothingSelectedAsksNothing)
+{
+    browser->listBox->table.deselectAllRows();
+    gui::runMessageLoop (50);
+    const auto filesBefore = allPresetFiles();
+    browser->confirmDelete();
+    EXPECT_EQ (browser->deleteDialog, nullptr);
+    EXPECT_EQ (allPresetFiles(), filesBefore);
+}
+
+TEST_F (BrowserActions, ASelectedFileThatDoesNotLoadIsReportedAndTheCurrentPresetStays)
+{
+    select ({ "Screamer" });
+    const auto screamer = file ("Factory/Lead/Screamer.grumblor").getFullPathName();
+    file ("Factory/Pad/Glass Choir.grumblor").replaceWithText ("<svg>not a preset</svg>");
+
+    browser->listBox->table.selectRow (rowOf ("Glass Choir"));
+    waitFor ([this] { return browser->lastFailure.isNotEmpty(); });
+    EXPECT_TRUE (browser->lastFailure.contains (file ("Factory/Pad/Glass Choir.grumblor").getFullPathName())) << browser->lastFailure;
+    ASSERT_NE (browser->noticeDialog, nullptr);
+    EXPECT_EQ (presetInterface.currentPath, screamer);
+    // The name field shows the program that plays.
+    EXPECT_EQ (browser->nameEditor.getText(), "Screamer");
+}
+
+TEST_F (BrowserActions, TheNameFieldShowsTheProgramName)
+{
+    // A save under another name renames the program, not the current file.
+    presetInterface.currentPath = file ("Init.grumblor").getFullPathName();
+    presetInterface.programName = "Init Copy";
+    browser->listBox->table.selectRow (rowOf ("Init"));
+    waitFor ([this] { return browser->nameEditor.getText().isNotEmpty(); });
+    EXPECT_EQ (browser->nameEditor.getText(), "Init Copy");
+    EXPECT_TRUE (presetInterface.loaded.isEmpty());
 }
 
 TEST_F (BrowserActions, ChipsFilterTheTableAndTheCurrentPresetStaysSelected)

@@ -159,22 +159,42 @@ TEST_F (PresetChooserActions, TreeItemLoadsThePathTheMenuShowedAndTheNameFollows
     file.getParentDirectory().createDirectory();
     setParameter (ParameterIds::filtercutoff, 0.25f);
     file.replaceWithText (core->createStateXml ("Something else").toString());
+    const auto gone = file.getSiblingFile ("Gone.grumblor");
+    gone.replaceWithText (core->createStateXml ("Gone").toString());
+    const auto foreign = file.getSiblingFile ("Noise.grumblor");
+    foreign.replaceWithText ("<svg><programs><program filtercutoff=\"0.5\"/></programs></svg>");
     setParameter (ParameterIds::filtercutoff, 0.75f);
 
     readTree();
-    ASSERT_EQ (chooser.menuPresetPaths[PresetChooser::firstPresetFileId], file.getFullPathName());
+    const auto idOf = [this] (const juce::File& f)
+    {
+        for (const auto& [id, path] : chooser.menuPresetPaths)
+            if (path == f.getFullPathName())
+                return id;
+        return -1;
+    };
+    ASSERT_GE (idOf (file), PresetChooser::firstPresetFileId);
 
-    chooser.handleMenuResult (PresetChooser::firstPresetFileId);
+    chooser.handleMenuResult (idOf (file));
     EXPECT_FLOAT_EQ (parameter (ParameterIds::filtercutoff), 0.25f);
     EXPECT_EQ (core->getCurrentPresetPath(), file.getFullPathName());
     EXPECT_EQ (chooser.getPresetName(), "Growl");
+    EXPECT_TRUE (problems.isEmpty());
 
-    // A file gone since the menu opened is still the one chosen: its name shows, nothing applies.
-    file.deleteFile();
+    // A file that is not a preset, or one gone since the menu opened: nothing changes, and the
+    // user is told which file it was.
+    gone.deleteFile();
     setParameter (ParameterIds::filtercutoff, 0.5f);
-    chooser.handleMenuResult (PresetChooser::firstPresetFileId);
-    EXPECT_FLOAT_EQ (parameter (ParameterIds::filtercutoff), 0.5f);
-    EXPECT_EQ (core->getCurrentPresetPath(), file.getFullPathName());
+    for (const auto& failing : { foreign, gone })
+    {
+        problems.clear();
+        chooser.handleMenuResult (idOf (failing));
+        EXPECT_FLOAT_EQ (parameter (ParameterIds::filtercutoff), 0.5f);
+        EXPECT_EQ (core->getCurrentPresetPath(), file.getFullPathName());
+        EXPECT_EQ (chooser.getPresetName(), "Growl");
+        ASSERT_EQ (problems.size(), 1);
+        EXPECT_TRUE (problems[0].contains (failing.getFullPathName())) << problems[0];
+    }
 }
 
 TEST_F (PresetChooserActions, NameFieldFollowsTheProgramNameButNotACaseChangeOrADismissedMenu)
@@ -194,20 +214,18 @@ TEST_F (PresetChooserActions, NameFieldFollowsTheProgramNameButNotACaseChangeOrA
     EXPECT_EQ (chooser.getPresetName(), "Pad");
 }
 
-TEST_F (PresetChooserActions, RestoreSizeStoresScaleOneAndGivesTheEditorItsDesignSize)
+TEST_F (PresetChooserActions, RestoreSizeStoresScaleOneAndAsksTheEditorWindowToResize)
 {
-    juce::Component editor;
-    editor.setBounds (40, 50, 2384, 1112);
-    chooser.editorWindow = &editor;
     core->getProperties().setEditorScale (2.0f);
+    // Without an editor window only the scale is stored.
+    chooser.handleMenuResult (PresetChooser::restoreEditorSizeId);
+    EXPECT_EQ (core->getProperties().getEditorScale(), 1.0f);
 
-    for (const auto& [keyboardVisible, expectedHeight] : { std::pair { "0", 556 }, std::pair { "1", 722 } })
-    {
-        core->getProperties().setValue (SettingsKeys::keyboardVisible, keyboardVisible);
-        chooser.handleMenuResult (PresetChooser::restoreEditorSizeId);
-        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (40, 50, 1192, expectedHeight));
-        EXPECT_EQ (core->getProperties().getEditorScale(), 1.0f);
-    }
+    core->getProperties().setEditorScale (2.0f);
+    std::vector<float> scalesSeen;
+    chooser.resizeEditorWindow = [&] { scalesSeen.push_back (core->getProperties().getEditorScale()); };
+    chooser.handleMenuResult (PresetChooser::restoreEditorSizeId);
+    EXPECT_EQ (scalesSeen, std::vector<float> { 1.0f });
 }
 
 TEST_F (PresetChooserActions, ShowPresetsFolderHandsAHostileFolderNameToTheOpenerAsOneArgument)

@@ -126,6 +126,76 @@ TEST_F (PresetFileActions, PresetTypedWithTheExtensionInCapitalsIsSavedInLowerCa
     EXPECT_EQ (core->getCurrentProgramName(), "Bass");
 }
 
+TEST_F (PresetFileActions, SavingOverAFileTheDialogDidNotAskAboutAsksFirst)
+{
+    const auto folder = home.scratch ("asked");
+    const auto existing = folder.getChildFile ("Bass.grumblor");
+    ASSERT_TRUE (existing.replaceWithText ("the old bass"));
+    juce::Array<juce::File> asked;
+    PresetBrowser::Answer answer;
+    browser.askToOverwrite = [&] (const juce::File& file, PresetBrowser::Answer a)
+    {
+        asked.add (file);
+        answer = std::move (a);
+    };
+    core->setCurrentProgramName ("Before");
+
+    // Typed without the extension: the dialog confirmed "Bass", the save would write "Bass.grumblor".
+    EXPECT_FALSE (browser.savePresetTo (core.get(), folder.getChildFile ("Bass")));
+    ASSERT_EQ (asked.size(), 1);
+    EXPECT_EQ (asked[0], existing);
+    EXPECT_EQ (existing.loadFileAsString(), "the old bass");
+    EXPECT_EQ (core->getCurrentProgramName(), "Before");
+    answer (false);
+    EXPECT_EQ (existing.loadFileAsString(), "the old bass");
+    EXPECT_EQ (core->getCurrentProgramName(), "Before");
+
+    EXPECT_FALSE (browser.savePresetTo (core.get(), folder.getChildFile ("Bass")));
+    ASSERT_EQ (asked.size(), 2);
+    answer (true);
+    EXPECT_EQ (existing.loadFileAsString(), core->createStateXml ({}).toString());
+    EXPECT_EQ (core->getCurrentProgramName(), "Bass");
+
+    // The very file the dialog asked about, and a new file, are written without a question.
+    EXPECT_TRUE (browser.savePresetTo (core.get(), existing));
+    EXPECT_TRUE (browser.savePresetTo (core.get(), folder.getChildFile ("Lead")));
+    EXPECT_EQ (asked.size(), 2);
+
+    // An answer that comes after its browser has gone writes nothing.
+    ASSERT_TRUE (existing.replaceWithText ("the old bass"));
+    {
+        PresetBrowser shortLived;
+        shortLived.askToOverwrite = browser.askToOverwrite;
+        shortLived.savePresetTo (core.get(), folder.getChildFile ("Bass"));
+    }
+    answer (true);
+    EXPECT_EQ (existing.loadFileAsString(), "the old bass");
+    EXPECT_TRUE (problems.isEmpty());
+}
+
+TEST_F (PresetFileActions, LoadingAFileThatIsNotAPresetKeepsTheCurrentOneAndSaysSo)
+{
+    const auto folder = home.scratch ("foreign");
+    const auto good = folder.getChildFile ("Good.grumblor");
+    setParameter (ParameterIds::filtercutoff, 0.25f);
+    ASSERT_TRUE (browser.savePresetTo (core.get(), good));
+    browser.loadPresetFrom (core.get(), good, false);
+    setParameter (ParameterIds::filtercutoff, 0.75f);
+
+    const auto foreign = folder.getChildFile ("Foreign.grumblor");
+    ASSERT_TRUE (foreign.replaceWithText ("<?xml version=\"1.0\"?><svg><programs><program filtercutoff=\"0.5\"/></programs></svg>"));
+    for (const bool sequencerOnly : { false, true })
+    {
+        problems.clear();
+        browser.loadPresetFrom (core.get(), foreign, sequencerOnly);
+        EXPECT_EQ (core->getCurrentPresetPath(), good.getFullPathName());
+        EXPECT_EQ (core->getCurrentProgramName(), "Good");
+        EXPECT_FLOAT_EQ (parameter (ParameterIds::filtercutoff), 0.75f);
+        ASSERT_EQ (problems.size(), 1);
+        EXPECT_TRUE (problems[0].contains (foreign.getFullPathName())) << problems[0];
+    }
+}
+
 TEST_F (PresetFileActions, FailedSaveKeepsTheOldFileAndNameAndTellsTheUser)
 {
     core->setCurrentProgramName ("Before");

@@ -8,6 +8,11 @@ namespace
 std::atomic<ZemLookAndFeel*> instancePointer { nullptr };
 juce::CriticalSection creationLock;
 bool creating = false;
+// Set while the instance was made the default and has not been given back since.
+bool isDefault = false;
+int defaultHolds = 0;
+// Whether the instance was the default already when the first hold came: then it stays so.
+bool defaultBeforeHolds = false;
 } // namespace
 
 ZemLookAndFeel* ZemLookAndFeel::getInstance()
@@ -45,7 +50,30 @@ ZemLookAndFeel* ZemLookAndFeel::makeDefault()
     auto* lookAndFeel = getInstance();
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel);
     juce::Typeface::clearTypefaceCache();
+    isDefault = true;
     return lookAndFeel;
+}
+
+ZemLookAndFeel::DefaultHold::DefaultHold()
+{
+    if (defaultHolds++ == 0)
+        defaultBeforeHolds = isDefault;
+    makeDefault();
+}
+
+ZemLookAndFeel::DefaultHold::~DefaultHold()
+{
+    if (--defaultHolds > 0 || ! isDefault || defaultBeforeHolds)
+        return;
+
+    isDefault = false;
+    auto* instance = getInstanceWithoutCreating();
+    auto& desktop = juce::Desktop::getInstance();
+    if (instance != nullptr && &desktop.getDefaultLookAndFeel() == instance)
+    {
+        desktop.setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
 }
 
 ZemLookAndFeel::ZemLookAndFeel()
@@ -61,7 +89,11 @@ ZemLookAndFeel::~ZemLookAndFeel()
     auto* self = this;
     instancePointer.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
 
-    // Leave no dangling default behind: the Desktop outlives this object (see getInstance).
+    // Leave no dangling default behind: the Desktop outlives this object (see getInstance). Asked
+    // only while it may be the default, so a shutdown after the editors let it go does nothing.
+    if (! isDefault)
+        return;
+    isDefault = false;
     auto& desktop = juce::Desktop::getInstance();
     if (&desktop.getDefaultLookAndFeel() == this)
         desktop.setDefaultLookAndFeel (nullptr);

@@ -12,7 +12,7 @@
 // answers every font with one of the faces embedded in the plug-in.
 //
 // The instance is deleted when JUCE shuts down (the plug-in module unloads), before the Desktop,
-// and stops being the default as it goes; a later getInstance makes a new one.
+// and stops being the default as it goes if it still is; a later getInstance makes a new one.
 class ZemLookAndFeel : public juce::LookAndFeel_V3,
                        private juce::DeletedAtShutdown
 {
@@ -27,6 +27,21 @@ public:
     // resolved before, so that no font keeps a system face picked while another look and feel
     // was the default. Returns the instance.
     static ZemLookAndFeel* makeDefault();
+
+    // Keeps the instance the default while an open editor holds one of these. When the last hold
+    // goes, on the message thread as the last editor closes, the framework's own default comes
+    // back (unless the instance was the default before the first hold): so nothing is left for
+    // the shutdown to undo, which a host may run on another thread (the framework's default may
+    // only change on the message thread). The instance and its colours stay for the next editor.
+    // Message thread.
+    class DefaultHold
+    {
+    public:
+        DefaultHold();
+        ~DefaultHold();
+
+        JUCE_DECLARE_NON_COPYABLE (DefaultHold)
+    };
 
     ~ZemLookAndFeel() override;
 

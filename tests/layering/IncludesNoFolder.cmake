@@ -1,0 +1,20 @@
+# Fails when a source of FOLDER includes a header of a folder FORBIDDEN matches (a regular
+# expression for paths below source/, such as "ui/(presets|editor)"): the editor's folders share one
+# library, so their order is checked by what their files include.
+file(GLOB_RECURSE sources "${FOLDER}/*.h" "${FOLDER}/*.cpp")
+set(found "")
+foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+        if(line MATCHES "[\"<]${FORBIDDEN}/")
+            string(APPEND found "\n  ${source}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "upward includes:${found}")
+endif()
+list(LENGTH sources count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "no sources found in ${FOLDER}")
+endif()
