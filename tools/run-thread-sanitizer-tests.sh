@@ -35,7 +35,7 @@ threaded+='|StateRobustness[.]LoadingWhileTheEngineRendersKeepsTheOutputFinite'
 threaded+='|MidiOutputQueue[.]NotesFromAnotherThreadAreMergedAtTheSampleTheAudioThreadIsComputing'
 threaded+='|ZemMpeProcessor[.](ModeSwitchesWaitForTheAudioThreadAndThenReleaseEveryNote|StateChangedReachesActionListenersOnTheMessageThread|NotesPlayedOnTheInstrumentFromAnotherThreadReachTheTargetOnTheAudioThread)'
 threaded+='|ArpSeqRequests[.]StructuralChangesWaitForTheAudioThread'
-threaded+='|ZemKeyboardComponent[.](MpeKeyboardPlaysWhileBlocksRunOnAnotherThread|MidiKeyboardsComeAndGoWhileTheHostPlaysNotesOnAnotherThread)'
+threaded+='|ZemKeyboardComponent[.](MpeKeyboardPlaysWhileBlocksRunOnAnotherThread|MpeKeyboardFollowsTheHostsNotesWhileBlocksRunOnAnotherThread|MidiKeyboardsComeAndGoWhileTheHostPlaysNotesOnAnotherThread)'
 threaded+='|Vst3StrictHost[.]ParametersChangedFromTwoThreadsWhileProcessing|Vst3Threads[.].*|Vst3Editor[.]OpensResizesAndClosesWhileAudioRuns'
 threaded+=')$'
 if [ $# -eq 0 ]; then

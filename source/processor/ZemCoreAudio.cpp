@@ -96,6 +96,7 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     }
 
     synthEngine->getVoiceController().getArpSeq().getPattern().publishSteps();
+    mpeProcessor->publishNotes();
 
     midi.clear();
     if (! properties->isMidiOutputDisabled())

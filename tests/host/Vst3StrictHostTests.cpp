@@ -300,3 +300,96 @@ TEST (Vst3StrictHost, ProcessingAllocatesNoMemory)
         });
 }
 #endif
+
+#if ZEM_WITHOUT_SANITIZERS
+// A dense stream on all 16 channels, as an MPE controller and a busy sequence send it together:
+// note-ons and note-offs, channel pressure, pitch bend and timbre (CC74), with silences in which
+// every note ends, so that whatever grows with the notes would shrink and grow again.
+TEST (Vst3StrictHost, DenseMidiAllocatesNoMemoryInAnyMode)
+{
+    struct Mode { const char* name; const char* parameter; };
+    const Mode modes[] { { "poly", nullptr }, { "MPE", "MPE enabled" }, { "arpeggiator", "Arp Enabled" }, { "sequencer", "Seq Enabled" } };
+    constexpr int kBlockSize = 256;
+    constexpr int kBlocks = 3000;
+    constexpr int kBlocksBetweenSilences = 150;
+    constexpr int kSilentBlocks = 20;
+
+    for (const auto& mode : modes)
+    {
+        SCOPED_TRACE (mode.name);
+        auto plugin = HostedPlugin::load (48000.0, kBlockSize);
+        ASSERT_NE (plugin, nullptr);
+        if (mode.parameter != nullptr)
+        {
+            auto* parameter = findParameter (*plugin, mode.parameter);
+            ASSERT_NE (parameter, nullptr);
+            parameter->setValueNotifyingHost (1.0f);
+        }
+
+        juce::Random random (41);
+        juce::AudioBuffer<float> buffer (2, kBlockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        std::vector<std::pair<int, int>> held;
+        held.reserve (16 * 128);
+        long allocations = 0;
+        int firstAllocatingBlock = -1;
+        int events = 0;
+
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            midi.clear();
+            if (block % kBlocksBetweenSilences == kBlocksBetweenSilences - kSilentBlocks)
+            {
+                for (const auto& [channel, note] : held)
+                    midi.addEvent (juce::MidiMessage::noteOff (channel, note), random.nextInt (kBlockSize));
+                held.clear();
+            }
+            else if (block % kBlocksBetweenSilences < kBlocksBetweenSilences - kSilentBlocks)
+            {
+                for (int e = 0; e < 8; ++e)
+                {
+                    const int channel = 1 + random.nextInt (16);
+                    const int position = random.nextInt (kBlockSize);
+                    switch (random.nextInt (5))
+                    {
+                        case 0:
+                        {
+                            const int note = random.nextInt (128);
+                            midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + random.nextInt (127))), position);
+                            held.emplace_back (channel, note);
+                            break;
+                        }
+                        case 1:
+                            if (! held.empty())
+                            {
+                                const int index = random.nextInt ((int) held.size());
+                                midi.addEvent (juce::MidiMessage::noteOff (held[(size_t) index].first, held[(size_t) index].second), position);
+                                held.erase (held.begin() + index);
+                            }
+                            break;
+                        case 2: midi.addEvent (juce::MidiMessage::channelPressureChange (channel, random.nextInt (128)), position); break;
+                        case 3: midi.addEvent (juce::MidiMessage::pitchWheel (channel, random.nextInt (16384)), position); break;
+                        default: midi.addEvent (juce::MidiMessage::controllerEvent (channel, 74, random.nextInt (128)), position); break;
+                    }
+                }
+            }
+            events += midi.getNumEvents();
+
+            fillWithNoise (buffer, random);
+            {
+                const AllocationCounter counter;
+                plugin->processBlock (buffer, midi);
+                if (counter.count() > 0 && firstAllocatingBlock < 0)
+                    firstAllocatingBlock = block;
+                allocations += counter.count();
+            }
+            const auto faults = faultsIn (buffer);
+            ASSERT_EQ (faults.nans + faults.infinities, 0) << "block " << block;
+        }
+
+        EXPECT_GT (events, 10000);
+        EXPECT_EQ (allocations, 0) << "first in block " << firstAllocatingBlock;
+    }
+}
+#endif

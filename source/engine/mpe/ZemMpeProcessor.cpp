@@ -38,6 +38,7 @@ void ZemMpeProcessor::noteAdded (juce::MPENote note)
 {
     if (deferIfForeignThread (CallbackKind::added, note))
         return;
+    notesChanged = true;
 
     if (! mpeMode || ! isValidNote (note.initialNote))
         return;
@@ -60,6 +61,7 @@ void ZemMpeProcessor::notePressureChanged (juce::MPENote note)
 {
     if (deferIfForeignThread (CallbackKind::pressure, note))
         return;
+    notesChanged = true;
 
     setNotePressure (note.initialNote, normalised14Bit (note.pressure));
 }
@@ -68,6 +70,7 @@ void ZemMpeProcessor::notePitchbendChanged (juce::MPENote note)
 {
     if (deferIfForeignThread (CallbackKind::pitchbend, note))
         return;
+    notesChanged = true;
 
     if (! mpeMode || ! isValidNote (note.initialNote))
         return;
@@ -94,6 +97,7 @@ void ZemMpeProcessor::noteTimbreChanged (juce::MPENote note)
 {
     if (deferIfForeignThread (CallbackKind::timbre, note))
         return;
+    notesChanged = true;
 
     setNoteTimbre (note.initialNote, note.timbre.asSignedFloat());
 }
@@ -102,6 +106,7 @@ void ZemMpeProcessor::noteReleased (juce::MPENote note)
 {
     if (deferIfForeignThread (CallbackKind::released, note))
         return;
+    notesChanged = true;
 
     if (! mpeMode || ! isValidNote (note.initialNote))
         return;

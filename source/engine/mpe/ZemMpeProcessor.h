@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/mpe/MpeNoteSnapshot.h"
 #include "engine/mpe/MpeNoteState.h"
 #include "engine/mpe/MpeSettings.h"
 #include "engine/mpe/ZemMpeInterface.h"
@@ -14,6 +15,10 @@
 #include <functional>
 #include <thread>
 
+// The build compiles the framework's MPE instrument with room for all its notes taken up front
+// (cmake/PatchedJuceMpeInstrument.cmake), so that playing it never allocates on the audio thread.
+static_assert (juce::MPEInstrument::maxNumNotes == 16 * 128, "the MPE instrument must be the patched one");
+
 // The MPE front end. In MPE mode it runs a JUCE MPE instrument on a lower zone of 15 member
 // channels, keeps one expression record per note number and passes note-on and note-off to the
 // note target; in non-MPE mode (the instrument's legacy mode) it stays silent and plain notes go
@@ -25,7 +30,8 @@
 // serveRequests() on the audio thread before the next sample's MIDI, so they never run while a
 // note is being handled. The on-screen MPE keyboard plays the instrument from the message thread;
 // the callbacks that result are queued and replayed on the audio thread at the next sample, so
-// notes never reach the voices from two threads at once.
+// notes never reach the voices from two threads at once. The instrument's notes are published
+// for the editor's keyboard in `noteSnapshot`, without a lock.
 class ZemMpeProcessor : public juce::MPEInstrument::Listener,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::ActionBroadcaster,
@@ -111,6 +117,17 @@ public:
     /** The master range in semitones of the zone now in force (0 in legacy mode). */
     int getAppliedMasterRangeSemitones() const noexcept { return appliedMasterRange; }
 
+    /** Audio thread, at the end of each block: publishes the instrument's notes in `noteSnapshot`
+        when they changed since the last call. */
+    void publishNotes() noexcept
+    {
+        if (! notesChanged)
+            return;
+
+        notesChanged = false;
+        noteSnapshot.publish (instrument);
+    }
+
     /** Gives every record the sample rate in Hz; audio thread or before playback. */
     void prepare (float sampleRateHz) noexcept;
 
@@ -126,6 +143,8 @@ public:
     void sendStateChanged();
 
     juce::MPEInstrument instrument;
+    // The instrument's notes as of the end of the last block that changed them; any thread reads.
+    MpeNoteSnapshot noteSnapshot;
     ZemMpeInterface* noteTarget = nullptr;
     MpeSettings settings;
     std::array<MpeNoteState, 128> notes;
@@ -178,6 +197,7 @@ private:
 
     // Audio-thread copies of the zone in force, so that no callback has to copy the layout.
     bool mpeMode = false;
+    bool notesChanged = false;
     bool modeChanged = false;
     int appliedMasterRange = 0;
     int appliedMemberChannels = 0;

@@ -11,6 +11,12 @@
 // meanwhile is merged in rather than overwritten by a stale copy. The two MIDI switches are
 // mirrored into atomics whenever the values change, because the audio thread must read them
 // without taking the file's lock.
+//
+// The file is read and written here, in the framework's XML form of a properties file: its own
+// reader would parse damaged text as it stands, and a malformed name parsed once lives on in the
+// framework's string pool. The bytes must be well-formed text (see OutsideText); a file that is
+// not is read as one that could not be read, its values the defaults, and the next write
+// replaces it with clean text.
 class ZemSettingsStore
 {
 public:
@@ -39,12 +45,18 @@ public:
     bool isMidiOutputDisabled() const noexcept { return midiOutputDisabled.load (std::memory_order_relaxed); }
     bool isMidiProgramChangeDisabled() const noexcept { return midiProgramChangeDisabled.load (std::memory_order_relaxed); }
 
-    static juce::PropertiesFile::Options makeOptions();
+    // Whether the last read found the file absent or readable.
+    bool wasReadable() const;
 
 private:
-    void refreshMidiSwitches(); // caller holds the file's lock
+    // Merges the file's values in, as the framework's reload does (the caller holds the lock).
+    void read();
+    bool write(); // caller holds the lock
+    void refreshMidiSwitches(); // caller holds the lock
 
-    juce::PropertiesFile file;
+    juce::File file;
+    juce::PropertySet values { true }; // keys found ignoring case
+    bool readable = true;
 
     // The audio thread reads these; a lock hidden inside std::atomic would defeat the purpose.
     static_assert (std::atomic<bool>::is_always_lock_free);

@@ -99,10 +99,12 @@ ZemKeyboardComponent::ZemKeyboardComponent (ZemCore& coreToUse, ZemDisplayParemt
 
     timerCallback();
     startTimer (kModeCheckIntervalMs);
+    noteFollower.startTimer (kNoteFollowIntervalMs);
 }
 
 ZemKeyboardComponent::~ZemKeyboardComponent()
 {
+    noteFollower.stopTimer();
     stopTimer();
     modulationWheelSlider.removeComponentListener (this);
     modulationWheelAttachment.reset();
@@ -136,7 +138,7 @@ void ZemKeyboardComponent::timerCallback()
 {
     instrument.retryHeldBackNoteOffs();
 
-    const bool mpe = core.getMpeProcessor().isMpeMode();
+    const bool mpe = core.getMpeProcessor().isMpeModeRequested();
 
     for (auto* wheel : { &modulationWheelSlider, &pitchWheelSlider })
     {
@@ -152,6 +154,12 @@ void ZemKeyboardComponent::timerCallback()
 
     mpeKeyboard.setVisible (mpe);
     midiKeyboard.setVisible (! mpe);
+}
+
+void ZemKeyboardComponent::followProcessorNotes()
+{
+    if (core.getMpeProcessor().noteSnapshot.readIfChanged (processorNotes, processorNotesSeen))
+        instrument.follow (processorNotes);
 }
 
 void ZemKeyboardComponent::componentVisibilityChanged (juce::Component&)

@@ -9,7 +9,9 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class ZemCore;
 
@@ -26,12 +28,15 @@ struct KeyboardStripLayout
 };
 
 // The strip along the bottom of the editor: pitch and modulation wheels and two keyboards in the
-// same place, the MIDI keyboard while the MPE processor is in legacy mode and the MPE keyboard
-// while MPE is on (polled every 500 ms).
+// same place, the MIDI keyboard while MPE is off and the MPE keyboard while it is on: the mode
+// asked for, as the MPE panel shows it, whether or not the audio thread has carried it out yet
+// (polled every 500 ms).
 //
 // Both keyboards reach the audio thread through queues it drains at the start of a block: the
 // MIDI keyboard through the processor's keyboard state, the MPE keyboard as MIDI through the
-// processor's message-thread MIDI input. The wheels are bound to "pitchwheel" and
+// processor's message-thread MIDI input. Both show the notes the processor holds: the MIDI
+// keyboard reads the keyboard state's mirror, the MPE keyboard's instrument follows the notes the
+// MPE processor publishes (polled 30 times a second). The wheels are bound to "pitchwheel" and
 // "modulationwheel" of the tree the host does not see, and report to `display`, read each time a
 // wheel is touched (the panel's display is built after the strip). Message thread only.
 class ZemKeyboardComponent : public juce::Component,
@@ -51,6 +56,12 @@ public:
     // The poll of the MPE mode, callable directly (tests).
     void timerCallback() override;
 
+    // The poll of the MPE processor's notes, callable directly (tests).
+    void followProcessorNotes();
+
+    // The instrument the MPE keyboard plays and draws.
+    const OnScreenMpeInstrument& getMpeInstrument() const noexcept { return instrument; }
+
     // Where the wheels report; may be set after construction.
     ZemDisplayParemterChangedCallback* display = nullptr;
 
@@ -59,6 +70,7 @@ public:
 
     static constexpr int kLowestVisibleKey = 36;
     static constexpr int kModeCheckIntervalMs = 500;
+    static constexpr int kNoteFollowIntervalMs = 33;
 
 private:
     // Showing or hiding the modulation wheel moves the keyboards.
@@ -74,9 +86,19 @@ private:
         ZemKeyboardComponent& owner;
     };
 
+    struct NoteFollower final : juce::Timer
+    {
+        explicit NoteFollower (ZemKeyboardComponent& o) : owner (o) {}
+        void timerCallback() override { owner.followProcessorNotes(); }
+        ZemKeyboardComponent& owner;
+    };
+
     ZemCore& core;
     DisplayForwarder displayForwarder { *this };
     OnScreenMpeInstrument instrument;
+    std::vector<juce::MPENote> processorNotes;
+    std::uint32_t processorNotesSeen = 0;
+    NoteFollower noteFollower { *this };
 
 public:
     ZemMidiKeyboardComponent midiKeyboard;

@@ -2,8 +2,9 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
-// The on-screen MPE keyboard with flat, rounded keys. It plays the instrument it is given;
-// the keyboard strip gives it an OnScreenMpeInstrument, so its notes reach the processor as MIDI.
+// The on-screen MPE keyboard with flat, rounded keys. It plays and draws the instrument it is
+// given; the keyboard strip gives it an OnScreenMpeInstrument, so its notes reach the processor as
+// MIDI and the processor's other notes are drawn too.
 class ZemMpeKeyboardComponent : public juce::MPEKeyboardComponent
 {
 public:

@@ -99,3 +99,33 @@ TEST (SettingsStore, AnUnwritableFileFailsQuietlyAndKeepsTheValueInMemory)
     EXPECT_EQ (store.getValue ("scale", {}), "2.0");
     EXPECT_FALSE (store.getFile().exists());
 }
+
+// The framework reads "zzs" and an over-long "1" as "zzs1", and its pool of names would then serve
+// the damaged spelling for the real one. A settings file whose bytes are not well-formed text is
+// read as one that could not be read: every value its default, and the next write replaces it with
+// clean text. (The name is one the plug-in never uses, so nothing else holds its spelling.)
+TEST (SettingsStore, ADamagedFileReadsAsDefaultsAndTheNextWriteIsCleanText)
+{
+    const ScopedTemporaryHome home;
+    const auto file = home.scratch ("settings").getChildFile ("ZEM-Grumblor.xml");
+    const char damaged[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"2.0\"/>"
+                           "<VALUE zzs\xC0\xB1=\"1\" name=\"midioutputdisabled\" val=\"1\"/></PROPERTIES>";
+    ASSERT_TRUE (file.replaceWithData (damaged, sizeof (damaged) - 1));
+
+    ZemSettingsStore store (file);
+    EXPECT_FALSE (store.wasReadable());
+    EXPECT_EQ (store.getValue ("scale", "<absent>"), "<absent>");
+    EXPECT_FALSE (store.isMidiOutputDisabled());
+    EXPECT_EQ (std::string (juce::Identifier ("zzs1").toString().toRawUTF8()), "zzs1");
+
+    ASSERT_TRUE (store.setValue (SettingsKeys::keyboardVisible, "1"));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    const auto text = written.toString();
+    EXPECT_TRUE (text.contains ("keyboardvisible")) << text;
+    EXPECT_FALSE (text.contains ("zzs") || text.contains ("scale")) << text;
+
+    const ZemSettingsStore reader (file);
+    EXPECT_TRUE (reader.wasReadable());
+    EXPECT_EQ (reader.getValue (SettingsKeys::keyboardVisible, {}), "1");
+}

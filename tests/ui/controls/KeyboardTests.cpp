@@ -167,18 +167,22 @@ TEST_F (StripFixture, HidingTheModulationWheelWidensTheKeyboards)
     EXPECT_EQ (strip.mpeKeyboard.getBounds(), juce::Rectangle<int> (102, 2, 1082, 156));
 }
 
-TEST_F (StripFixture, MpeModeSwapsTheKeyboardsAndDimsTheWheels)
+// No block is processed: the strip follows the mode asked for, as the MPE panel's "ON" does, even
+// with the host stopped.
+TEST_F (StripFixture, MpeModeSwapsTheKeyboardsAndDimsTheWheelsWithNoAudioRunning)
 {
     EXPECT_TRUE (strip.midiKeyboard.isVisible());
     EXPECT_FALSE (strip.mpeKeyboard.isVisible());
 
-    setMpe (true);
+    rig.setParameter ("mpeEnabled", 1.0f);
+    strip.timerCallback();
     EXPECT_FALSE (strip.midiKeyboard.isVisible());
     EXPECT_TRUE (strip.mpeKeyboard.isVisible());
     EXPECT_TRUE (strip.pitchWheelSlider.mpeMode);
     EXPECT_TRUE (strip.modulationWheelSlider.mpeMode);
 
-    setMpe (false);
+    rig.setParameter ("mpeEnabled", 0.0f);
+    strip.timerCallback();
     EXPECT_TRUE (strip.midiKeyboard.isVisible());
     EXPECT_FALSE (strip.mpeKeyboard.isVisible());
     EXPECT_FALSE (strip.pitchWheelSlider.mpeMode);
@@ -264,6 +268,80 @@ TEST_F (StripFixture, NotesFromTheHostAreShownWhileTheyAreHeld)
     EXPECT_TRUE (heldLooksLikeReleased());
 }
 
+// An MPE note the host sends is drawn on the MPE keyboard with its bend (two semitones up, so over
+// key 66) and its pressure (the outline ring grows with it), and goes away after its note-off.
+TEST_F (StripFixture, MpeNotesFromTheHostAreDrawnWithTheirBendAndPressureWhileTheySound)
+{
+    setMpe (true);
+    const auto showing = [this]
+    {
+        strip.followProcessorNotes();
+        gui::runMessageLoop (120); // the keyboard places its notes on a timer of its own
+        return gui::render (strip);
+    };
+    const auto keyCentreX = [this] (int note)
+    {
+        return juce::roundToInt (strip.mpeKeyboard.getRectangleForKey (note).getCentreX()) + strip.mpeKeyboard.getX();
+    };
+    // The columns of the keyboard's middle row where the two shots differ.
+    const auto changedColumns = [this] (const gui::Shot& a, const gui::Shot& b)
+    {
+        juce::Range<int> columns;
+        const auto keyboard = strip.mpeKeyboard.getBounds();
+        for (int y = keyboard.getY(); y < keyboard.getBottom(); ++y)
+            for (int x = keyboard.getX(); x < keyboard.getRight(); ++x)
+                if (a.at (x, y) != b.at (x, y))
+                    columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith (juce::Range<int> (x, x + 1));
+        return columns;
+    };
+
+    const auto silent = showing();
+
+    juce::MidiBuffer on;
+    on.addEvent (juce::MidiMessage::pitchWheel (3, 8192 + 8192 * 2 / 48), 0);
+    on.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8) 40), 1);
+    on.addEvent (juce::MidiMessage::channelPressureChange (3, 20), 2);
+    rig.render (64, on);
+    const auto light = showing();
+    const auto lightColumns = changedColumns (silent, light);
+    ASSERT_FALSE (lightColumns.isEmpty()) << "the host's note is not drawn";
+    EXPECT_NEAR ((lightColumns.getStart() + lightColumns.getEnd()) / 2, keyCentreX (66), 3);
+
+    juce::MidiBuffer press;
+    press.addEvent (juce::MidiMessage::channelPressureChange (3, 127), 0);
+    rig.render (64, press);
+    const auto pressedColumns = changedColumns (silent, showing());
+    EXPECT_GT (pressedColumns.getLength(), lightColumns.getLength() + 40) << "pressure does not widen the ring";
+    EXPECT_NEAR ((pressedColumns.getStart() + pressedColumns.getEnd()) / 2, keyCentreX (66), 3);
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (3, 64), 0);
+    rig.render (64, off);
+    EXPECT_TRUE (changedColumns (silent, showing()).isEmpty()) << "the note is still drawn after its note-off";
+}
+
+// A note played with the mouse is drawn once: as played, not again when the processor's copy of it
+// comes back; and its release is not undone by a copy taken before the processor saw it.
+TEST_F (StripFixture, AnMpeNotePlayedWithTheMouseIsDrawnOnceAndEndsWithItsRelease)
+{
+    setMpe (true);
+    auto& instrument = strip.getMpeInstrument();
+    const auto key = whiteKeyCentre (strip.mpeKeyboard, 60);
+
+    gui::mouseDown (strip.mpeKeyboard, key);
+    EXPECT_EQ (instrument.getNumPlayingNotes(), 1);
+    rig.render (64);
+    strip.followProcessorNotes();
+    EXPECT_EQ (instrument.getNumPlayingNotes(), 1);
+
+    gui::mouseUp (strip.mpeKeyboard, key);
+    strip.followProcessorNotes(); // the processor still holds it: no block ran since the release
+    EXPECT_EQ (instrument.getNumPlayingNotes(), 0);
+    rig.render (64);
+    strip.followProcessorNotes();
+    EXPECT_EQ (instrument.getNumPlayingNotes(), 0);
+}
+
 // Meant for the ThreadSanitizer job: the host's notes reach the keyboard state on another thread
 // while the editor builds, plays and tears down MIDI keyboards. The audio thread must never call
 // into a keyboard component, which the message thread may be constructing or destroying.
@@ -301,6 +379,66 @@ TEST (ZemKeyboardComponent, MidiKeyboardsComeAndGoWhileTheHostPlaysNotesOnAnothe
 
     EXPECT_GE (audio.noteOns.load(), kStrips * kPressesPerStrip);
     EXPECT_EQ (audio.noteOns.load(), audio.noteOffs.load());
+}
+
+// Meant for the ThreadSanitizer job: the audio thread publishes the MPE notes the host plays, with
+// their expression, while the editor follows them, draws them and plays notes of its own. The
+// notes cross only through the processor's published copy, which no thread locks.
+TEST (ZemKeyboardComponent, MpeKeyboardFollowsTheHostsNotesWhileBlocksRunOnAnotherThread)
+{
+    ProcessorTestRig rig (48000.0, 128);
+    rig.setParameter ("mpeEnabled", 1.0f);
+    rig.render (128);
+
+    // One note on each member channel in turn, bent and pressed while it sounds; once finishing,
+    // only the release of a held one.
+    int block = 0;
+    int heldChannel = 0;
+    std::atomic<bool> finishing { false };
+    CountingAudioThread audio (*rig.core, [&] (juce::MidiBuffer& midi)
+                               {
+                                   const int channel = 2 + (block / 4) % 15;
+                                   if (heldChannel != 0 && (channel != heldChannel || finishing.load()))
+                                   {
+                                       midi.addEvent (juce::MidiMessage::noteOff (heldChannel, 48 + heldChannel), 0);
+                                       heldChannel = 0;
+                                   }
+                                   if (! finishing.load())
+                                   {
+                                       if (heldChannel == 0)
+                                           midi.addEvent (juce::MidiMessage::noteOn (channel, 48 + channel, 0.8f), 1);
+                                       midi.addEvent (juce::MidiMessage::pitchWheel (channel, 4096 + (block * 512) % 8192), 2);
+                                       midi.addEvent (juce::MidiMessage::channelPressureChange (channel, (block * 8) % 128), 3);
+                                       heldChannel = channel;
+                                   }
+                                   ++block;
+                               });
+
+    int followedHostNotes = 0;
+    {
+        ZemKeyboardComponent strip (*rig.core, nullptr);
+        const StripOnScreen screen (strip);
+        for (int i = 0; i < 200; ++i)
+        {
+            strip.followProcessorNotes();
+            followedHostNotes += strip.getMpeInstrument().getNumPlayingNotes() > 0 ? 1 : 0;
+            if (i % 20 == 0)
+            {
+                const auto key = strip.mpeKeyboard.getRectangleForKey (84).getCentre().withY (120.0f);
+                gui::mouseDown (strip.mpeKeyboard, key);
+                gui::mouseUp (strip.mpeKeyboard, key);
+            }
+            gui::runMessageLoop (2);
+        }
+
+        finishing = true;
+        audio.stop();
+        audio.processBlock(); // the last release and the last mouse press's
+        strip.followProcessorNotes();
+        EXPECT_EQ (strip.getMpeInstrument().getNumPlayingNotes(), 0);
+    }
+
+    EXPECT_GT (followedHostNotes, 0);
 }
 
 // Meant for the ThreadSanitizer job: the editor plays the MPE keyboard and builds and tears down
