@@ -14,10 +14,14 @@
 
 # zem_add_juce_library (<target> MODULES <module>... [DEFINITIONS <definition>...]): a static library
 # of the given modules (and the modules they depend on), compiled with the project's JUCE settings
-# and the given definitions.
+# and the given definitions. The headers of the given modules are what zem_precompile_headers
+# precompiles for the programs that link it.
 function(zem_add_juce_library target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;DEFINITIONS")
     add_library(${target} STATIC)
+    set(headers ${arg_MODULES})
+    list(TRANSFORM headers REPLACE "^(.+)$" "<\\1/\\1.h>")
+    set_target_properties(${target} PROPERTIES ZEM_JUCE_HEADERS "${headers}")
     target_compile_definitions(${target} PUBLIC ${ZEM_JUCE_DEFINITIONS} ${arg_DEFINITIONS})
     list(TRANSFORM arg_MODULES PREPEND juce::)
     target_link_libraries(${target}
@@ -30,6 +34,27 @@ function(zem_add_juce_library target)
     target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+endfunction()
+
+# zem_precompile_headers (<target> <juce library> [<header>...]): the headers of the JUCE modules of
+# the given library (above), and the given further headers, are compiled once for the target and
+# read from there by each of its sources, as if each included them first; our own headers are never
+# precompiled, so a source still sees only what it includes of the layers. Worth it where nearly
+# every source reads most of JUCE and has little code of its own: the editor's sources compile in
+# about 60% of the time. Reading the precompiled headers takes seconds itself, longer than most of
+# the engine's sources take to compile, and the tests' sources spend their time on their own code,
+# so the other targets go without.
+# MinGW builds force-include two headers of their own ahead of everything, and a precompiled header
+# is only used when it comes first, so they go without too.
+# ZEM_PRECOMPILED_HEADERS=OFF compiles without them, e.g. for ccache, which caches a source compiled
+# against a precompiled header only when told to be lenient about it.
+option(ZEM_PRECOMPILED_HEADERS "Precompile the JUCE headers for the editor's sources" ON)
+function(zem_precompile_headers target juce_library)
+    if(NOT ZEM_PRECOMPILED_HEADERS OR MINGW)
+        return()
+    endif()
+    get_target_property(headers ${juce_library} ZEM_JUCE_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${headers} ${ARGN})
 endfunction()
 
 # zem_replace_juce_module_source (<target> <file> <replacement>): compiles <replacement> in place of
@@ -49,8 +74,9 @@ function(zem_replace_juce_module_source target file replacement)
     set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
 
-zem_add_juce_library(zem_juce
-    MODULES juce_audio_utils juce_audio_processors juce_gui_extra juce_dsp)
+# juce_audio_utils brings the headers of every other module but the DSP one, which no source includes.
+zem_add_juce_library(zem_juce MODULES juce_audio_utils)
+target_link_libraries(zem_juce PRIVATE juce::juce_dsp)
 
 # The render tool writes WAV files; the Windows smoke-test host only plays the plug-in.
 set(zem_hosting_modules juce_audio_processors)
