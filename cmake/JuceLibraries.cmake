@@ -58,12 +58,16 @@ function(zem_precompile_headers target juce_library)
 endfunction()
 
 # zem_replace_juce_module_source (<target> <file> <replacement>): compiles <replacement> in place of
-# <file>, one of the sources JUCE's module target <target> hands to whatever links it (for a module,
-# juce::<module> lists <module folder>/<module>.cpp and its siblings), wherever the module is
-# compiled: in both libraries above, in every build. For a fix to JUCE made by patching a copy of a
+# <file>, one of the sources JUCE's module target <target> hands to whatever links it (a module's
+# target, e.g. juce::juce_audio_basics, lists <module folder>/<module>.cpp), wherever it is compiled
+# (a module: in both libraries above, in every build). For a fix to JUCE made by patching a copy of a
 # module source at configure time (PatchedJuceVst3Client.cmake). Configuring stops when the target
 # no longer lists <file>, so a JUCE update cannot silently drop the fix.
 function(zem_replace_juce_module_source target file replacement)
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+        set(target ${aliased})
+    endif()
     get_target_property(sources ${target} INTERFACE_SOURCES)
     list(FIND sources "${file}" index)
     if(index EQUAL -1)
