@@ -12,17 +12,19 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zem_vst3_clien
 get_target_property(zem_juce_modules_dir juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
 set(zem_client_source "${zem_juce_modules_dir}/juce_audio_plugin_client")
 set(zem_client_copy "${CMAKE_BINARY_DIR}/patched-juce/juce_audio_plugin_client")
+set(zem_client_staging "${CMAKE_BINARY_DIR}/patched-juce/staging")
 
 # Only what the VST3 translation unit includes by relative path is copied; a fresh copy every
-# time, so the patch always meets Debian's text.
-file(REMOVE_RECURSE "${zem_client_copy}")
+# time, so the patch always meets Debian's text. It is patched beside the copy the build compiles,
+# which takes only the files that differ: configuring again rebuilds nothing.
+file(REMOVE_RECURSE "${zem_client_staging}")
 file(COPY "${zem_client_source}/VST3" "${zem_client_source}/utility" "${zem_client_source}/juce_audio_plugin_client_VST3.cpp"
-     DESTINATION "${zem_client_copy}")
+     DESTINATION "${zem_client_staging}")
 
 find_program(ZEM_PATCH_PROGRAM patch REQUIRED)
 execute_process(
     COMMAND "${ZEM_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-            -d "${zem_client_copy}" -i "${zem_vst3_client_patch}"
+            -d "${zem_client_staging}" -i "${zem_vst3_client_patch}"
     RESULT_VARIABLE zem_patch_result
     OUTPUT_VARIABLE zem_patch_output
     ERROR_VARIABLE zem_patch_output)
@@ -31,13 +33,31 @@ if(NOT zem_patch_result EQUAL 0)
                         "${zem_client_source} (JUCE changed?):\n${zem_patch_output}")
 endif()
 
+# file(COPY) keeps each file's time: GCC takes a header with the same text and time as one it has
+# already read for that one, so JUCE's own copy of a header that both copies include is not read twice.
+file(GLOB_RECURSE zem_client_files RELATIVE "${zem_client_staging}" "${zem_client_staging}/*")
+file(GLOB_RECURSE zem_client_stale RELATIVE "${zem_client_copy}" "${zem_client_copy}/*")
+foreach(zem_client_file IN LISTS zem_client_files)
+    set(zem_client_new "${zem_client_staging}/${zem_client_file}")
+    set(zem_client_old "${zem_client_copy}/${zem_client_file}")
+    if(EXISTS "${zem_client_old}")
+        file(SHA256 "${zem_client_new}" zem_client_new_hash)
+        file(SHA256 "${zem_client_old}" zem_client_old_hash)
+        if(zem_client_new_hash STREQUAL zem_client_old_hash)
+            continue()
+        endif()
+    endif()
+    get_filename_component(zem_client_folder "${zem_client_old}" DIRECTORY)
+    file(COPY "${zem_client_new}" DESTINATION "${zem_client_folder}")
+endforeach()
+list(REMOVE_ITEM zem_client_stale ${zem_client_files})
+foreach(zem_client_file IN LISTS zem_client_stale)
+    file(REMOVE "${zem_client_copy}/${zem_client_file}")
+endforeach()
+file(REMOVE_RECURSE "${zem_client_staging}")
+
 # The target lists every format's client file (each compiles only for its own format); the VST3
 # one is swapped for the patched copy.
-get_target_property(zem_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-list(FIND zem_vst3_client_sources "${zem_client_source}/juce_audio_plugin_client_VST3.cpp" zem_vst3_client_index)
-if(zem_vst3_client_index EQUAL -1)
-    message(FATAL_ERROR "JUCE's VST3 client target does not list the file the patch replaces: ${zem_vst3_client_sources}")
-endif()
-list(REMOVE_AT zem_vst3_client_sources ${zem_vst3_client_index})
-list(INSERT zem_vst3_client_sources ${zem_vst3_client_index} "${zem_client_copy}/juce_audio_plugin_client_VST3.cpp")
-set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${zem_vst3_client_sources}")
+zem_replace_juce_module_source(juce_audio_plugin_client_VST3
+    "${zem_client_source}/juce_audio_plugin_client_VST3.cpp"
+    "${zem_client_copy}/juce_audio_plugin_client_VST3.cpp")

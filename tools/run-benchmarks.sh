@@ -10,6 +10,7 @@ bash tools/install-packages.sh
 build_dir=${ZEM_BUILD_DIR:-build/tests}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_BUILD_BENCHMARKS=ON
 cmake --build "$build_dir" --target zem_benchmarks zem_bench zem_bench_hosted --parallel "$(nproc)"
+echo "$(basename "$0"): built in $SECONDS s"
 
 "$build_dir/benchmarks/zem_benchmarks" --benchmark_min_time=0.1
 "$build_dir/tools/bench/zem_bench"

@@ -4,10 +4,10 @@
 # round-trip its state, so a leak, a use after free or undefined behaviour fails the run.
 #
 #   tools/run-sanitizer-tests.sh            the unit, editor and host tests
-#   ZEM_SANITIZER_TARGETS=zem_host_tests tools/run-sanitizer-tests.sh -R '^Vst(3Plugin|3StrictHost|3StateFuzz|3PresetBrowser|2Plugin)[.]'
-#                                           the host tests CI runs; then, in the same build,
-#   ZEM_SANITIZER_TARGETS=zem_tests tools/run-sanitizer-tests.sh -E '^(Vst|Layering[.])|_NOT_BUILT$'
-#                                           the unit tests (not those of a host, the editor or the layering)
+#   tools/run-sanitizer-tests.sh -E '^(Vst3(Editor|Threads)[.]|Layering[.])'
+#                                           what CI runs: the same but for the host tests of the
+#                                           editor and of the audio thread
+# ZEM_SANITIZER_TARGETS narrows what is built (by default zem_tests zem_gui_tests zem_host_tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +18,7 @@ targets=${ZEM_SANITIZER_TARGETS:-zem_tests zem_gui_tests zem_host_tests}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_SANITIZERS=ON -DZEM_BUILD_TOOLS=OFF -DZEM_BUILD_BENCHMARKS=OFF
 # shellcheck disable=SC2086 # the target list is meant to split
 cmake --build "$build_dir" --target $targets --parallel "$(nproc)"
+echo "$(basename "$0"): built in $SECONDS s"
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then

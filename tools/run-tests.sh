@@ -9,6 +9,7 @@ bash tools/install-packages.sh
 build_dir=${ZEM_BUILD_DIR:-build/tests}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_BUILD_TESTS=ON
 cmake --build "$build_dir" --parallel "$(nproc)"
+echo "$(basename "$0"): built in $SECONDS s"
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then

@@ -16,6 +16,7 @@ bash tools/install-packages.sh
 build_dir=${ZEM_TSAN_BUILD_DIR:-build/thread-sanitizer}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEM_THREAD_SANITIZER=ON -DZEM_BUILD_TOOLS=OFF -DZEM_BUILD_BENCHMARKS=OFF
 cmake --build "$build_dir" --target zem_thread_tests zem_gui_thread_tests zem_host_tests --parallel "$(nproc)"
+echo "$(basename "$0"): built in $SECONDS s"
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ]; then

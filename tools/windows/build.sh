@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x64 VST3 and VST2-API plug-in (built on FST), and the Windows smoke-test
 # host, on Debian with MinGW-w64.
-# Run as root: installs what it needs with apt-get. Idempotent: packages, the image libraries
-# (cached in build/windows-deps) and the build tree (build/windows) are reused when present.
+# Run as root: installs what it needs with apt-get. Idempotent: packages, the image libraries and
+# the build tree (build/windows) are reused when present. The image libraries are cached outside
+# the checkout, in ~/.cache/zem-grumblor/windows-image-libs (under $XDG_CACHE_HOME when set), so
+# a fresh clone reuses them too; build-image-libs.sh rebuilds them when absent or made from other
+# inputs.
 #
 #   tools/windows/build.sh
 #
@@ -16,16 +19,15 @@ cd "$(dirname "$0")/../.."
 repo=$PWD
 
 build_dir=${ZEM_WINDOWS_BUILD_DIR:-build/windows}
-cache_dir=${ZEM_WINDOWS_CACHE_DIR:-build/windows-deps}
+cache_dir=${ZEM_WINDOWS_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zem-grumblor/windows-image-libs}
 
 bash tools/windows/install-packages.sh
-bash tools/windows/build-image-libs.sh "$cache_dir"
-cache_dir=$(cd "$cache_dir" && pwd)
+image_libs=$(bash tools/windows/build-image-libs.sh "$cache_dir")
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/x86_64-w64-mingw32.cmake" \
     -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
-    -DZEM_WINDOWS_DEPS_PREFIX="$cache_dir/prefix" \
+    -DZEM_WINDOWS_DEPS_PREFIX="$image_libs" \
     -DZEM_BUILD_TESTS=OFF -DZEM_BUILD_BENCHMARKS=OFF -DZEM_SANITIZERS=OFF
 cmake --build "$build_dir" --target ZEM-Grumblor_VST3 ZEM-Grumblor_VST zem_windows_smoke --parallel "$(nproc)"
 
