@@ -12,6 +12,10 @@ constexpr int kMaximumSize = 2000;
 constexpr int kScaleStoreDelayMs = 100;
 constexpr int kKeyboardClickDelayMs = 1;
 
+// The window's margin beside a canvas a host forced to another shape: the dark of the panel's
+// section title bars, so the margin reads as a frame around it.
+const juce::Colour kLetterboxColour { 0xff3a3a3a };
+
 const juce::String showKeyboardCaption { "SHOW KEYB" };
 const juce::String hideKeyboardCaption { "HIDE KEYB" };
 } // namespace
@@ -82,6 +86,17 @@ float ZemComponent::fittingScale() const
     if ((float) getHeight() >= std::floor ((float) canvasHeight * byWidth) || canvasHeight <= 0)
         return byWidth;
     return (float) getHeight() / (float) canvasHeight;
+}
+
+void ZemComponent::paint (juce::Graphics& g)
+{
+    // Only a window of another shape than the canvas's shows anything here: the canvas covers
+    // the rest, so that part is left out and never drawn twice.
+    const auto canvas = mainPanel->getBoundsInParent();
+    if (canvas.contains (getLocalBounds()))
+        return;
+    g.excludeClipRegion (canvas);
+    g.fillAll (kLetterboxColour);
 }
 
 void ZemComponent::resized()

@@ -33,6 +33,8 @@ public:
     // Takes the size the stored scale gives the canvas of the keyboard strip's stored state.
     void resizeToStoredScale();
 
+    // Fills what the canvas leaves of a window a host forced to another shape.
+    void paint (juce::Graphics& g) override;
     // Restarts the timer that stores the scale once resizing has settled.
     void resized() override;
     void buttonClicked (juce::Button* button) override;
