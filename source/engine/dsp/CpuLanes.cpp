@@ -1,5 +1,8 @@
 #include "engine/dsp/CpuLanes.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace
 {
 bool processorHasAvx() noexcept
@@ -12,8 +15,16 @@ bool processorHasAvx() noexcept
 #endif
 }
 
+// ZEM_CPU_LANES=baseline in the environment keeps the baseline lanes on a processor with AVX, so
+// that renders of the built plug-in can be compared between the two. Read once, as the library loads.
+bool baselineLanesWanted() noexcept
+{
+    const char* wanted = std::getenv ("ZEM_CPU_LANES");
+    return wanted != nullptr && std::strcmp (wanted, "baseline") == 0;
+}
+
 const bool kProcessorHasAvx = processorHasAvx();
-bool avxLanes = kProcessorHasAvx;
+bool avxLanes = kProcessorHasAvx && ! baselineLanesWanted();
 } // namespace
 
 bool cpuLanes::avxInUse() noexcept
