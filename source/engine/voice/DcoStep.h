@@ -10,6 +10,14 @@
 // Every function the step calls takes the lane type, or is out of line: the AVX file instantiates
 // it, and an inline function built there for AVX must not stand in for the baseline copy.
 
+// The step is inlined where it is called (into the voice's sample, for a lone oscillator), which GCC
+// judges too large to do on its own.
+#if defined(__GNUC__) || defined(__clang__)
+    #define ZEM_DCO_STEP_INLINE __attribute__ ((always_inline)) inline
+#else
+    #define ZEM_DCO_STEP_INLINE inline
+#endif
+
 // One sample of the oscillators in the first count lanes of the rows (BlepPulse::jumps for each
 // pulse, as a choice in each lane: a level is only ever 1 or −1, so "at least 1" is "equal to 1";
 // the main phase after its wrap is the saw's phase too). The values stay in registers from the
@@ -17,7 +25,7 @@
 // the jumps' corrections need, which correctJumps then inserts one oscillator at a time in the
 // samples that have a jump in one of the lanes (a few in a hundred).
 template <typename V, int kLanes, typename NextWhite>
-V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int count, V pitch, V envelope, const DcoSettings& settings,
+ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int count, V pitch, V envelope, const DcoSettings& settings,
              NextWhite&& nextWhite) noexcept
 {
     using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select, lanes::load, lanes::store; // or the lane type's own
@@ -102,7 +110,7 @@ V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int count, V pitch, V enve
 }
 
 template <typename V, int kLanes, typename NextWhite>
-inline V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subLevel, V sub2Level, V sawPhase, V inc, bool twoSubs,
+ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subLevel, V sub2Level, V sawPhase, V inc, bool twoSubs,
                        const DcoSettings& settings, NextWhite&& nextWhite) noexcept
 {
     using lanes::load, lanes::store;
@@ -146,13 +154,9 @@ inline V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subLevel, V sub2Level,
     return mix (noiseOutput, pulseOutput, sawOutputs, subOutput, settings);
 }
 
-// The per-sample step is inlined into the voice, which fills the settings just before: they then
-// stay in registers instead of passing through memory. GCC judges the step too large to inline on
-// its own, so it is asked to.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__ ((always_inline))
-#endif
-inline void Dco::process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept
+// Inlined into the voice, which fills the settings just before: they then stay in registers instead
+// of passing through memory.
+ZEM_DCO_STEP_INLINE void Dco::process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept
 {
     leaveLanes();
     Dco* const self[] { this };
@@ -162,3 +166,5 @@ inline void Dco::process (float& sample, float pitchSemitones, float envelope, c
     };
     sample += step (own, self, 1, pitchSemitones, envelope, settings, nextWhite);
 }
+
+#undef ZEM_DCO_STEP_INLINE
