@@ -208,6 +208,19 @@ template <typename V>
 inline void store (V x, float* p) noexcept { x.store (p); }
 inline void store (float x, float* p) noexcept { *p = x; }
 
+// f () for the lanes where one of the conditions holds, for a value the other lanes never use: a
+// float skips the work when none holds (and gives 0), a vector works out every lane.
+template <typename F, typename... Conditions>
+inline auto onlyWhere (F&& f, Conditions...) noexcept
+{
+    return f();
+}
+template <typename F, typename... Conditions>
+inline float onlyWhere (F&& f, bool condition, Conditions... others) noexcept
+{
+    return (condition || ... || others) ? f() : 0.0f;
+}
+
 // ---- the approximations, once for every lane type --------------------------------------------
 // Each computes its whole formula and then replaces the lanes whose input is out of range, so the
 // vector versions need no branches; the float version does the same operations.

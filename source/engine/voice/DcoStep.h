@@ -2,6 +2,8 @@
 
 #include "engine/voice/Dco.h"
 
+#include <type_traits>
+
 // The oscillator's per-sample step, written once over a lane type: float for a lone oscillator
 // (Dco::process), SimdFloat4 and SimdFloat8 in Dco.cpp and the AVX lane type in DcoLanesAvx.cpp for
 // oscillators side by side (Dco::processLanes). Every lane computes with the same correctly rounded
@@ -20,7 +22,8 @@
 
 // One sample of the oscillators in the first count lanes of the rows (BlepPulse::jumps for each
 // pulse, as a choice in each lane: a level is only ever 1 or −1, so "at least 1" is "equal to 1";
-// the main phase after its wrap is the saw's phase too). The values stay in registers from the
+// the main phase after its wrap is the saw's phase too; a pulse's fall point only matters while it
+// is high, so a lone oscillator skips working it out for about half of each cycle). The values stay in registers from the
 // phases to the mix; only the state the next sample needs goes back into the rows, and the values
 // the jumps' corrections need, which correctJumps then inserts one oscillator at a time in the
 // samples that have a jump in one of the lanes (a few in a hundred).
@@ -28,7 +31,7 @@ template <typename V, int kLanes, typename NextWhite>
 ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int count, V pitch, V envelope, const DcoSettings& settings,
              NextWhite&& nextWhite) noexcept
 {
-    using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select, lanes::load, lanes::store; // or the lane type's own
+    using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select, lanes::load, lanes::store, lanes::onlyWhere; // or the lane type's own
     const V one (1.0f), minusOne (-1.0f);
 
     const Dco& first = *members[0]; // all run at one rate: the first one's rate-dependent factors serve all
@@ -40,15 +43,20 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
     const V quarterPhase = load<V> (r.quarterPhase) + inc * V (kTwoOctavesDown);
 
     // Which lanes jump go into bits at once (lane i in bit i), and the values the jumps' corrections
-    // need into the rows: both only matter in the few samples with a jump, and kept in vector
-    // registers until then they would crowd out the rest.
+    // need into the rows: both only matter in the few samples with a jump. Vectors store the values
+    // at once (kept in registers until then they would crowd out the rest), a float only in a
+    // sample with a jump.
+    constexpr bool kStoreAtOnce = ! std::is_same_v<V, float>;
     const auto mainWraps = lessOrEqual (one, phase);
     const int mainWrapBits = laneBits (mainWraps);
     const V wrappedPhase = select (mainWraps, phase - one, phase);
-    const V mainThreshold = BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), BlepPulse::widthScaleFor (frequency, inverseSampleRate));
-    store (mainThreshold, r.mainThreshold);
     V mainLevel = select (mainWraps, one, load<V> (r.pulseLevel));
-    const auto mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), lessOrEqual (one, mainLevel));
+    const auto mainHigh = lessOrEqual (one, mainLevel);
+    const V mainThreshold = onlyWhere (
+        [&] { return BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), BlepPulse::widthScaleFor (frequency, inverseSampleRate)); }, mainHigh);
+    if constexpr (kStoreAtOnce)
+        store (mainThreshold, r.mainThreshold);
+    const auto mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), mainHigh);
     const int mainFallBits = laneBits (mainFalls);
     mainLevel = select (mainFalls, minusOne, mainLevel);
 
@@ -57,28 +65,35 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
     const bool halfSub = mode == SubOscMode::oneOctaveDown;
     const bool twoSubs = mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown;
     const V subFrequency = frequency * V (halfSub ? kOneOctaveDown : kTwoOctavesDown);
-    store (subFrequency, r.subFrequency);
+    if constexpr (kStoreAtOnce)
+        store (subFrequency, r.subFrequency);
     const V subRawPhase = halfSub ? halfPhase : quarterPhase;
     const auto subWraps = lessOrEqual (one, subRawPhase);
     const int subWrapBits = laneBits (subWraps);
     const V subPhase = select (subWraps, subRawPhase - one, subRawPhase);
-    store (subPhase, r.subPhase);
-    const V subScale = BlepPulse::widthScaleFor (subFrequency, inverseSampleRate);
-    const V subThreshold = BlepPulse::thresholdFor (V (twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth)), subScale);
-    store (subThreshold, r.subThreshold);
+    if constexpr (kStoreAtOnce)
+        store (subPhase, r.subPhase);
     V subLevel = select (subWraps, one, load<V> (r.subLevel));
-    const auto subFalls = both (lessOrEqual (subThreshold, subPhase), lessOrEqual (one, subLevel));
+    const auto subHigh = lessOrEqual (one, subLevel);
+    V sub2Level = twoSubs ? select (subWraps, one, load<V> (r.sub2Level)) : load<V> (r.sub2Level);
+    const auto sub2High = lessOrEqual (one, sub2Level);
+    const V subScale = onlyWhere ([&] { return BlepPulse::widthScaleFor (subFrequency, inverseSampleRate); }, subHigh, twoSubs ? sub2High : subHigh);
+    const V subWidth (twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth));
+    const V subThreshold = onlyWhere ([&] { return BlepPulse::thresholdFor (subWidth, subScale); }, subHigh);
+    if constexpr (kStoreAtOnce)
+        store (subThreshold, r.subThreshold);
+    const auto subFalls = both (lessOrEqual (subThreshold, subPhase), subHigh);
     const int subFallBits = laneBits (subFalls);
     subLevel = select (subFalls, minusOne, subLevel);
 
-    V sub2Level = load<V> (r.sub2Level);
     int sub2FallBits = 0;
+    V sub2Threshold (0.0f);
     if (twoSubs)
     {
-        const V sub2Threshold = BlepPulse::thresholdFor (V (kSubThreeQuartersPulseWidth), subScale);
-        store (sub2Threshold, r.sub2Threshold);
-        sub2Level = select (subWraps, one, sub2Level);
-        const auto sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), lessOrEqual (one, sub2Level));
+        sub2Threshold = onlyWhere ([&] { return BlepPulse::thresholdFor (V (kSubThreeQuartersPulseWidth), subScale); }, sub2High);
+        if constexpr (kStoreAtOnce)
+            store (sub2Threshold, r.sub2Threshold);
+        const auto sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), sub2High);
         sub2FallBits = laneBits (sub2Falls);
         sub2Level = select (sub2Falls, minusOne, sub2Level);
         store (sub2Level, r.sub2Level);
@@ -96,6 +111,14 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
     // sample (no vector register survives a call).
     if (((mainWrapBits | mainFallBits | subWrapBits | subFallBits | sub2FallBits) & ((1 << count) - 1)) != 0)
     {
+        if constexpr (! kStoreAtOnce)
+        {
+            store (mainThreshold, r.mainThreshold);
+            store (subFrequency, r.subFrequency);
+            store (subPhase, r.subPhase);
+            store (subThreshold, r.subThreshold);
+            store (sub2Threshold, r.sub2Threshold);
+        }
         store (inc, r.increment);
         r.mainWraps = mainWrapBits;
         r.mainFalls = mainFallBits;
