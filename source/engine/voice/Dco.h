@@ -163,8 +163,8 @@ private:
     // of square, so the pulse keeps a trace of even harmonics; a value of the sound, which the stored
     // renders hold.
     static constexpr float kRestPulseWidth = 0.496f;
-    // Once the depth is above zero, the width starts from the rest width a thousandth wider
-    // (0.496 × 1.001, rounded to a float); a value of the sound, which the stored renders hold.
+    // Once the depth is above zero, the width starts from the rest width a thousandth wider (the
+    // float product 0.496f × 1.001f); a value of the sound, which the stored renders hold.
     static constexpr float kModulatedPulseWidth = 0.496496022f;
     // The modulation widens the pulse by twice the rest width times its amount, so the fullest
     // modulation (kFullModulation) takes the width to about 0.98 of the cycle: the pulse thins out
