@@ -37,7 +37,7 @@ class VoiceController;
 // ladder's four oversampled steps (LadderFilter::runLadder, LadderMath.h), resampling down and the
 // amplifier (finishSample); renderVoiceSample runs them one after another. renderVoiceSamples runs
 // the same parts for all the controller's voices, and puts side by side in vector lanes what gains
-// from it: three or more voices' oscillators (DcoLanes.h), the voices' ladders and
+// from it: three or more voices' oscillators (DcoStep.h), the voices' ladders and
 // resamplers (AVX lanes where the processor has them, see cpuLanes), and a lone voice's, a pair's
 // or a group's ladder steps carried into the next sample (finishLateSample completes them). The
 // voices' outputs are summed in voice order whichever way they ran, so the sound is the same.
