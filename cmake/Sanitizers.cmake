@@ -17,3 +17,15 @@ if(ZEM_THREAD_SANITIZER)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
+
+# How our own code is optimised: at JUCE's recommended level (-O3 in Release), but at -O1 in the
+# ThreadSanitizer build, the level the sanitizers' documentation advises. That build runs only the
+# threaded tests, which finish in under a minute, so it trades their speed for about a third of its
+# compile time. The AddressSanitizer build keeps the full level: its tests render every factory
+# preset and fuzz the plug-in's state, and spend their time in our code.
+add_library(zem_code_optimisation INTERFACE)
+if(ZEM_THREAD_SANITIZER)
+    target_compile_options(zem_code_optimisation INTERFACE -O1)
+else()
+    target_link_libraries(zem_code_optimisation INTERFACE juce::juce_recommended_config_flags)
+endif()
