@@ -178,6 +178,12 @@ void ArpSeqController::recordPause() noexcept
     pattern.markChanged();
 }
 
+void ArpSeqController::renderVoices (SynthVoice* const* voices, int count, float& sum) noexcept
+{
+    const VoiceSampleInputs inputs { &engineState.snapshot, engineState.pitchInstability.getOutputSemitones() };
+    block.render (voices, count, &inputs, &sum, 1);
+}
+
 bool ArpSeqController::processSample (float& sum) noexcept
 {
     serveRequests();
@@ -210,7 +216,7 @@ bool ArpSeqController::processSample (float& sum) noexcept
     {
         if (fired && arpeggiator.getPlayLength() > 0)
         {
-            SynthVoice::renderVoiceSamples (voices.data(), voiceCount, sum);
+            renderVoices (voices.data(), voiceCount, sum);
             voiceCount = 0;
             played = arpeggiator.playNextStep (nextStep) || played;
         }
@@ -221,7 +227,7 @@ bool ArpSeqController::processSample (float& sum) noexcept
         arpeggiator.serveReleaseRequest();
         voices[(std::size_t) voiceCount++] = &arpeggiator.getVoiceToRender();
     }
-    SynthVoice::renderVoiceSamples (voices.data(), voiceCount, sum);
+    renderVoices (voices.data(), voiceCount, sum);
 
     if (played)
         advanceStep();

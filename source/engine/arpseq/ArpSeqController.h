@@ -5,6 +5,7 @@
 #include "engine/arpseq/Arpeggiator.h"
 #include "engine/arpseq/SeqPattern.h"
 #include "engine/arpseq/StepSequencer.h"
+#include "engine/voice/VoiceBlock.h"
 
 struct EngineState;
 class MidiOutputQueue;
@@ -77,6 +78,7 @@ public:
     int getNextStepIndex() const noexcept { return nextStepIndex; }
 
 private:
+    void renderVoices (SynthVoice* const* voices, int count, float& sum) noexcept; // one sample
     void serveTakenRequests() noexcept;
     void restart() noexcept;
     void recordRestart() noexcept;
@@ -85,6 +87,7 @@ private:
     void applyHold (bool hold) noexcept;
 
     EngineState& engineState;
+    VoiceBlock block;
     int stepIndex = 0;         // the step that becomes current at the next advance
     ArpSeqClock clock;
     Arpeggiator arpeggiator;

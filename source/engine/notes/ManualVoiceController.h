@@ -3,6 +3,7 @@
 #include "engine/notes/NoteStack.h"
 #include "engine/notes/VoiceAllocationList.h"
 #include "engine/state/RelaxedAtomic.h"
+#include "engine/voice/VoiceBlock.h"
 
 #include <array>
 #include <atomic>
@@ -67,6 +68,14 @@ public:
         voices rendered into sum (idle ones run on silently; silent ones are skipped). */
     void renderSample (float& sum) noexcept;
 
+    /** Whether the next samples may render as one block (renderBlock): nothing is decided a
+        sample at a time (no LFO-gated envelopes, no reset waiting). */
+    bool rendersInBlocks() const noexcept;
+
+    /** The voices of count samples (up to VoiceBlock::kMaxSamples), each sample's values in
+        inputs, added into sums: the same as renderSample for each sample while rendersInBlocks. */
+    void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
+
     void prepare (float sampleRateHz) noexcept;
 
     // Whoever may change a voice wakes it: a silent voice is not looked at again until then.
@@ -95,12 +104,14 @@ private:
     void updateLfoGate() noexcept;
     void serveReset() noexcept;
     void wake (int index) noexcept { awakeVoices |= 1u << index; }
+    void renderAwakeVoices (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
     void wakeAll() noexcept { awakeVoices = kAllVoices; }
 
     static constexpr std::uint32_t kAllVoices = (1u << kNumVoices) - 1;
 
     std::atomic<bool> releaseAllRequest { false };
     std::array<SynthVoice*, kNumVoices> voicePointers {}; // the voices, for rendering them together
+    VoiceBlock block;
 
     // Most of the twelve voices are silent most of the time (a mono patch never uses eleven of
     // them). A voice found silent at a sample start is rendered that once more, which settles it,

@@ -49,6 +49,18 @@ public:
         return false;
     }
 
+    /** Whether the next samples may render as one block (renderBlock): the direct voices play
+        and nothing of theirs is decided a sample at a time. */
+    bool rendersInBlocks() const noexcept { return directVoicesPlay() && manualVoices->rendersInBlocks(); }
+
+    /** The voices' part of count samples while rendersInBlocks, each sample's values in inputs,
+        added into sums: the same as renderSample for each sample. */
+    void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+    {
+        arpSeq->serveRequests();
+        manualVoices->renderBlock (inputs, sums, count);
+    }
+
     /** "panic" and all-notes-off (any thread): every direct voice, the arpeggiator and the
         sequencer fall silent at the next sample. */
     void requestReleaseAll() noexcept;

@@ -12,7 +12,6 @@
 #include <memory>
 
 class ZemMpeProcessor;
-class SynthVoice;
 
 // The one record the whole engine reads: every parameter in the unit and curve the DSP code uses,
 // the LFO outputs of the current sample, bend, tempo, mode flags, the pitch instability and the
@@ -158,18 +157,6 @@ struct EngineState
     RelaxedAtomic<bool> mpeEnabled { parametersChanged, false };
 
     TuningTable tuning;
-
-    // Audio thread only. A lone voice (a pair, a group of voices) may leave the end of its sample (the
-    // filter's ladder steps, resampling down and amplifier) to run interleaved with the start of its
-    // next sample, which then overlaps the ladder's long chain of dependent steps (see
-    // SynthVoice::renderVoiceSamples).
-    // It may only do so into the voices' sum that lateSumAllowed points at: the engine sets it while
-    // it renders a sample whose sum it keeps, and finishes the late sample (with
-    // SynthVoice::finishLateSample) before it reads the sums.
-    float* lateSumAllowed = nullptr;
-    SynthVoice* lateVoice = nullptr; // the voice whose sample waits to be finished, if any
-    SynthVoice* latePartner = nullptr; // the second voice of a pair that waits with lateVoice, if any
-    bool lateGroupWaits = false; // a group of voices waits, lateVoice its first (see SynthVoice::renderVoiceSamples)
 
     // Set once by the processor after it builds the MPE processor; not owned. Null until then.
     RelaxedAtomic<ZemMpeProcessor*> mpeProcessor { nullptr };

@@ -10,6 +10,7 @@
 #include "engine/tuning/MtsClient.h"
 #include "engine/voice/SynthVoice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -297,20 +298,45 @@ void SynthEngine::renderVoices (VoiceOutput& output) noexcept
     state.advanceParameterSmoothers();
     state.pitchInstability.processSample();
 
-    // The sum is kept in output until finishSamples, so a voice may complete its part late.
-    state.lateSumAllowed = &output.voiceSum;
     if (voiceController->renderSample (output.voiceSum))
         lfo->trigger();
-    state.lateSumAllowed = nullptr;
 
     output.distortionAmount = state.snapshot.distortionAmountNorm;
     lfo->processSample();
     output.volumeGain = state.nextVolumeGain();
 }
 
+int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
+{
+    const int n = std::min (count, VoiceBlock::kMaxSamples);
+    if (n < 2 || ! voiceController->rendersInBlocks())
+    {
+        renderVoices (outputs[0]);
+        return 1;
+    }
+
+    // Each sample's engine values in turn, kept for the voices: nothing the voices do reaches them.
+    auto& state = *engineState;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& output = outputs[i];
+        state.advanceParameterSmoothers();
+        state.pitchInstability.processSample();
+        blockSnapshots[(std::size_t) i] = state.snapshot;
+        blockInputs[(std::size_t) i] = { &blockSnapshots[(std::size_t) i], state.pitchInstability.getOutputSemitones() };
+        blockSums[(std::size_t) i] = 0.0f;
+        output.distortionAmount = state.snapshot.distortionAmountNorm;
+        lfo->processSample();
+        output.volumeGain = state.nextVolumeGain();
+    }
+    voiceController->renderBlock (blockInputs.data(), blockSums.data(), n);
+    for (int i = 0; i < n; ++i)
+        outputs[i].voiceSum = blockSums[(std::size_t) i];
+    return n;
+}
+
 void SynthEngine::finishSamples (const VoiceOutput* voices, float* output, int count) noexcept
 {
-    SynthVoice::finishLateSample (*engineState);
     // The distortion works through the whole run in place, the samples with amount 0 untouched.
     constexpr int kRunSamples = 64;
     for (int first = 0; first < count; first += kRunSamples)

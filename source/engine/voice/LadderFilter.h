@@ -91,6 +91,46 @@ public:
         downsample (true);
     }
 
+    // The ladder of a sample whose steps were taken out before (takeLoneSteps), on stages the
+    // caller keeps in lanes from one sample to the next (loadStages, then storeStages when done):
+    // the four steps and the resampling down, the same as runLadder. Returns the sample's result.
+    // alone: no other filter's work overlaps this one's, so the result is waited on at once.
+    float stepTakenSample (ladder::StagesInLanes& stages, const LoneSteps& steps, bool alone) noexcept
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+            loneStep (stages, steps, i);
+        if (! LadderCore::lanesFinite ({ stages.stages, SimdFloat4 (stages.previousInput) }))
+        {
+            // As runLadder's check after its steps: the ladder starts afresh.
+            core.reset();
+            kept = {};
+            stages = loadStages();
+        }
+        output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
+        return output;
+    }
+    void storeStages (const ladder::StagesInLanes& stages) noexcept { stages.store (core.state); }
+
+    // For a caller that steps several filters' ladders side by side in lanes (ladder::step over a
+    // lane type, each filter's steps taken out with takeLoneSteps): the ladder's state to load and
+    // store; the check runLadder makes after its steps, which starts a ladder whose state is not
+    // finite afresh (true when it did: the sample's outputs then count as 0); and the resampling
+    // down of the sample's four outputs, which returns its result.
+    ladder::State<float>& ladderState() noexcept { return core.state; }
+    bool restartLadderIfNotFinite() noexcept
+    {
+        if (core.isFinite())
+            return false;
+        core.reset();
+        return true;
+    }
+    float resampleDown (const std::array<float, 4>& outputs, bool alone) noexcept
+    {
+        kept = outputs;
+        output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
+        return output;
+    }
+
     // Two filters' ladders stepped side by side in vector lanes (the first in lane 0, the second in
     // lane 1, both repeated in the other two), for a pair of voices that interleaves the steps with
     // other work as a lone voice does. takePairSteps takes the ladders' input (resampled up) and

@@ -1,0 +1,352 @@
+#include "engine/voice/VoiceBlock.h"
+
+#include "engine/voice/SynthVoiceSample.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace
+{
+// A lane mask's true: all bits set.
+float allBits() noexcept
+{
+    const std::uint32_t bits = 0xFFFFFFFFu;
+    float mask;
+    std::memcpy (&mask, &bits, sizeof (mask));
+    return mask;
+}
+} // namespace
+
+void VoiceBlock::fillSlot (GroupSample& sample, int slot, const LadderFilter::LoneSteps& steps) noexcept
+{
+    auto& s = sample.steps;
+    for (int i = 0; i < 4; ++i)
+        s.input[i][slot] = steps.upsampled[(std::size_t) i] * steps.inputGain;
+    s.gain[slot] = steps.gain;
+    s.feedback[slot] = steps.feedback;
+    s.firstLoopFactor[slot] = steps.firstLoopFactor;
+    s.otherLoopFactor[slot] = steps.otherLoopFactor;
+    s.twoPole[slot] = steps.twelveDb ? allBits() : 0.0f;
+    sample.runs[slot] = allBits();
+}
+
+void VoiceBlock::clearSlot (GroupSample& sample, int slot) noexcept
+{
+    auto& s = sample.steps;
+    for (int i = 0; i < 4; ++i)
+        s.input[i][slot] = 0.0f;
+    s.gain[slot] = s.feedback[slot] = s.firstLoopFactor[slot] = s.otherLoopFactor[slot] = 0.0f;
+    s.twoPole[slot] = sample.runs[slot] = 0.0f;
+}
+
+void VoiceBlock::stepLoneLadder (SynthVoice& voice, Lane& lane, int sampleCount) noexcept
+{
+    // The four stages of the one ladder side by side in lanes.
+    auto& filter = voice.filter;
+    auto stages = filter.loadStages();
+    for (int i = 0; i < sampleCount; ++i)
+        if (lane.start[i].step != SynthVoice::SampleStep::silent)
+            lane.output[i] = filter.stepTakenSample (stages, lane.steps[i], true);
+    filter.storeStages (stages);
+}
+
+void VoiceBlock::finishGroupSample (Group& group, int slot, int sample, LadderFilter& filter, const float (&outputs)[4]) noexcept
+{
+    auto& lane = lanes[(std::size_t) group.voices[slot]];
+    if (lane.start[sample].step != SynthVoice::SampleStep::silent)
+        lane.output[sample] = filter.resampleDown ({ outputs[0], outputs[1], outputs[2], outputs[3] }, false);
+}
+
+#if defined(ZEM_LADDER_AVX)
+void VoiceBlock::stepGroupLaddersAvx (SynthVoice* const* voices, Group& group, int sampleCount) noexcept
+{
+    // The stages stay in memory between the steps; lanes left empty step zeros on zero stages.
+    LadderFilter* filters[kGroupLanes];
+    for (int slot = 0; slot < group.count; ++slot)
+        filters[slot] = &voices[group.voices[slot]]->filter;
+    LadderFilter::GroupStages stages {};
+    const auto load = [&]
+    {
+        for (int slot = 0; slot < group.count; ++slot)
+        {
+            const auto& st = filters[slot]->ladderState();
+            for (std::size_t k = 0; k < 4; ++k)
+                stages.stage[k][slot] = st.stage[k];
+            stages.previousInput[slot] = st.previousInput;
+        }
+    };
+    const auto store = [&]
+    {
+        for (int slot = 0; slot < group.count; ++slot)
+        {
+            auto& st = filters[slot]->ladderState();
+            for (std::size_t k = 0; k < 4; ++k)
+                st.stage[k] = stages.stage[k][slot];
+            st.previousInput = stages.previousInput[slot];
+        }
+    };
+
+    load();
+    for (int i = 0; i < sampleCount; ++i)
+    {
+        const auto& sample = group.samples[i];
+        bool allRun = true;
+        for (int slot = 0; slot < group.count; ++slot)
+            allRun = allRun && sample.runs[slot] != 0.0f;
+        LadderFilter::GroupStages before;
+        if (! allRun)
+            before = stages;
+        for (std::size_t k = 0; k < 4; ++k)
+            LadderFilter::groupStep (stages, sample.steps, k);
+        // A voice silent in this sample keeps its stages.
+        if (! allRun)
+            for (int slot = 0; slot < group.count; ++slot)
+                if (sample.runs[slot] == 0.0f)
+                {
+                    for (std::size_t k = 0; k < 4; ++k)
+                        stages.stage[k][slot] = before.stage[k][slot];
+                    stages.previousInput[slot] = before.previousInput[slot];
+                }
+
+        float outputs[kGroupLanes][4];
+        for (int slot = 0; slot < group.count; ++slot)
+            for (std::size_t k = 0; k < 4; ++k)
+                outputs[slot][k] = stages.kept[k][slot];
+        if (! LadderCore::lanesFinite ({ SimdFloat4::load (stages.stage[0]), SimdFloat4::load (stages.stage[0] + 4), SimdFloat4::load (stages.stage[1]),
+                                         SimdFloat4::load (stages.stage[1] + 4), SimdFloat4::load (stages.stage[2]), SimdFloat4::load (stages.stage[2] + 4),
+                                         SimdFloat4::load (stages.stage[3]), SimdFloat4::load (stages.stage[3] + 4), SimdFloat4::load (stages.previousInput),
+                                         SimdFloat4::load (stages.previousInput + 4) }))
+        {
+            // As each filter's own check after its steps: a ladder whose state is not finite starts afresh.
+            store();
+            for (int slot = 0; slot < group.count; ++slot)
+                if (filters[slot]->restartLadderIfNotFinite())
+                    std::fill (outputs[slot], outputs[slot] + 4, 0.0f);
+            load();
+        }
+        for (int slot = 0; slot < group.count; ++slot)
+            finishGroupSample (group, slot, i, *filters[slot], outputs[slot]);
+    }
+    store();
+}
+#endif
+
+void VoiceBlock::stepGroupLadders (SynthVoice* const* voices, Group& group, int sampleCount) noexcept
+{
+    using V = SimdFloat8;
+    // Lanes left empty load and store the first voice's stages; what they compute is thrown away.
+    LadderFilter* filters[kGroupLanes];
+    for (int slot = 0; slot < kGroupLanes; ++slot)
+        filters[slot] = &voices[group.voices[slot < group.count ? slot : 0]]->filter;
+    alignas (16) float unused[4] {};
+    const auto load = [&] (ladder::State<V>& st)
+    {
+        const float* rows[kGroupLanes];
+        alignas (16) float previous[kGroupLanes];
+        for (int slot = 0; slot < kGroupLanes; ++slot)
+        {
+            rows[slot] = filters[slot]->ladderState().stage.data();
+            previous[slot] = filters[slot]->ladderState().previousInput;
+        }
+        loadTransposed4 (rows, st.stage.data());
+        st.previousInput = V::load (previous);
+    };
+    const auto store = [&] (const ladder::State<V>& st)
+    {
+        float* rows[kGroupLanes];
+        alignas (16) float previous[kGroupLanes];
+        for (int slot = 0; slot < kGroupLanes; ++slot)
+            rows[slot] = slot < group.count ? filters[slot]->ladderState().stage.data() : unused;
+        storeTransposed4 (st.stage.data(), rows);
+        st.previousInput.store (previous);
+        for (int slot = 0; slot < group.count; ++slot)
+            filters[slot]->ladderState().previousInput = previous[slot];
+    };
+
+    ladder::State<V> st;
+    load (st);
+    for (int i = 0; i < sampleCount; ++i)
+    {
+        const auto& s = group.samples[i].steps;
+        const ladder::State<V> before = st;
+        const V gain = V::load (s.gain), feedback = V::load (s.feedback), twoPole = V::load (s.twoPole);
+        V kept[4];
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            const auto out = ladder::step (st, V::load (s.input[k]), gain, feedback, V::load (k == 0 ? s.firstLoopFactor : s.otherLoopFactor));
+            kept[k] = lanes::select (twoPole, out.twoPole, out.fourPole);
+        }
+        // A voice silent in this sample keeps its stages.
+        const V runs = V::load (group.samples[i].runs);
+        for (std::size_t k = 0; k < 4; ++k)
+            st.stage[k] = lanes::select (runs, st.stage[k], before.stage[k]);
+        st.previousInput = lanes::select (runs, st.previousInput, before.previousInput);
+
+        alignas (16) float outputs[kGroupLanes][4];
+        float* keptRows[kGroupLanes];
+        for (int slot = 0; slot < kGroupLanes; ++slot)
+            keptRows[slot] = outputs[slot];
+        storeTransposed4 (kept, keptRows);
+        if (! LadderCore::lanesFinite ({ st.stage[0].low, st.stage[1].low, st.stage[2].low, st.stage[3].low, st.previousInput.low, st.stage[0].high,
+                                         st.stage[1].high, st.stage[2].high, st.stage[3].high, st.previousInput.high }))
+        {
+            // As each filter's own check after its steps: a ladder whose state is not finite starts afresh.
+            store (st);
+            for (int slot = 0; slot < group.count; ++slot)
+                if (filters[slot]->restartLadderIfNotFinite())
+                    std::fill (outputs[slot], outputs[slot] + 4, 0.0f);
+            load (st);
+        }
+        for (int slot = 0; slot < group.count; ++slot)
+            finishGroupSample (group, slot, i, *filters[slot], outputs[slot]);
+    }
+    store (st);
+}
+
+void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept
+{
+    jassert (count <= kMaxVoices && sampleCount >= 1 && sampleCount <= kMaxSamples);
+    if (count <= 0)
+        return;
+    using Step = SynthVoice::SampleStep;
+    using Values = SynthVoice::SharedValues;
+    const int n = sampleCount;
+
+    // What every voice reads from the engine, worked out once a sample.
+    const auto& tuning = voices[0]->engineState->tuning;
+    alignas (Values) unsigned char valueRows[kMaxSamples][sizeof (Values)];
+    DcoSettings oscillatorSettings[kMaxSamples];
+    const auto values = [&valueRows] (int i) -> const Values& { return *std::launder (reinterpret_cast<const Values*> (valueRows[i])); };
+    for (int i = 0; i < n; ++i)
+    {
+        new (valueRows[i]) Values (*inputs[i].snapshot, tuning);
+        oscillatorSettings[i] = SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones);
+    }
+
+    // 1. The starts, a sample at a time: voices that play one note step its expression record in turn.
+    for (int k = 0; k < count; ++k)
+        lanes[(std::size_t) k].runs = false;
+    for (int i = 0; i < n; ++i)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            auto& voice = *voices[k];
+            auto& lane = lanes[(std::size_t) k];
+            auto& start = lane.start[i];
+            if (voice.skipSilentSample (values (i)))
+                start.step = Step::silent;
+            else
+                start.step = voice.startSample (values (i), start, lane.oscillatorPitch[i], lane.filterEnvelope[i]);
+            lane.envelope[i] = voice.pendingEnvelope; // the amplitude envelope's step
+            lane.runs = lane.runs || start.step != Step::silent;
+        }
+    }
+
+    // Where each running voice's ladder steps: alone, or in a lane of a group.
+    int running = 0;
+    for (int k = 0; k < count; ++k)
+        running += lanes[(std::size_t) k].runs ? 1 : 0;
+    if (running == 0)
+        return;
+    const bool alone = running == 1;
+    int groupCount = 0;
+    if (! alone)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            auto& lane = lanes[(std::size_t) k];
+            if (! lane.runs)
+                continue;
+            if (groupCount == 0 || groups[(std::size_t) groupCount - 1].count == kGroupLanes)
+                groups[(std::size_t) groupCount++].count = 0;
+            auto& group = groups[(std::size_t) groupCount - 1];
+            lane.group = groupCount - 1;
+            lane.slot = group.count;
+            group.voices[group.count++] = k;
+        }
+        // The empty lanes of the last group step zeros.
+        auto& last = groups[(std::size_t) groupCount - 1];
+        for (int i = 0; i < n; ++i)
+            for (int slot = last.count; slot < kGroupLanes; ++slot)
+                clearSlot (last.samples[i], slot);
+    }
+
+    // 2. Each voice over the samples: its oscillator, its filter's coefficients and input, its level.
+    for (int k = 0; k < count; ++k)
+    {
+        auto& lane = lanes[(std::size_t) k];
+        if (! lane.runs)
+            continue;
+        auto& voice = *voices[k];
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& start = lane.start[i];
+            if (start.step == Step::silent)
+            {
+                if (! alone)
+                    clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
+                continue;
+            }
+            float oscillator = 0.0f;
+            voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings[i]);
+            voice.continueSample (values (i), start, oscillator);
+            const auto steps = voice.filter.takeLoneSteps();
+            if (alone)
+                lane.steps[i] = steps;
+            else
+                fillSlot (groups[(std::size_t) lane.group].samples[i], lane.slot, steps);
+            lane.level[i] = voice.pendingLevel;
+        }
+    }
+
+    // 3. The ladders, the one serial loop: a sample at a time, each ladder's stages held in lanes
+    // for the whole block, then resampling down.
+    if (alone)
+    {
+        for (int k = 0; k < count; ++k)
+            if (lanes[(std::size_t) k].runs)
+                stepLoneLadder (*voices[k], lanes[(std::size_t) k], n);
+    }
+    else
+    {
+        for (int g = 0; g < groupCount; ++g)
+        {
+#if defined(ZEM_LADDER_AVX)
+            if (LadderFilter::groupStepsInUse())
+            {
+                stepGroupLaddersAvx (voices, groups[(std::size_t) g], n);
+                continue;
+            }
+#endif
+            stepGroupLadders (voices, groups[(std::size_t) g], n);
+        }
+    }
+
+    // 4. Each sounding voice over the samples: the DC blocker and the amplifier.
+    for (int k = 0; k < count; ++k)
+    {
+        auto& lane = lanes[(std::size_t) k];
+        if (! lane.runs)
+            continue;
+        auto& voice = *voices[k];
+        for (int i = 0; i < n; ++i)
+            if (lane.start[i].step == Step::audible)
+                lane.output[i] = voice.finishAmplifier (lane.output[i], lane.level[i], lane.envelope[i]);
+    }
+
+    // 5. The sum, in voice order.
+    for (int i = 0; i < n; ++i)
+    {
+        float total = sums[i];
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& lane = lanes[(std::size_t) k];
+            if (lane.runs && lane.start[i].step == Step::audible)
+                total += lane.output[i];
+        }
+        sums[i] = total;
+    }
+}
