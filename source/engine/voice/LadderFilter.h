@@ -99,6 +99,11 @@ public:
     {
         for (std::size_t i = 0; i < 4; ++i)
             loneStep (stages, steps, i);
+        return finishTakenSample (stages, alone);
+    }
+    // stepTakenSample after its four loneSteps: the check and the resampling down.
+    float finishTakenSample (ladder::StagesInLanes& stages, bool alone) noexcept
+    {
         if (! LadderCore::lanesFinite ({ stages.stages, SimdFloat4 (stages.previousInput) }))
         {
             // As runLadder's check after its steps: the ladder starts afresh.

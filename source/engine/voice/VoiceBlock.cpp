@@ -42,17 +42,6 @@ void VoiceBlock::clearSlot (GroupSample& sample, int slot) noexcept
     s.twoPole[slot] = sample.runs[slot] = 0.0f;
 }
 
-void VoiceBlock::stepLoneLadder (SynthVoice& voice, Lane& lane, int sampleCount) noexcept
-{
-    // The four stages of the one ladder side by side in lanes.
-    auto& filter = voice.filter;
-    auto stages = filter.loadStages();
-    for (int i = 0; i < sampleCount; ++i)
-        if (lane.start[i].step != SynthVoice::SampleStep::silent)
-            lane.output[i] = filter.stepTakenSample (stages, lane.steps[i], true);
-    filter.storeStages (stages);
-}
-
 void VoiceBlock::finishGroupSample (Group& group, int slot, int sample, LadderFilter& filter, const float (&outputs)[4]) noexcept
 {
     auto& lane = lanes[(std::size_t) group.voices[slot]];
@@ -274,8 +263,57 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
                 clearSlot (last.samples[i], slot);
     }
 
+    // A lone voice runs stages 2 and 3 in one loop, each sample's ladder steps between the parts
+    // of the next sample's stage 2: the ladder's long chain then overlaps that work.
+    if (alone)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            auto& lane = lanes[(std::size_t) k];
+            if (! lane.runs)
+                continue;
+            auto& voice = *voices[k];
+            auto& filter = voice.filter;
+            auto stages = filter.loadStages();
+            int waiting = -1; // the sample whose ladder steps wait
+            LadderFilter::LoneSteps steps {};
+            const auto step = [&] (std::size_t i)
+            {
+                if (waiting >= 0)
+                    filter.loneStep (stages, steps, i);
+            };
+            for (int i = 0; i < n; ++i)
+            {
+                const auto& start = lane.start[i];
+                const bool runs = start.step != Step::silent;
+                step (0);
+                float oscillator = 0.0f;
+                if (runs)
+                    voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings[i]);
+                step (1);
+                if (runs)
+                    voice.continueSample (values (i), start, oscillator);
+                step (2);
+                LadderFilter::LoneSteps next {};
+                if (runs)
+                {
+                    next = filter.takeLoneSteps();
+                    lane.level[i] = voice.pendingLevel;
+                }
+                step (3);
+                if (waiting >= 0)
+                    lane.output[waiting] = filter.finishTakenSample (stages, true);
+                waiting = runs ? i : -1;
+                steps = next;
+            }
+            if (waiting >= 0)
+                lane.output[waiting] = filter.stepTakenSample (stages, steps, true);
+            filter.storeStages (stages);
+        }
+    }
+
     // 2. Each voice over the samples: its oscillator, its filter's coefficients and input, its level.
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count && ! alone; ++k)
     {
         auto& lane = lanes[(std::size_t) k];
         if (! lane.runs)
@@ -286,31 +324,20 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             const auto& start = lane.start[i];
             if (start.step == Step::silent)
             {
-                if (! alone)
-                    clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
+                clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
                 continue;
             }
             float oscillator = 0.0f;
             voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings[i]);
             voice.continueSample (values (i), start, oscillator);
-            const auto steps = voice.filter.takeLoneSteps();
-            if (alone)
-                lane.steps[i] = steps;
-            else
-                fillSlot (groups[(std::size_t) lane.group].samples[i], lane.slot, steps);
+            fillSlot (groups[(std::size_t) lane.group].samples[i], lane.slot, voice.filter.takeLoneSteps());
             lane.level[i] = voice.pendingLevel;
         }
     }
 
     // 3. The ladders, the one serial loop: a sample at a time, each ladder's stages held in lanes
     // for the whole block, then resampling down.
-    if (alone)
-    {
-        for (int k = 0; k < count; ++k)
-            if (lanes[(std::size_t) k].runs)
-                stepLoneLadder (*voices[k], lanes[(std::size_t) k], n);
-    }
-    else
+    if (! alone)
     {
         for (int g = 0; g < groupCount; ++g)
         {

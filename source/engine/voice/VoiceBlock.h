@@ -43,7 +43,6 @@ private:
     {
         SynthVoice::SampleStart start[kMaxSamples];
         float oscillatorPitch[kMaxSamples], filterEnvelope[kMaxSamples]; // what the oscillator takes
-        LadderFilter::LoneSteps steps[kMaxSamples];                      // a lone ladder's input and coefficients
         float level[kMaxSamples];                                        // the amplifier's level ...
         double envelope[kMaxSamples];                                    // ... and envelope
         float output[kMaxSamples];                                       // the filter's, then the amplifier's
@@ -84,7 +83,6 @@ private:
 
     static void fillSlot (GroupSample& sample, int slot, const LadderFilter::LoneSteps& steps) noexcept;
     static void clearSlot (GroupSample& sample, int slot) noexcept;
-    void stepLoneLadder (SynthVoice& voice, Lane& lane, int sampleCount) noexcept;
     void stepGroupLadders (SynthVoice* const* voices, Group& group, int sampleCount) noexcept;
     // The same for the sample's steps and stages in memory, one AVX register for the eight lanes.
     void stepGroupLaddersAvx (SynthVoice* const* voices, Group& group, int sampleCount) noexcept;
