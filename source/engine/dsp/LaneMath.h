@@ -196,6 +196,31 @@ inline SimdFloat8 sumInDouble (SimdFloat8 x, SimdFloat8 y, double c, double d, S
     return { sumInDouble (x.low, y.low, c, d, z.low), sumInDouble (x.high, y.high, c, d, z.high) };
 }
 
+// ---- rows: a lane type's values from consecutive floats and back ------------------------------
+// Lane i from p[i]; a float is one lane. For state kept in rows (one row per value, one lane per
+// voice), so one step over a lane type reads a lone voice's rows of one and a group's alike.
+template <typename V>
+inline V load (const float* p) noexcept { return V::load (p); }
+template <>
+inline float load<float> (const float* p) noexcept { return *p; }
+
+template <typename V>
+inline void store (V x, float* p) noexcept { x.store (p); }
+inline void store (float x, float* p) noexcept { *p = x; }
+
+// f () for the lanes where one of the conditions holds, for a value the other lanes never use: a
+// float skips the work when none holds (and gives 0), a vector works out every lane.
+template <typename F, typename... Conditions>
+inline auto onlyWhere (F&& f, Conditions...) noexcept
+{
+    return f();
+}
+template <typename F, typename... Conditions>
+inline float onlyWhere (F&& f, bool condition, Conditions... others) noexcept
+{
+    return (condition || ... || others) ? f() : 0.0f;
+}
+
 // ---- the approximations, once for every lane type --------------------------------------------
 // Each computes its whole formula and then replaces the lanes whose input is out of range, so the
 // vector versions need no branches; the float version does the same operations.

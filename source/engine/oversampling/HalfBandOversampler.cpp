@@ -5,8 +5,11 @@
 #include "engine/oversampling/SampleGuard.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
+#include <deque>
 #include <limits>
+#include <mutex>
 
 namespace
 {
@@ -23,34 +26,52 @@ inline float runAllpassSection (float coefficient, float input, float& previousI
 }
 } // namespace
 
-HalfBandOversampler::HalfBandOversampler (HalfBandStageDesign stageA, HalfBandStageDesign stageB, HalfBandStageDesign stageC)
+HalfBandCoefficients::HalfBandCoefficients (const HalfBandCascadeDesign& cascade) : design (cascade)
 {
-    designStage (stages[0], stageA);
-    designStage (stages[1], stageB);
-    designStage (stages[2], stageC);
-    pairedUp4 = runsPaired (2);
-    pairedUp8 = runsPaired (3);
+    const HalfBandStageDesign designs[] { cascade.a, cascade.b, cascade.c };
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        Stage& stage = stages[k];
+        stage.coefficientCount = std::clamp (designs[k].coefficientCount, 0, kMaxPerStage);
+
+        // Designed in double precision; the filters run in single precision.
+        std::array<double, kMaxPerStage> designed {};
+        if (stage.coefficientCount > 0)
+            designHalfBandCoefficients (designed.data(), stage.coefficientCount, designs[k].transitionBandwidth);
+        for (std::size_t i = 0; i < designed.size(); ++i)
+            stage.coefficients[i] = (float) designed[i];
+    }
+}
+
+const HalfBandCoefficients& HalfBandCoefficients::of (const HalfBandCascadeDesign& design)
+{
+    const auto sameStage = [] (HalfBandStageDesign x, HalfBandStageDesign y) {
+        return x.coefficientCount == y.coefficientCount && x.transitionBandwidth == y.transitionBandwidth;
+    };
+    static std::mutex lock;
+    static std::deque<HalfBandCoefficients> made; // a deque never moves what it holds
+    const std::scoped_lock hold (lock);
+    for (const auto& coefficients : made)
+        if (sameStage (coefficients.design.a, design.a) && sameStage (coefficients.design.b, design.b) && sameStage (coefficients.design.c, design.c))
+            return coefficients;
+    return made.emplace_back (design);
+}
+
+HalfBandOversampler::HalfBandOversampler (HalfBandStageDesign stageA, HalfBandStageDesign stageB, HalfBandStageDesign stageC)
+    : HalfBandOversampler (HalfBandCascadeDesign { stageA, stageB, stageC })
+{
 }
 
 HalfBandOversampler::HalfBandOversampler (const HalfBandCascadeDesign& design)
-    : HalfBandOversampler (design.a, design.b, design.c)
+    : HalfBandOversampler (HalfBandCoefficients::of (design))
 {
 }
 
-void HalfBandOversampler::designStage (Stage& stage, HalfBandStageDesign design) noexcept
+HalfBandOversampler::HalfBandOversampler (const HalfBandCoefficients& sharedCoefficients) noexcept
+    : coefficients (&sharedCoefficients)
 {
-    stage.coefficientCount = std::clamp (design.coefficientCount, 0, kMaxCoefficientsPerStage);
-
-    // Designed in double precision; the filters run in single precision.
-    std::array<double, kMaxCoefficientsPerStage> designed {};
-    if (stage.coefficientCount > 0)
-        designHalfBandCoefficients (designed.data(), stage.coefficientCount, design.transitionBandwidth);
-
-    for (size_t i = 0; i < designed.size(); ++i)
-        stage.coefficients[i] = (float) designed[i];
-
-    stage.upState = {};
-    stage.downState = {};
+    pairedUp4 = runsPaired (2);
+    pairedUp8 = runsPaired (3);
 }
 
 void HalfBandOversampler::reset() noexcept
@@ -67,8 +88,8 @@ namespace
 // The two chains of one stage with a count fixed at compile time: fully unrolled, so the sections'
 // states stay in registers between the two chains; the same operations in the same order as the
 // general loop below.
-template <int kCount, typename Stage, typename State>
-inline void runChains (const Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
+template <int kCount, typename State>
+inline void runChains (const HalfBandCoefficients::Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
 {
     auto& history = state.history;
     float evenPrevious = history[0], oddPrevious = history[1];
@@ -85,8 +106,8 @@ inline void runChains (const Stage& stage, State& state, float& evenChain, float
 
 // Advances both chains of a stage through its sections: unrolled for the counts the engine's
 // designs use, a loop for any other. The two chains are independent, so they advance side by side.
-template <typename Stage, typename State>
-inline void runStageChains (const Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
+template <typename State>
+inline void runStageChains (const HalfBandCoefficients::Stage& stage, State& state, float& evenChain, float& oddChain) noexcept
 {
     switch (stage.coefficientCount)
     {
@@ -111,33 +132,33 @@ inline void runStageChains (const Stage& stage, State& state, float& evenChain, 
 }
 } // namespace
 
-void HalfBandOversampler::runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept
+void HalfBandOversampler::runUp2 (std::size_t stage, float input, float& earlierOutput, float& laterOutput) noexcept
 {
     // Locals, not the outputs: the chains stay in registers instead of going through references
     // the compiler must assume may alias the states.
     float evenChain = input;
     float oddChain = input;
-    runStageChains (stage, stage.upState, evenChain, oddChain);
+    runStageChains (coefficientsOf (stage), stages[stage].upState, evenChain, oddChain);
     earlierOutput = evenChain;
     laterOutput = oddChain;
 }
 
-float HalfBandOversampler::runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept
+float HalfBandOversampler::runDown2 (std::size_t stage, float earlierInput, float laterInput) noexcept
 {
     float evenChain = laterInput;
     float oddChain = earlierInput;
-    runStageChains (stage, stage.downState, evenChain, oddChain);
+    runStageChains (coefficientsOf (stage), stages[stage].downState, evenChain, oddChain);
     return 0.5f * (evenChain + oddChain);
 }
 
 void HalfBandOversampler::up2 (HalfBandStage stage, float input, float& earlierOutput, float& laterOutput) noexcept
 {
-    runUp2 (get (stage), guardSample (input), earlierOutput, laterOutput);
+    runUp2 ((std::size_t) stage, guardSample (input), earlierOutput, laterOutput);
 }
 
 float HalfBandOversampler::down2 (HalfBandStage stage, float earlierInput, float laterInput) noexcept
 {
-    return runDown2 (get (stage), guardSample (earlierInput), guardSample (laterInput));
+    return runDown2 ((std::size_t) stage, guardSample (earlierInput), guardSample (laterInput));
 }
 
 #if ZEM_SIMD_FLOAT4_SSE
@@ -291,8 +312,8 @@ constexpr std::size_t kCountC = 4;
 bool HalfBandOversampler::runsPaired (int stageCount) const noexcept
 {
 #if ZEM_SIMD_FLOAT4_SSE
-    return stages[0].coefficientCount == (int) kCountA && stages[1].coefficientCount == (int) kCountB
-           && (stageCount < 3 || stages[2].coefficientCount == (int) kCountC);
+    return coefficientsOf (0).coefficientCount == (int) kCountA && coefficientsOf (1).coefficientCount == (int) kCountB
+           && (stageCount < 3 || coefficientsOf (2).coefficientCount == (int) kCountC);
 #else
     (void) stageCount;
     return false;
@@ -304,8 +325,8 @@ void HalfBandOversampler::up4 (float input, std::array<float, 4>& output) noexce
 #if ZEM_SIMD_FLOAT4_SSE
     if (pairedUp4)
     {
-        PairedStage<kCountA> a (stages[0], stages[0].upState);
-        PairedStage<kCountB> b (stages[1], stages[1].upState);
+        PairedStage<kCountA> a (coefficientsOf (0), stages[0].upState);
+        PairedStage<kCountB> b (coefficientsOf (1), stages[1].upState);
         const __m128 atTwice = a.up2 (_mm_set_ss (guardSample (input)));
         const __m128 first = b.up2 (atTwice);
         const __m128 second = b.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (1, 1, 1, 1)));
@@ -317,9 +338,9 @@ void HalfBandOversampler::up4 (float input, std::array<float, 4>& output) noexce
 #endif
 
     float atTwice[2];
-    runUp2 (stages[0], guardSample (input), atTwice[0], atTwice[1]);
-    runUp2 (stages[1], atTwice[0], output[0], output[1]);
-    runUp2 (stages[1], atTwice[1], output[2], output[3]);
+    runUp2 (0, guardSample (input), atTwice[0], atTwice[1]);
+    runUp2 (1, atTwice[0], output[0], output[1]);
+    runUp2 (1, atTwice[1], output[2], output[3]);
 }
 
 float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
@@ -327,8 +348,8 @@ float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
 #if ZEM_SIMD_FLOAT4_SSE
     if (pairedUp4)
     {
-        PairedStage<kCountB> b (stages[1], stages[1].downState);
-        PairedStage<kCountA> a (stages[0], stages[0].downState);
+        PairedStage<kCountB> b (coefficientsOf (1), stages[1].downState);
+        PairedStage<kCountA> a (coefficientsOf (0), stages[0].downState);
         const __m128 guarded = guardSamples (_mm_loadu_ps (input.data()));
         const __m128 first = b.down2 (_mm_shuffle_ps (guarded, guarded, _MM_SHUFFLE (0, 0, 0, 1)));
         const __m128 second = b.down2 (_mm_shuffle_ps (guarded, guarded, _MM_SHUFFLE (0, 0, 2, 3)));
@@ -345,10 +366,11 @@ void HalfBandOversampler::up4Pair (HalfBandOversampler& a, float inputA, std::ar
                                     std::array<float, 4>& outputB) noexcept
 {
 #if ZEM_SIMD_FLOAT4_SSE
+    assert (a.sharesCoefficientsWith (b));
     if (a.pairedUp4 && b.pairedUp4)
     {
-        TwoPairedStages<kCountA> stageA (a.stages[0], a.stages[0].upState, b.stages[0].upState);
-        TwoPairedStages<kCountB> stageB (a.stages[1], a.stages[1].upState, b.stages[1].upState);
+        TwoPairedStages<kCountA> stageA (a.coefficientsOf (0), a.stages[0].upState, b.stages[0].upState);
+        TwoPairedStages<kCountB> stageB (a.coefficientsOf (1), a.stages[1].upState, b.stages[1].upState);
         const __m128 inputs = guardSamples (_mm_unpacklo_ps (_mm_set_ss (inputA), _mm_set_ss (inputB)));
         // Each resampler's samples at twice the rate: the earlier in lanes 0 and 2, the later in 1 and 3.
         const __m128 atTwice = stageA.up2 (_mm_unpacklo_ps (inputs, inputs));
@@ -369,10 +391,11 @@ void HalfBandOversampler::down4Pair (HalfBandOversampler& a, const std::array<fl
                                       const std::array<float, 4>& inputB, float& outputB) noexcept
 {
 #if ZEM_SIMD_FLOAT4_SSE
+    assert (a.sharesCoefficientsWith (b));
     if (a.pairedUp4 && b.pairedUp4)
     {
-        TwoPairedStages<kCountB> stageB (a.stages[1], a.stages[1].downState, b.stages[1].downState);
-        TwoPairedStages<kCountA> stageA (a.stages[0], a.stages[0].downState, b.stages[0].downState);
+        TwoPairedStages<kCountB> stageB (a.coefficientsOf (1), a.stages[1].downState, b.stages[1].downState);
+        TwoPairedStages<kCountA> stageA (a.coefficientsOf (0), a.stages[0].downState, b.stages[0].downState);
         const __m128 guardedA = guardSamples (_mm_loadu_ps (inputA.data()));
         const __m128 guardedB = guardSamples (_mm_loadu_ps (inputB.data()));
         const __m128 first = stageB.down2 (_mm_shuffle_ps (guardedA, guardedB, _MM_SHUFFLE (0, 1, 0, 1)));
@@ -392,10 +415,9 @@ void HalfBandOversampler::down4Pair (HalfBandOversampler& a, const std::array<fl
 
 float HalfBandOversampler::down4OneByOne (const std::array<float, 4>& input) noexcept
 {
-    auto& stageB = stages[1];
-    const float first = runDown2 (stageB, guardSample (input[0]), guardSample (input[1]));
-    const float second = runDown2 (stageB, guardSample (input[2]), guardSample (input[3]));
-    return runDown2 (stages[0], first, second);
+    const float first = runDown2 (1, guardSample (input[0]), guardSample (input[1]));
+    const float second = runDown2 (1, guardSample (input[2]), guardSample (input[3]));
+    return runDown2 (0, first, second);
 }
 
 #if ZEM_SIMD_FLOAT4_SSE
@@ -448,9 +470,9 @@ void HalfBandOversampler::up8Run (const float* input, float* output, int count) 
 #if ZEM_SIMD_FLOAT4_SSE
     if (pairedUp8)
     {
-        PairedStage<kCountA> a (stages[0], stages[0].upState);
-        PairedStage<kCountB> b (stages[1], stages[1].upState);
-        PairedStage<kCountC> c (stages[2], stages[2].upState);
+        PairedStage<kCountA> a (coefficientsOf (0), stages[0].upState);
+        PairedStage<kCountB> b (coefficientsOf (1), stages[1].upState);
+        PairedStage<kCountC> c (coefficientsOf (2), stages[2].upState);
         for (int i = 0; i < count; ++i)
             upEightTimes (a, b, c, guardSample (input[i]), output + 8 * i);
         a.storeTo (stages[0].upState);
@@ -462,15 +484,15 @@ void HalfBandOversampler::up8Run (const float* input, float* output, int count) 
     for (int i = 0; i < count; ++i)
     {
         float atTwice[2];
-        runUp2 (stages[0], guardSample (input[i]), atTwice[0], atTwice[1]);
+        runUp2 (0, guardSample (input[i]), atTwice[0], atTwice[1]);
 
         float atFourTimes[4];
-        runUp2 (stages[1], atTwice[0], atFourTimes[0], atFourTimes[1]);
-        runUp2 (stages[1], atTwice[1], atFourTimes[2], atFourTimes[3]);
+        runUp2 (1, atTwice[0], atFourTimes[0], atFourTimes[1]);
+        runUp2 (1, atTwice[1], atFourTimes[2], atFourTimes[3]);
 
         float* const out = output + 8 * i;
         for (int k = 0; k < 4; ++k)
-            runUp2 (stages[2], atFourTimes[k], out[2 * k], out[2 * k + 1]);
+            runUp2 (2, atFourTimes[k], out[2 * k], out[2 * k + 1]);
     }
 }
 
@@ -479,9 +501,9 @@ void HalfBandOversampler::down8Run (const float* input, float* output, int count
 #if ZEM_SIMD_FLOAT4_SSE
     if (pairedUp8)
     {
-        PairedStage<kCountC> c (stages[2], stages[2].downState);
-        PairedStage<kCountB> b (stages[1], stages[1].downState);
-        PairedStage<kCountA> a (stages[0], stages[0].downState);
+        PairedStage<kCountC> c (coefficientsOf (2), stages[2].downState);
+        PairedStage<kCountB> b (coefficientsOf (1), stages[1].downState);
+        PairedStage<kCountA> a (coefficientsOf (0), stages[0].downState);
         for (int i = 0; i < count; ++i)
             output[i] = downEightTimes (c, b, a, input + 8 * i);
         c.storeTo (stages[2].downState);
@@ -495,11 +517,11 @@ void HalfBandOversampler::down8Run (const float* input, float* output, int count
         const float* const in = input + 8 * i;
         float atFourTimes[4];
         for (int k = 0; k < 4; ++k)
-            atFourTimes[k] = runDown2 (stages[2], guardSample (in[2 * k]), guardSample (in[2 * k + 1]));
+            atFourTimes[k] = runDown2 (2, guardSample (in[2 * k]), guardSample (in[2 * k + 1]));
 
-        const float first = runDown2 (stages[1], atFourTimes[0], atFourTimes[1]);
-        const float second = runDown2 (stages[1], atFourTimes[2], atFourTimes[3]);
-        output[i] = runDown2 (stages[0], first, second);
+        const float first = runDown2 (1, atFourTimes[0], atFourTimes[1]);
+        const float second = runDown2 (1, atFourTimes[2], atFourTimes[3]);
+        output[i] = runDown2 (0, first, second);
     }
 }
 
@@ -515,11 +537,11 @@ bool HalfBandOversampler::atRest() const noexcept
 
 int HalfBandOversampler::getCoefficientCount (HalfBandStage stage) const noexcept
 {
-    return get (stage).coefficientCount;
+    return (*coefficients)[stage].coefficientCount;
 }
 
 float HalfBandOversampler::getCoefficient (HalfBandStage stage, int index) const noexcept
 {
-    const auto& s = get (stage);
+    const auto& s = (*coefficients)[stage];
     return (index >= 0 && index < s.coefficientCount) ? s.coefficients[(size_t) index] : 0.0f;
 }

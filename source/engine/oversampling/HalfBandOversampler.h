@@ -32,6 +32,35 @@ enum class HalfBandStage
     C = 2
 };
 
+// The designed allpass coefficients of a resampler cascade's three stages. Each design has one
+// definition, which every resampler of that design refers to: the upsampler and the downsampler
+// that run together around a filter, and the resamplers of several voices that run side by side in
+// vector lanes, which load the coefficients once for all of them from that definition.
+class HalfBandCoefficients
+{
+public:
+    static constexpr int kMaxPerStage = 8;
+
+    struct Stage
+    {
+        float coefficients[kMaxPerStage] {};
+        int coefficientCount = 0;
+    };
+
+    // The one definition of a design, made the first time it is asked for (it may allocate and
+    // lock: resamplers ask when they are made, never on the audio thread) and kept for the life of
+    // the program.
+    static const HalfBandCoefficients& of (const HalfBandCascadeDesign& design);
+
+    // Designs the three stages (coefficient counts above kMaxPerStage are limited to it).
+    explicit HalfBandCoefficients (const HalfBandCascadeDesign& design);
+
+    const Stage& operator[] (HalfBandStage stage) const noexcept { return stages[static_cast<std::size_t> (stage)]; }
+
+    HalfBandCascadeDesign design;
+    Stage stages[3];
+};
+
 // Cascaded 2x up- and downsampling with polyphase half-band IIR filters: each stage splits its
 // coefficients over two chains of first-order allpass sections (even indices in the first chain,
 // odd in the second), which run at the lower of the stage's two rates. IIR rather than FIR keeps
@@ -47,12 +76,13 @@ enum class HalfBandStage
 class HalfBandOversampler
 {
 public:
-    static constexpr int kMaxCoefficientsPerStage = 8;
+    static constexpr int kMaxCoefficientsPerStage = HalfBandCoefficients::kMaxPerStage;
 
-    // Designs the three stages (coefficient counts above kMaxCoefficientsPerStage are limited to
-    // it) and zeroes every state.
+    // A resampler of the design, all states zero. It refers to the design's one definition of the
+    // coefficients (HalfBandCoefficients::of), which the resamplers of the same design share.
     HalfBandOversampler (HalfBandStageDesign stageA, HalfBandStageDesign stageB, HalfBandStageDesign stageC);
     explicit HalfBandOversampler (const HalfBandCascadeDesign& design);
+    explicit HalfBandOversampler (const HalfBandCoefficients& sharedCoefficients) noexcept;
 
     // Zeroes the allpass states of both directions, keeping the coefficients.
     void reset() noexcept;
@@ -71,7 +101,7 @@ public:
     // with nothing else to do; down4 costs fewer instructions where several run side by side.
     float down4OneByOne (const std::array<float, 4>& input) noexcept;
 
-    // up4 and down4 of two resamplers of the same design at once, each in two lanes of one vector: the
+    // up4 and down4 of two resamplers of the same design (which share its coefficients) at once, each in two lanes of one vector: the
     // same results as a.up4 (inputA, outputA) and b.up4 (inputB, outputB), or a.down4 (inputA) and
     // b.down4 (inputB), in fewer instructions. a and b are distinct.
     static void up4Pair (HalfBandOversampler& a, float inputA, std::array<float, 4>& outputA, HalfBandOversampler& b, float inputB,
@@ -79,7 +109,7 @@ public:
     static void down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
                            const std::array<float, 4>& inputB, float& outputB) noexcept;
 
-    // up4Pair and down4Pair of four resamplers of the same design, whose two stages have the counts
+    // up4Pair and down4Pair of four resamplers of the same design (which share its coefficients), whose two stages have the counts
     // of the engine's designs (8 and 4), in the lanes of one AVX vector, two lanes each: the same
     // results as their own up4 and down4, in fewer instructions. a, b and c are distinct; d is too,
     // or a again with a's input and output, for three. Built for AVX in a file of its own: call them
@@ -109,6 +139,7 @@ public:
 
     int getCoefficientCount (HalfBandStage stage) const noexcept;
     float getCoefficient (HalfBandStage stage, int index) const noexcept;
+    const HalfBandCoefficients& getCoefficients() const noexcept { return *coefficients; }
 
 private:
     // A section's last input is the last output of the section before it in its chain, so the
@@ -122,22 +153,22 @@ private:
         float history[kMaxCoefficientsPerStage + 2] {};
     };
 
+    // A stage's states, one per direction; its coefficients are in the shared definition.
     struct Stage
     {
-        float coefficients[kMaxCoefficientsPerStage] {};
-        int coefficientCount = 0;
         AllpassChainState upState, downState;
     };
 
-    static void designStage (Stage& stage, HalfBandStageDesign design) noexcept;
     // Whether the first stageCount stages have the counts of the engine's designs, whose two chains
     // run side by side in vector lanes with their states in registers (bit for bit the same).
     bool runsPaired (int stageCount) const noexcept;
-    static void runUp2 (Stage& stage, float input, float& earlierOutput, float& laterOutput) noexcept;
-    static float runDown2 (Stage& stage, float earlierInput, float laterInput) noexcept;
-    Stage& get (HalfBandStage stage) noexcept { return stages[static_cast<std::size_t> (stage)]; }
-    const Stage& get (HalfBandStage stage) const noexcept { return stages[static_cast<std::size_t> (stage)]; }
+    // Whether other refers to the same coefficients, as the resamplers run side by side must.
+    bool sharesCoefficientsWith (const HalfBandOversampler& other) const noexcept { return coefficients == other.coefficients; }
+    void runUp2 (std::size_t stage, float input, float& earlierOutput, float& laterOutput) noexcept;
+    float runDown2 (std::size_t stage, float earlierInput, float laterInput) noexcept;
+    const HalfBandCoefficients::Stage& coefficientsOf (std::size_t stage) const noexcept { return coefficients->stages[stage]; }
 
+    const HalfBandCoefficients* coefficients;
     Stage stages[3];
     bool pairedUp4 = false, pairedUp8 = false;
 };

@@ -5,6 +5,7 @@
 // the resamplers' states are reached through plain arrays, so that no inline function built for
 // AVX can stand in for the baseline copy another file uses.
 #if defined(__AVX__)
+    #include <cassert>
     #include <cstddef>
     #include <immintrin.h>
 
@@ -133,11 +134,12 @@ void HalfBandOversampler::up4QuadAvx (HalfBandOversampler& a, float inputA, std:
                                       HalfBandOversampler& d, float inputD, std::array<float, 4>& outputD) noexcept
 {
     // Should d repeat a (three resamplers), its lanes compute what a's compute, so storing them
-    // again changes nothing.
+    // again changes nothing. All four share their design's coefficients.
+    assert (a.coefficients == b.coefficients && a.coefficients == c.coefficients && a.coefficients == d.coefficients);
     float* historyA[4] { a.stages[0].upState.history, b.stages[0].upState.history, c.stages[0].upState.history, d.stages[0].upState.history };
     float* historyB[4] { a.stages[1].upState.history, b.stages[1].upState.history, c.stages[1].upState.history, d.stages[1].upState.history };
-    StageA stageA (a.stages[0].coefficients, historyA);
-    StageB stageB (a.stages[1].coefficients, historyB);
+    StageA stageA (a.coefficients->stages[0].coefficients, historyA);
+    StageB stageB (a.coefficients->stages[1].coefficients, historyB);
 
     const __m128 guarded = guardSamples (_mm_setr_ps (inputA, inputB, inputC, inputD));
     // Each resampler's input in both its lanes; its samples at twice the rate come out earlier
@@ -163,8 +165,9 @@ void HalfBandOversampler::down4QuadAvx (HalfBandOversampler& a, const std::array
                          d.stages[0].downState.history };
     float* historyB[4] { a.stages[1].downState.history, b.stages[1].downState.history, c.stages[1].downState.history,
                          d.stages[1].downState.history };
-    StageB stageB (a.stages[1].coefficients, historyB);
-    StageA stageA (a.stages[0].coefficients, historyA);
+    assert (a.coefficients == b.coefficients && a.coefficients == c.coefficients && a.coefficients == d.coefficients);
+    StageB stageB (a.coefficients->stages[1].coefficients, historyB);
+    StageA stageA (a.coefficients->stages[0].coefficients, historyA);
 
     const auto row = [] (const std::array<float, 4>& x) { return _mm_loadu_ps (reinterpret_cast<const float*> (&x)); };
     const __m256 acRows = guardSamples (joinHalves (row (inputA), row (inputC)));

@@ -1,7 +1,6 @@
 #include "engine/voice/Dco.h"
 
 #include "engine/dsp/CpuLanes.h"
-#include "engine/voice/DcoLanes.h"
 #include "engine/voice/DcoLanesAvx.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 Dco::Dco()
 {
+    clearState();
     prepare (44100.0f);
 }
 
@@ -18,41 +18,79 @@ void Dco::prepare (float sampleRateHz) noexcept
     leaveLanes();
     sampleRate = sampleRateHz;
     inverseSampleRate = 1.0f / sampleRateHz;
-    noise.prepare (sampleRateHz);
+    NoiseGenerator noiseAtRate; // its low-pass coefficient at this rate; other rates keep the last one
+    if (sampleRateHz > 0.0f)
+    {
+        noiseAtRate.prepare (sampleRateHz);
+        own.noiseCoefficient = noiseAtRate.getCoefficient();
+    }
     jitterSmoother.prepare (sampleRateHz);
 }
 
 void Dco::restartAfterRateChange() noexcept
 {
     leaveLanes();
-    frequencyHz = 0.0f;
-    noise.clearFirstStage();
+    own.frequency[0] = 0.0f;
+    own.stage1[0] = 0.0f; // NoiseGenerator::clearFirstStage
     jitterSmoother.reset();
+    own.jitter[0] = jitterSmoother.getState();
 }
 
 void Dco::reset() noexcept
 {
     leaveLanes();
     jitterSmoother.reset();
-    pulseLevel = subLevel = sub2Level = 1.0f;
-    for (float* ring : { pulseRing, sawRing, subRing, sub2Ring })
-        std::fill (ring, ring + blep::kTaps, 0.0f);
-    ringIndex = sub2RingIndex = 0;
-    noise.reset();
-    phase = halfPhase = quarterPhase = 0.0f;
-    frequencyHz = 0.0f;
-    pulseOut = sawOut = subOut = noiseOut = 0.0f;
+    clearState();
+}
+
+void Dco::clearState() noexcept
+{
+    const float noiseCoefficient = own.noiseCoefficient;
+    own = {};
+    own.pulseLevel[0] = own.subLevel[0] = own.sub2Level[0] = 1.0f;
+    own.seed[0] = 1; // NoiseGenerator::reset
+    own.noiseCoefficient = noiseCoefficient;
+    own.jitter[0] = jitterSmoother.getState();
 }
 
 void Dco::realignSubPhases() noexcept
 {
     leaveLanes();
-    const float h = phase;
-    if (std::abs (h - 2.0f * halfPhase) < 0.6f)
-        halfPhase = h * 0.5f;
-    if (std::abs (h - 4.0f * quarterPhase) < 0.6f)
-        quarterPhase = h * 0.25f;
+    const float h = own.phase[0];
+    if (std::abs (h - 2.0f * own.halfPhase[0]) < kRealignWithin)
+        own.halfPhase[0] = h * 0.5f;
+    if (std::abs (h - 4.0f * own.quarterPhase[0]) < kRealignWithin)
+        own.quarterPhase[0] = h * 0.25f;
 }
+
+namespace
+{
+// Lane i of one oscillator's rows into lane j of another's: everything kept between samples, the
+// rings from their current slots on into the target's from its current slots on.
+template <int kFrom, int kTo>
+void copyLane (const DcoRows<kFrom>& from, int i, DcoRows<kTo>& to, int j) noexcept
+{
+    to.jitter[j] = from.jitter[i];
+    to.phase[j] = from.phase[i];
+    to.halfPhase[j] = from.halfPhase[i];
+    to.quarterPhase[j] = from.quarterPhase[i];
+    to.pulseLevel[j] = from.pulseLevel[i];
+    to.subLevel[j] = from.subLevel[i];
+    to.sub2Level[j] = from.sub2Level[i];
+    to.stage1[j] = from.stage1[i];
+    to.stage2[j] = from.stage2[i];
+    to.seed[j] = from.seed[i];
+    BlepRing::copySlots (from.pulseRing + i, kFrom, from.ringIndex, to.pulseRing + j, kTo, to.ringIndex);
+    BlepRing::copySlots (from.sawRing + i, kFrom, from.ringIndex, to.sawRing + j, kTo, to.ringIndex);
+    BlepRing::copySlots (from.subRing + i, kFrom, from.ringIndex, to.subRing + j, kTo, to.ringIndex);
+    BlepRing::copySlots (from.sub2Ring + i, kFrom, from.sub2RingIndex, to.sub2Ring + j, kTo, to.sub2RingIndex);
+    to.frequency[j] = from.frequency[i];
+    to.pulseOut[j] = from.pulseOut[i];
+    to.sawOut[j] = from.sawOut[i];
+    to.subOut[j] = from.subOut[i];
+    to.noiseOut[j] = from.noiseOut[i];
+}
+} // namespace
 
 void Dco::enterLanes (DcoLaneRows& r, Dco* const* group, int lanes) noexcept
 {
@@ -82,77 +120,43 @@ void Dco::enterLanes (DcoLaneRows& r, Dco* const* group, int lanes) noexcept
     {
         Dco& d = *group[i];
         r.members[i] = &d;
-        r.jitter[i] = d.jitterSmoother.getState();
-        r.phase[i] = d.phase;
-        r.halfPhase[i] = d.halfPhase;
-        r.quarterPhase[i] = d.quarterPhase;
-        r.pulseLevel[i] = d.pulseLevel;
-        r.subLevel[i] = d.subLevel;
-        r.sub2Level[i] = d.sub2Level;
-        r.stage1[i] = d.noise.getStage1();
-        r.stage2[i] = d.noise.getStage2();
-        r.seed[i] = d.noise.getSeed();
-        BlepRing::copySlots (d.pulseRing, 1, d.ringIndex, r.pulseRing + i, kLanes, 0);
-        BlepRing::copySlots (d.sawRing, 1, d.ringIndex, r.sawRing + i, kLanes, 0);
-        BlepRing::copySlots (d.subRing, 1, d.ringIndex, r.subRing + i, kLanes, 0);
-        BlepRing::copySlots (d.sub2Ring, 1, d.sub2RingIndex, r.sub2Ring + i, kLanes, 0);
-        r.frequency[i] = d.frequencyHz;
-        r.pulseOut[i] = d.pulseOut;
-        r.sawOut[i] = d.sawOut;
-        r.subOut[i] = d.subOut;
-        r.noiseOut[i] = d.noiseOut;
+        copyLane (d.own, 0, r, i);
         d.link.home = &r;
         d.link.lane = i;
     }
-    r.noiseCoefficient = group[0]->noise.getCoefficient();
+    r.noiseCoefficient = group[0]->own.noiseCoefficient;
     r.count = lanes;
 }
 
 void Dco::dissolve (DcoLaneRows& r) noexcept
 {
-    constexpr int kLanes = DcoLaneRows::kLanes;
     for (int i = 0; i < r.count; ++i)
     {
         Dco& d = *r.members[i];
-        d.phase = r.phase[i];
-        d.halfPhase = r.halfPhase[i];
-        d.quarterPhase = r.quarterPhase[i];
-        d.pulseLevel = r.pulseLevel[i];
-        d.subLevel = r.subLevel[i];
-        d.sub2Level = r.sub2Level[i];
-        d.noise.setStages (r.stage1[i], r.stage2[i]);
-        d.noise.setSeed (r.seed[i]);
-        BlepRing::copySlots (r.pulseRing + i, kLanes, r.ringIndex, d.pulseRing, 1, 0);
-        BlepRing::copySlots (r.sawRing + i, kLanes, r.ringIndex, d.sawRing, 1, 0);
-        BlepRing::copySlots (r.subRing + i, kLanes, r.ringIndex, d.subRing, 1, 0);
-        BlepRing::copySlots (r.sub2Ring + i, kLanes, r.sub2RingIndex, d.sub2Ring, 1, 0);
-        d.ringIndex = d.sub2RingIndex = 0;
-        d.frequencyHz = r.frequency[i];
-        d.pulseOut = r.pulseOut[i];
-        d.sawOut = r.sawOut[i];
-        d.subOut = r.subOut[i];
-        d.noiseOut = r.noiseOut[i];
+        d.own.ringIndex = d.own.sub2RingIndex = 0;
+        copyLane (r, i, d.own, 0);
         d.link.home = nullptr;
         r.members[i] = nullptr;
     }
     r.count = 0;
 }
 
-void Dco::correctLaneJumps (DcoLaneRows& r, bool twoSubs) noexcept
+template <int kLanes>
+void Dco::correctJumps (DcoRows<kLanes>& r, Dco* const* members, int count, bool twoSubs) noexcept
 {
-    // In the order process makes them.
-    constexpr int kLanes = DcoLaneRows::kLanes;
-    for (int i = 0; i < r.count; ++i)
+    // In the order BlepPulse::jumps makes them.
+    for (int i = 0; i < count; ++i)
     {
         const int bit = 1 << i;
-        Dco& d = *r.members[i];
+        Dco& d = *members[i];
         if ((r.mainWraps & bit) != 0)
             BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.phase[i], r.frequency[i], d.sampleRate));
         if ((r.mainFalls & bit) != 0)
             BlepRing::addStep (r.pulseRing + i, kLanes, r.ringIndex, -1.0f,
                                BlepPulse::fallDelay (r.phase[i], r.mainThreshold[i], r.frequency[i], d.sampleRate));
+        // The saw jumps at the main phase's wrap, as the pulse rises.
         if ((r.mainWraps & bit) != 0)
-            BlepRing::addStep (r.sawRing + i, kLanes, r.ringIndex, 1.0f, d.sawWrapDelay (r.phase[i], r.frequency[i]));
+            BlepRing::addStep (r.sawRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.phase[i], r.frequency[i], d.sampleRate));
         if ((r.subWraps & bit) != 0)
             BlepRing::addStep (r.subRing + i, kLanes, r.ringIndex, 1.0f, BlepPulse::riseDelay (r.subPhase[i], r.subFrequency[i], d.sampleRate));
         if ((r.subFalls & bit) != 0)
@@ -163,6 +167,7 @@ void Dco::correctLaneJumps (DcoLaneRows& r, bool twoSubs) noexcept
         if ((r.sub2Falls & bit) != 0)
             BlepRing::addStep (r.sub2Ring + i, kLanes, r.sub2RingIndex, -1.0f,
                                BlepPulse::fallDelay (r.subPhase[i], r.sub2Threshold[i], r.subFrequency[i], d.sampleRate));
+        // The wrap moves the generator on, and the pitch jitter towards its next target.
         if ((r.mainWraps & bit) != 0)
         {
             r.seed[i] = NoiseGenerator::seedAfter (r.seed[i]);
@@ -171,6 +176,9 @@ void Dco::correctLaneJumps (DcoLaneRows& r, bool twoSubs) noexcept
         }
     }
 }
+
+template void Dco::correctJumps (DcoRows<1>&, Dco* const*, int, bool) noexcept;
+template void Dco::correctJumps (DcoRows<DcoLaneRows::kLanes>&, Dco* const*, int, bool) noexcept;
 
 namespace
 {
@@ -202,11 +210,12 @@ void Dco::stepInSseLanes (DcoLaneRows& r, const float* pitchSemitones, const flo
         r.pitch[i] = pitchSemitones[i];
         r.envelope[i] = envelopes[i];
     }
-    const Dco& first = *r.members[0];
     if (lanes > 4)
-        stepLanes (r, SimdFloat8::load (r.pitch), SimdFloat8::load (r.envelope), first, settings, nextWhiteInLanes<SimdFloat8>).store (r.sample);
+        (SimdFloat8 (0.0f) + step (r, r.members, lanes, SimdFloat8::load (r.pitch), SimdFloat8::load (r.envelope), settings, nextWhiteInLanes<SimdFloat8>))
+            .store (r.sample);
     else
-        stepLanes (r, SimdFloat4::load (r.pitch), SimdFloat4::load (r.envelope), first, settings, nextWhiteInLanes<SimdFloat4>).store (r.sample);
+        (SimdFloat4 (0.0f) + step (r, r.members, lanes, SimdFloat4::load (r.pitch), SimdFloat4::load (r.envelope), settings, nextWhiteInLanes<SimdFloat4>))
+            .store (r.sample);
     for (int i = 0; i < lanes; ++i)
         samples[i] = r.sample[i];
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 // What the oscillator reads from the engine each sample. The voice fills it from the engine state,
 // so the oscillator itself can be tested and timed without one.
@@ -25,43 +27,51 @@ struct DcoSettings
 
 class Dco;
 
-// The state of up to eight oscillators stepped side by side (Dco::processLanes), one row per value,
-// lane i for oscillator i. A group's state stays in its rows from sample to sample while the same
-// oscillators step together, and goes back into the oscillators when the group changes or anything
-// else touches one of them (Dco::leaveLanes). Where a row is written by one part and read by the
-// next, the comment says.
-struct DcoLaneRows
+// The oscillator's state, one row per value with one lane per oscillator: a lone oscillator keeps
+// its own in rows of one lane, and up to eight stepped side by side (Dco::processLanes) keep theirs
+// in rows of eight, lane i for oscillator i. Dco::step reads and writes both alike.
+template <int kLaneCount>
+struct DcoRows
 {
-    static constexpr int kLanes = 8;
+    static constexpr int kLanes = kLaneCount;
     static constexpr int kTaps = blep::kTaps;
-
-    // The oscillators in the lanes (none while count is 0), and each one's pitch and filter
-    // envelope for this sample (the SSE lanes load them from here).
-    Dco* members[kLanes] {};
-    int count = 0;
-    alignas (32) float pitch[kLanes], envelope[kLanes];
+    static constexpr auto kRowLength = (std::size_t) kLanes, kRingLength = (std::size_t) (kTaps * kLanes);
+    static constexpr std::size_t kRowAlignment = sizeof (float) * kRowLength; // a row is one load of the lane type
 
     // Kept between samples: the pitch jitter, phases, pulse levels, the noise's low-pass stages and
     // generator, and the pending corrections of the pulses, the saw and the subs (slot k of every
     // lane in one row of kLanes, the current slot at ringIndex; the second sub's ring only moves
     // while the sub mode uses it).
-    alignas (32) float jitter[kLanes];
-    alignas (32) float phase[kLanes], halfPhase[kLanes], quarterPhase[kLanes];
-    alignas (32) float pulseLevel[kLanes], subLevel[kLanes], sub2Level[kLanes];
-    alignas (32) float stage1[kLanes], stage2[kLanes];
-    alignas (32) int32_t seed[kLanes];
-    alignas (32) float pulseRing[kTaps * kLanes], sawRing[kTaps * kLanes], subRing[kTaps * kLanes], sub2Ring[kTaps * kLanes];
+    alignas (kRowAlignment) float jitter[kRowLength] {};
+    alignas (kRowAlignment) float phase[kRowLength] {}, halfPhase[kRowLength] {}, quarterPhase[kRowLength] {};
+    alignas (kRowAlignment) float pulseLevel[kRowLength] {}, subLevel[kRowLength] {}, sub2Level[kRowLength] {};
+    alignas (kRowAlignment) float stage1[kRowLength] {}, stage2[kRowLength] {};
+    alignas (kRowAlignment) int32_t seed[kRowLength] {};
+    alignas (kRowAlignment) float pulseRing[kRingLength] {}, sawRing[kRingLength] {}, subRing[kRingLength] {},
+        sub2Ring[kRingLength] {};
     int ringIndex = 0, sub2RingIndex = 0;
     float noiseCoefficient = 0.0f; // the noise low-pass's, the same for all
 
     // The frequencies (kept: the oscillators' latest), and in a sample with a jump in a lane, the
     // values its corrections need and which lanes have which jump.
-    alignas (32) float frequency[kLanes], mainThreshold[kLanes], subFrequency[kLanes], subPhase[kLanes], subThreshold[kLanes],
-        sub2Threshold[kLanes], increment[kLanes];
-    int mainWraps, mainFalls, subWraps, subFalls, sub2Falls; // lane i in bit i
+    alignas (kRowAlignment) float frequency[kRowLength] {}, mainThreshold[kRowLength] {}, subFrequency[kRowLength] {}, subPhase[kRowLength] {},
+        subThreshold[kRowLength] {}, sub2Threshold[kRowLength] {}, increment[kRowLength] {};
+    int mainWraps = 0, mainFalls = 0, subWraps = 0, subFalls = 0, sub2Falls = 0; // lane i in bit i
 
-    // The outputs (kept: the oscillators' latest outputs; the SSE lanes' mix goes through sample).
-    alignas (32) float pulseOut[kLanes], sawOut[kLanes], subOut[kLanes], noiseOut[kLanes], sample[kLanes];
+    // The outputs (kept: the oscillators' latest outputs).
+    alignas (kRowAlignment) float pulseOut[kRowLength] {}, sawOut[kRowLength] {}, subOut[kRowLength] {}, noiseOut[kRowLength] {};
+};
+
+// The rows of a group of up to eight oscillators stepped side by side. A group's state stays in its
+// rows from sample to sample while the same oscillators step together, and goes back into the
+// oscillators when the group changes or anything else touches one of them (Dco::leaveLanes).
+struct DcoLaneRows : DcoRows<8>
+{
+    // The oscillators in the lanes (none while count is 0), and each one's pitch and filter
+    // envelope for this sample and its mix (the SSE lanes load and store them here).
+    Dco* members[kLanes] {};
+    int count = 0;
+    alignas (32) float pitch[kLanes] {}, envelope[kLanes] {}, sample[kLanes] {};
 };
 
 // The voice's sound source: one main phase drives a band-limited pulse (with pulse-width
@@ -71,6 +81,9 @@ struct DcoLaneRows
 //
 // The pitch carries a tiny random jitter (up to ±0.01 semitone) that changes once per cycle, as a
 // free-running analogue oscillator does; the jitter and the noise share one generator.
+//
+// The per-sample step (step, in DcoStep.h) is written once over a lane type, as the ladder's is: a
+// float for one oscillator (process), a vector for several side by side (processLanes).
 class Dco
 {
 public:
@@ -102,40 +115,69 @@ public:
                               const DcoSettings& settings) noexcept;
 
     // At a note start from idle: brings the sub phases back in line with the main phase when they
-    // have drifted by less than 0.6 of a cycle.
+    // have drifted by less than kRealignWithin of a cycle.
     void realignSubPhases() noexcept;
 
     // While the oscillator steps in a group's lanes, its latest values are read from there.
-    float getPulseOut() const noexcept { return link.home != nullptr ? link.home->pulseOut[link.lane] : pulseOut; }
-    float getSawOut() const noexcept { return link.home != nullptr ? link.home->sawOut[link.lane] : sawOut; }
-    float getSubOut() const noexcept { return link.home != nullptr ? link.home->subOut[link.lane] : subOut; }
-    float getNoiseOut() const noexcept { return link.home != nullptr ? link.home->noiseOut[link.lane] : noiseOut; }
-    float getFrequencyHz() const noexcept { return link.home != nullptr ? link.home->frequency[link.lane] : frequencyHz; }
+    float getPulseOut() const noexcept { return link.home != nullptr ? link.home->pulseOut[link.lane] : own.pulseOut[0]; }
+    float getSawOut() const noexcept { return link.home != nullptr ? link.home->sawOut[link.lane] : own.sawOut[0]; }
+    float getSubOut() const noexcept { return link.home != nullptr ? link.home->subOut[link.lane] : own.subOut[0]; }
+    float getNoiseOut() const noexcept { return link.home != nullptr ? link.home->noiseOut[link.lane] : own.noiseOut[0]; }
+    float getFrequencyHz() const noexcept { return link.home != nullptr ? link.home->frequency[link.lane] : own.frequency[0]; }
 
     // Test seam: the spectrum tests need a perfectly periodic tone.
     void setPitchJitterEnabled (bool enabled) noexcept { pitchJitterEnabled = enabled; }
 
+    // One sample of count oscillators (members, 1 .. the rows' lanes) whose state is in the rows,
+    // over a lane type V of at least count lanes: float for one oscillator in its own rows, a vector
+    // for a group. Returns the mixes. nextWhite (seeds) moves the noise generators' seeds on and
+    // returns their white samples, in the lane type's own way. Defined in DcoStep.h; the AVX file
+    // instantiates it for its own lane type.
+    template <typename V, int kLanes, typename NextWhite>
+    static V step (DcoRows<kLanes>& rows, Dco* const* members, int count, V pitchSemitones, V envelope, const DcoSettings& settings,
+                   NextWhite&& nextWhite) noexcept;
+
+    // The corrections of the jumps step found, one oscillator at a time, into the rows' rings (out
+    // of line: called in a few samples in a hundred).
+    template <int kLanes>
+    static void correctJumps (DcoRows<kLanes>& rows, Dco* const* members, int count, bool twoSubs) noexcept;
+
 private:
-    // The per-sample formulas, each once over a lane type (see LaneMath.h): float for one
-    // oscillator, a vector type for several side by side.
-    template <typename V>
-    static V frequencyFor (V pitchSemitones, V jitter, float instabilitySemitones) noexcept
-    {
-        return V (440.0f) * lanes::pow2 ((V (instabilitySemitones) + pitchSemitones + jitter) * V (0.0833333358f) - V (5.75f));
-    }
+    // ---- the constants of the step ---------------------------------------------------------------
+    // Pitch to frequency: 440 Hz × 2^((pitch − 69) / 12), with 1/12 and 69/12 as floats.
+    static constexpr float kConcertPitchHz = 440.0f; // note 69, A above middle C
+    static constexpr float kOctavesPerSemitone = 0.0833333358f; // 1/12 rounded to a float
+    static constexpr float kConcertNoteInOctaves = 5.75f;      // 69/12, exact in a float
 
-    // Limits keep the phase moving and below one wrap per sample whatever the pitch.
-    template <typename V>
-    V incrementFor (V frequency) const noexcept
-    {
-        using lanes::lessThan, lanes::select; // or the lane type's own, found by argument-dependent lookup
-        const V raw = frequency * V (inverseSampleRate);
-        const V belowHalf = select (lessThan (V (0.5f), raw), V (0.5f), raw);
-        return select (lessThan (belowHalf, V (1.0e-7f)), V (1.0e-7f), belowHalf);
-    }
+    // The phase increment's limits: below one wrap per two samples (the pulse and the saw need at
+    // least two samples a cycle to jump and come back), and above zero, so the phase always moves
+    // and the jumps' delays (phase over frequency) never divide by zero.
+    static constexpr float kMostIncrement = 0.5f;
+    static constexpr float kLeastIncrement = 1.0e-7f;
 
-    template <typename V>
-    static V pulseWidthFor (V envelope, const DcoSettings& settings) noexcept;
+    // The sub phases run at a half and a quarter of the main phase's rate: one and two octaves down.
+    static constexpr float kOneOctaveDown = 0.5f;
+    static constexpr float kTwoOctavesDown = 0.25f;
+
+    // The pulse's width (its share of the cycle at the low level) with no modulation: a hair short
+    // of square, so the pulse keeps a trace of even harmonics; a value of the sound, which the stored
+    // renders hold.
+    static constexpr float kRestPulseWidth = 0.496f;
+    // Once the depth is above zero, the width starts from the rest width a thousandth wider (the
+    // float product 0.496f × 1.001f); a value of the sound, which the stored renders hold.
+    static constexpr float kModulatedPulseWidth = 0.496496022f;
+    // The modulation widens the pulse by twice the rest width times its amount, so the fullest
+    // modulation (kFullModulation) takes the width to about 0.98 of the cycle: the pulse thins out
+    // but never vanishes.
+    static constexpr float kModulationScale = 0.992f;
+    // The most the envelope and the LFO modulate by at full depth: the envelope at its peak, the
+    // LFO's triangle at its top (its −1..1 maps onto 0..kFullModulation, so half of it scales the
+    // triangle and half is its offset).
+    static constexpr float kFullModulation = 0.49f;
+    static constexpr float kLfoModulationHalf = 0.245f;
+    // The manual mode at full depth reaches a little less far than the envelope or the LFO (a width
+    // of about 0.96); a value of the sound, which the stored renders hold.
+    static constexpr float kManualModulation = 0.47f;
 
     // The sub pulses' widths, each as a share of the sub's own cycle. The sub phases run at a half
     // and a quarter of the main phase's rate, so the main phase wraps as they pass their even
@@ -149,30 +191,76 @@ private:
     // "-2 Oct/50%PW": two pulses two octaves down, a quarter and three quarters of the cycle wide.
     static constexpr float kSubQuarterPulseWidth = 0.250070006f;
     static constexpr float kSubThreeQuartersPulseWidth = 0.750699997f;
+    // "-2 Oct/50%PW" mixes the quarter-wide pulse in at a quarter of the three-quarters-wide one's
+    // level, with both inverted: the narrow pulse only colours the wide one.
+    static constexpr float kQuarterPulseShare = -0.25f;
 
-    // The correction term takes out most of the DC that the delayed step correction adds.
+    // The saw: its phase less kSawCentre swings around zero; the delayed step correction adds a DC
+    // of about kSawCorrectionDc times the increment, which the saw takes out again.
+    static constexpr double kSawCentre = 0.5;
+    static constexpr double kSawCorrectionDc = 0.45 * 16.0;
+
+    // The mix: the noise source's samples are its generator's doubled; the saw and the sub sit at
+    // these levels against the pulse's 1; the noise never falls fully silent, a floor of its level
+    // (the larger one with the noise-floor switch on) keeps a trace of it in the mix.
+    static constexpr float kNoiseScale = 2.0f;
+    static constexpr float kSawGain = 1.2f;
+    static constexpr float kSubGain = 0.65f;
+    static constexpr float kNoiseFloor = 1.0e-9f;
+    static constexpr float kRaisedNoiseFloor = 1.0e-8f;
+
+    // The jitter's target per seed: the seed's full range (±2^31) onto ±0.01 semitone.
+    static constexpr float kJitterPerSeed = 4.65661277e-12f;
+
+    // How far (in cycles) the sub phases may have drifted from the main phase for a note start to
+    // bring them back in line; further off, they are left where they are.
+    static constexpr float kRealignWithin = 0.6f;
+
+    // ---- the per-sample formulas, each once over a lane type (see LaneMath.h) ----------------------
+    template <typename V>
+    static V frequencyFor (V pitchSemitones, V jitter, float instabilitySemitones) noexcept
+    {
+        return V (kConcertPitchHz)
+               * lanes::pow2 ((V (instabilitySemitones) + pitchSemitones + jitter) * V (kOctavesPerSemitone) - V (kConcertNoteInOctaves));
+    }
+
+    template <typename V>
+    V incrementFor (V frequency) const noexcept
+    {
+        using lanes::lessThan, lanes::select; // or the lane type's own, found by argument-dependent lookup
+        const V raw = frequency * V (inverseSampleRate);
+        const V belowMost = select (lessThan (V (kMostIncrement), raw), V (kMostIncrement), raw);
+        return select (lessThan (belowMost, V (kLeastIncrement)), V (kLeastIncrement), belowMost);
+    }
+
+    template <typename V>
+    static V pulseWidthFor (V envelope, const DcoSettings& settings) noexcept;
+
     template <typename V>
     static V sawOutput (V correction, V sawPhase, V increment) noexcept
     {
         using lanes::sumInDouble;
-        return sumInDouble (correction, sawPhase, -0.5, -(0.45 * 16.0), increment);
+        return sumInDouble (correction, sawPhase, -kSawCentre, -kSawCorrectionDc, increment);
     }
 
-    // The two sub pulses of the "pulses" mode, a quarter and three quarters wide, into one output.
     template <typename V>
     static V twoSubPulses (V quarterWide, V threeQuartersWide) noexcept
     {
-        return V (-0.25f) * quarterWide - threeQuartersWide;
+        return V (kQuarterPulseShare) * quarterWide - threeQuartersWide;
     }
 
-    // The noise never falls fully silent: a tiny floor keeps a trace of it in the mix.
     template <typename V>
     static V mix (V noiseOutput, V pulseOutput, V sawOutput, V subOutput, const DcoSettings& settings) noexcept
     {
-        const float noiseFloor = settings.noiseFloor ? 1.0e-8f : 1.0e-9f;
+        const float noiseFloor = settings.noiseFloor ? kRaisedNoiseFloor : kNoiseFloor;
         return noiseOutput * V (settings.noiseVolume + noiseFloor) + pulseOutput * V (settings.pulseVolume)
-               + V (1.2f) * sawOutput * V (settings.sawVolume) + V (0.65f) * subOutput * V (settings.subOscVolume);
+               + V (kSawGain) * sawOutput * V (settings.sawVolume) + V (kSubGain) * subOutput * V (settings.subOscVolume);
     }
+
+    // The second half of step, once the jumps' corrections are in the rings: the outputs and the mix.
+    template <typename V, int kLanes, typename NextWhite>
+    static V mixStep (DcoRows<kLanes>& rows, V pulseLevel, V subLevel, V sub2Level, V sawPhase, V increment, bool twoSubs,
+                      const DcoSettings& settings, NextWhite&& nextWhite) noexcept;
 
     // processLanes group by group, each entering its rows first where it steps in other rows now.
     static void processGroups (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
@@ -189,39 +277,15 @@ private:
     static void dissolve (DcoLaneRows& rows) noexcept;
     void leaveLanes() noexcept { LaneLink::leave (link); }
 
-public:
-    // The vector step of processLanes, over a lane type V of 4 or 8 lanes (defined in DcoLanes.h;
-    // the AVX file instantiates it for its own lane type), and the corrections of the jumps it finds,
-    // one oscillator at a time (out of line: called in a few samples in a hundred).
-    template <typename V, typename NextWhite>
-    static V stepLanes (DcoLaneRows& rows, V pitch, V envelope, const Dco& first, const DcoSettings& settings, NextWhite&& nextWhite) noexcept;
-    static void correctLaneJumps (DcoLaneRows& rows, bool twoSubs) noexcept;
+    // The state of construction (phases at 0, pulses high, no pending corrections, the noise from
+    // seed 1), keeping the rate.
+    void clearState() noexcept;
 
-private:
-    template <typename V, typename NextWhite>
-    static V mixLanes (DcoLaneRows& rows, V pulseLevel, V subLevel, V sub2Level, V sawPhase, V increment, const DcoSettings& settings,
-                       NextWhite&& nextWhite) noexcept;
-
-private:
-    // The width scale of BlepPulse at this oscillator's rate.
-    template <typename V>
-    V widthScaleFor (V frequency) const noexcept
-    {
-        return BlepPulse::widthScaleFor (frequency, inverseSampleRate);
-    }
-
-    // The sub pulses' jumps of this sample into their rings (the first at the shared index); returns
-    // whether the mode uses the second one.
-    bool subJumps (SubOscMode mode, int index) noexcept;
-
-    // What the main phase's wrap starts, in both the single and the lane step: the saw's jump (its
-    // delay in samples), and the pitch jitter's next target (one per cycle; the seed's full range is ±0.01 semitone).
-    float sawWrapDelay (float wrappedPhase, float frequency) const noexcept { return wrappedPhase * sampleRate / frequency; }
-    void moveJitterOnWrap() noexcept { moveJitter (noise.nextSeed()); }
+    // The pitch jitter's next target, from the seed the main phase's wrap moved the generator to.
     void moveJitter (int32_t seed) noexcept
     {
         if (pitchJitterEnabled)
-            jitterSmoother.process ((float) seed * 4.65661277e-12f);
+            jitterSmoother.process ((float) seed * kJitterPerSeed);
     }
 
     // The rows this oscillator's state is in while it steps in a group (and its lane there), and
@@ -249,20 +313,12 @@ private:
     };
     LaneLink link;
 
+    // The oscillator's own state while it steps on its own: rows of one lane. The jitter row mirrors
+    // the smoother's state.
+    DcoRows<1> own;
     OnePoleSmoother jitterSmoother { 3.0f };
-    NoiseGenerator noise;
-
-    // The band-limited pulse, saw and sub pulses (see BlepPulse): the levels of the pulses, and each
-    // one's ring of pending corrections (BlepRing's slots). The first three rings move on together,
-    // at one index; the second sub's only while the sub mode uses it.
-    float pulseLevel = 1.0f, subLevel = 1.0f, sub2Level = 1.0f;
-    float pulseRing[blep::kTaps] {}, sawRing[blep::kTaps] {}, subRing[blep::kTaps] {}, sub2Ring[blep::kTaps] {};
-    int ringIndex = 0, sub2RingIndex = 0;
 
     float sampleRate = 44100.0f, inverseSampleRate = 1.0f / 44100.0f;
-    float phase = 0.0f, halfPhase = 0.0f, quarterPhase = 0.0f;
-    float frequencyHz = 0.0f;
-    float pulseOut = 0.0f, sawOut = 0.0f, subOut = 0.0f, noiseOut = 0.0f;
     bool pitchJitterEnabled = true;
 };
 
@@ -271,118 +327,17 @@ inline V Dco::pulseWidthFor (V envelope, const DcoSettings& settings) noexcept
 {
     const float depth = settings.pwmDepth;
     if (! (depth > 0.0f))
-        return V (0.496f);
+        return V (kRestPulseWidth);
 
     V modulation;
     switch (settings.pwmMode)
     {
-        case PwmMode::manual: modulation = V (0.47f * depth); break;
-        case PwmMode::lfo: modulation = V ((0.245f * settings.lfoTriangle + 0.245f) * depth); break;
+        case PwmMode::manual: modulation = V (kManualModulation * depth); break;
+        case PwmMode::lfo: modulation = V ((kLfoModulationHalf * settings.lfoTriangle + kLfoModulationHalf) * depth); break;
         case PwmMode::envelope:
-        default: modulation = V (0.49f) * envelope * V (depth); break;
+        default: modulation = V (kFullModulation) * envelope * V (depth); break;
     }
-    return V (0.496496022f) + V (0.992f) * modulation;
+    return V (kModulatedPulseWidth) + V (kModulationScale) * modulation;
 }
 
-inline bool Dco::subJumps (SubOscMode mode, int index) noexcept
-{
-    const auto into = [] (float* ring, int at) {
-        return [ring, at] (float sign, float delaySamples) { BlepRing::addStep (ring, 1, at, sign, delaySamples); };
-    };
-    switch (mode)
-    {
-        case SubOscMode::twoOctavesDown:
-        {
-            const float subFrequencyHz = frequencyHz * 0.25f;
-            BlepPulse::jumps (
-                quarterPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (kSubTwoOctavesDownWidth, widthScaleFor (subFrequencyHz)); },
-                sampleRate, subLevel, into (subRing, index));
-            return false;
-        }
-        case SubOscMode::oneOctaveDown:
-        {
-            const float subFrequencyHz = frequencyHz * 0.5f;
-            BlepPulse::jumps (
-                halfPhase, subFrequencyHz, [&] { return BlepPulse::thresholdFor (kSubOneOctaveDownWidth, widthScaleFor (subFrequencyHz)); },
-                sampleRate, subLevel, into (subRing, index));
-            return false;
-        }
-        case SubOscMode::twoOctavesDownPulses:
-        default:
-        {
-            // Two pulses two octaves down, a quarter and three quarters wide: a square-like sub
-            // with a distinct hollow colour. Same frequency, so one width scale serves both; it is
-            // only needed while one of them may fall (a wrap sets both high).
-            const float subFrequencyHz = frequencyHz * 0.25f;
-            float widthScale = 0.0f;
-            if (quarterPhase >= 1.0f || subLevel == 1.0f || sub2Level == 1.0f)
-                widthScale = widthScaleFor (subFrequencyHz);
-            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (kSubQuarterPulseWidth, widthScale); },
-                              sampleRate, subLevel, into (subRing, index));
-            BlepPulse::jumps (quarterPhase, subFrequencyHz, [widthScale] { return BlepPulse::thresholdFor (kSubThreeQuartersPulseWidth, widthScale); },
-                              sampleRate, sub2Level, into (sub2Ring, sub2RingIndex));
-            return true;
-        }
-    }
-}
-
-// The per-sample step is inlined into the voice, which fills the settings just before: they then
-// stay in registers instead of passing through memory. GCC judges the step too large to inline on
-// its own, so it is asked to.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__ ((always_inline))
-#endif
-inline void Dco::process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept
-{
-    leaveLanes();
-    frequencyHz = frequencyFor (pitchSemitones, jitterSmoother.getState(), settings.pitchInstabilitySemitones);
-    const float inc = incrementFor (frequencyHz);
-
-    phase += inc;
-    halfPhase += inc * 0.5f;
-    quarterPhase += inc * 0.25f;
-
-    // This sample's jumps into the rings, then the rings move on (BlepRing::advance) and the
-    // corrections due now make the outputs.
-    const int index = ringIndex;
-    BlepPulse::jumps (
-        phase, frequencyHz, [&] { return BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), widthScaleFor (frequencyHz)); },
-        sampleRate, pulseLevel, [this, index] (float sign, float delaySamples) {
-                          BlepRing::addStep (pulseRing, 1, index, sign, delaySamples);
-                      });
-    float sawPhase = phase;
-    if (phase >= 1.0f)
-    {
-        sawPhase = phase - 1.0f;
-        BlepRing::addStep (sawRing, 1, index, 1.0f, sawWrapDelay (sawPhase, frequencyHz));
-    }
-    const bool twoSubs = subJumps (settings.subOscMode, index);
-
-    constexpr int kLast = blep::kTaps - 1;
-    pulseRing[index] = sawRing[index] = subRing[index] = 0.0f;
-    const int next = (index + 1) & kLast;
-    ringIndex = next;
-    pulseOut = BlepPulse::output (pulseRing[next], pulseLevel);
-    sawOut = sawOutput (sawRing[next], sawPhase, inc);
-    float subOutput = BlepPulse::output (subRing[next], subLevel);
-    if (twoSubs)
-    {
-        sub2Ring[sub2RingIndex] = 0.0f;
-        sub2RingIndex = (sub2RingIndex + 1) & kLast;
-        subOutput = twoSubPulses (subOutput, BlepPulse::output (sub2Ring[sub2RingIndex], sub2Level));
-    }
-    subOut = subOutput;
-
-    if (phase >= 1.0f)
-    {
-        moveJitterOnWrap();
-        phase -= 1.0f;
-    }
-    if (halfPhase >= 1.0f)
-        halfPhase -= 1.0f;
-    if (quarterPhase >= 1.0f)
-        quarterPhase -= 1.0f;
-
-    noiseOut = 2.0f * (settings.whiteNoise ? noise.nextWhite() : noise.nextLowpassed());
-    sample += mix (noiseOut, pulseOut, sawOut, subOut, settings);
-}
+#include "engine/voice/DcoStep.h"

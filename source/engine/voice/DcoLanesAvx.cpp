@@ -5,7 +5,7 @@
 // AVX can stand in for the baseline copy another file uses.
 #if defined(__AVX__)
     #include "engine/dsp/Avx8.h"
-    #include "engine/voice/DcoLanes.h"
+    #include "engine/voice/DcoStep.h"
 
 namespace
 {
@@ -53,8 +53,9 @@ bool dcoLanesAvx::step (DcoLaneRows& rows, Dco* const* group, int lanes, const f
     if (! holdsGroup (rows, group, lanes))
         return false;
     const __m256i mask = firstLanes (lanes);
-    const Avx8 mixes = Dco::stepLanes (rows, Avx8 (_mm256_maskload_ps (pitches, mask)), Avx8 (_mm256_maskload_ps (envelopes, mask)),
-                                       *group[0], settings, nextWhite);
+    const Avx8 mixes = Avx8 (0.0f)
+                       + Dco::step (rows, rows.members, lanes, Avx8 (_mm256_maskload_ps (pitches, mask)), Avx8 (_mm256_maskload_ps (envelopes, mask)),
+                                    settings, nextWhite);
     _mm256_maskstore_ps (samples, mask, mixes.v);
     return true;
 }

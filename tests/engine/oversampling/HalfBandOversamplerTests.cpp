@@ -251,6 +251,25 @@ TEST (HalfBandOversampler, NonFiniteInputLeavesNoTrace)
     }
 }
 
+// The resamplers that run together (a filter's upsampler and downsampler, several voices' in
+// vector lanes) read their coefficients from one definition per design, whichever of them made it
+// first and however each was made; a copy keeps referring to it, and another design has its own.
+TEST (HalfBandCoefficients, ResamplersOfOneDesignShareOneDefinition)
+{
+    const HalfBandOversampler up (kFilterHalfBandDesign), down (kFilterHalfBandDesign);
+    const HalfBandOversampler fromStages (kFilterHalfBandDesign.a, kFilterHalfBandDesign.b, kFilterHalfBandDesign.c);
+    const HalfBandOversampler copy = up;
+    const HalfBandCoefficients& filter = HalfBandCoefficients::of (kFilterHalfBandDesign);
+    for (const auto* resampler : { &up, &down, &fromStages, &copy })
+        EXPECT_EQ (&resampler->getCoefficients(), &filter);
+
+    const HalfBandOversampler distortion (kDistortionHalfBandDesign);
+    const HalfBandCoefficients& distortionCoefficients = HalfBandCoefficients::of (kDistortionHalfBandDesign);
+    EXPECT_EQ (&distortion.getCoefficients(), &distortionCoefficients);
+    EXPECT_NE (&distortionCoefficients, &filter);
+    EXPECT_NE (distortion.getCoefficient (HalfBandStage::A, 0), up.getCoefficient (HalfBandStage::A, 0));
+}
+
 TEST (HalfBandOversampler, UpAndDownPathsKeepTheirOwnStates)
 {
     // The filter may use one object for both directions: interleaving them must change nothing.
