@@ -41,13 +41,15 @@ class VoiceController;
 //
 // VoiceBlock renders a set of voices, voice k in lane k, stage by stage, each stage a loop over
 // the sub-block's samples: the starts (pitch, glide, smoothers, envelopes, the expression record;
-// a sample at a time, voice after voice, since voices that play one note share its record); per
-// voice, the oscillator (its step written once, DcoStep.h), the filter's coefficients and input
-// and the amplifier's level; the ladders, the one serial loop, the running voices' four
-// oversampled steps side by side in vector lanes (AVX where the processor has it, see cpuLanes)
-// and each ladder's stages kept in lanes for the sub-block, then resampling down; per voice, the
-// DC blocker and the amplifier; the sum in voice order. SynthVoice::renderVoiceSample runs the same parts for one voice and one sample, the
-// reference the block is tested against; the parts are written once (SynthVoiceSample.h).
+// a sample at a time, voice after voice, since voices that play one note share its record); a
+// sample at a time, the oscillators (their step written once, DcoStep.h; side by side in lanes
+// where there are enough), the filters' coefficients and input (a group's in lanes) and the
+// amplifiers' levels; the ladders, the one serial loop, the running voices' four oversampled
+// steps side by side in vector lanes (AVX where the processor has it, see cpuLanes) and each
+// ladder's stages kept in lanes for the sub-block, then resampling down; per voice, the DC
+// blocker and the amplifier; the sum in voice order. SynthVoice::renderVoiceSample runs the same
+// parts for one voice and one sample, the reference the block is tested against; the parts are
+// written once (SynthVoiceSample.h).
 //
 // A new step of a voice goes into the stage it belongs to, in SynthVoiceSample.h, written once
 // over a lane type if it is to run in lanes (LaneMath.h; LadderMath.h shows how), so that the

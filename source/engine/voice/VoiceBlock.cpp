@@ -312,26 +312,71 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
         }
     }
 
-    // 2. Each voice over the samples: its oscillator, its filter's coefficients and input, its level.
-    for (int k = 0; k < count && ! alone; ++k)
+    // 2. A sample at a time, the running voices: their oscillators (side by side in lanes where
+    // there are enough of them), their filters' coefficients and input and their levels; then each
+    // group's ladder steps, taken out of its filters together (resampled up and worked out in lanes)
+    // where all its voices run in the sample, else one filter at a time.
+    for (int i = 0; i < n && ! alone; ++i)
     {
-        auto& lane = lanes[(std::size_t) k];
-        if (! lane.runs)
-            continue;
-        auto& voice = *voices[k];
-        for (int i = 0; i < n; ++i)
+        int which[kMaxVoices];
+        Dco* oscillators[kMaxVoices];
+        float pitches[kMaxVoices], envelopes[kMaxVoices], oscillatorOutputs[kMaxVoices];
+        int r = 0;
+        for (int k = 0; k < count; ++k)
         {
-            const auto& start = lane.start[i];
-            if (start.step == Step::silent)
+            auto& lane = lanes[(std::size_t) k];
+            if (! lane.runs)
+                continue;
+            if (lane.start[i].step == Step::silent)
             {
                 clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
                 continue;
             }
-            float oscillator = 0.0f;
-            voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings[i]);
-            voice.continueSample (values (i), start, oscillator);
-            fillSlot (groups[(std::size_t) lane.group].samples[i], lane.slot, voice.filter.takeLoneSteps());
+            which[r] = k;
+            oscillators[r] = &voices[k]->dco;
+            pitches[r] = lane.oscillatorPitch[i];
+            envelopes[r] = lane.filterEnvelope[i];
+            oscillatorOutputs[r] = 0.0f;
+            ++r;
+        }
+        if (r >= Dco::kFewestForLanes)
+            Dco::processLanes (oscillators, r, pitches, envelopes, oscillatorOutputs, oscillatorSettings[i]);
+        else
+            for (int j = 0; j < r; ++j)
+                oscillators[j]->process (oscillatorOutputs[j], pitches[j], envelopes[j], oscillatorSettings[i]);
+        for (int j = 0; j < r; ++j)
+        {
+            auto& voice = *voices[which[j]];
+            auto& lane = lanes[(std::size_t) which[j]];
+            voice.continueSample (values (i), lane.start[i], oscillatorOutputs[j]);
             lane.level[i] = voice.pendingLevel;
+        }
+        for (int g = 0; g < groupCount; ++g)
+        {
+            auto& group = groups[(std::size_t) g];
+            auto& sample = group.samples[i];
+#if defined(ZEM_LADDER_AVX)
+            bool allRun = true;
+            for (int slot = 0; slot < group.count; ++slot)
+                allRun = allRun && lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent;
+            if (allRun && group.count >= LadderFilter::kFewestInGroup && LadderFilter::groupStepsInUse())
+            {
+                LadderFilter* filters[kGroupLanes];
+                for (int slot = 0; slot < group.count; ++slot)
+                {
+                    filters[slot] = &voices[group.voices[slot]]->filter;
+                    sample.runs[slot] = allBits();
+                }
+                LadderFilter::takeGroupSteps (filters, group.count, sample.steps);
+                // The lanes beyond the group repeat its filters' steps: they step zeros instead.
+                for (int slot = group.count; slot < kGroupLanes; ++slot)
+                    clearSlot (sample, slot);
+                continue;
+            }
+#endif
+            for (int slot = 0; slot < group.count; ++slot)
+                if (lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent)
+                    fillSlot (sample, slot, voices[group.voices[slot]]->filter.takeLoneSteps());
         }
     }
 

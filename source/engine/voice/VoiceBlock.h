@@ -15,8 +15,9 @@ struct VoiceSampleInputs
 // samples for all voices; voice k of the set is in lane k throughout. In order:
 //   1. the starts (glide, pitch, envelopes, smoothers, the expression record): a sample at a time,
 //      every voice in it, in voice order, since voices that play one note share its record;
-//   2. per voice over the samples: the oscillator, the filter's coefficients and input (resampled
-//      up) and the amplifier's level;
+//   2. a sample at a time, the running voices: the oscillators (side by side in lanes where there
+//      are enough), the filters' coefficients and input (resampled up; a group's together, in
+//      lanes, where all its voices run) and the amplifiers' levels;
 //   3. the ladders, the one serial loop: a sample at a time, the voices' four oversampled steps side
 //      by side, each ladder's stages kept in lanes for the whole sub-block, then resampling down;
 //   4. per voice over the samples: the DC blocker and the amplifier;
