@@ -123,16 +123,6 @@ void LadderFilter::upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter&
                                      c.upsampler, c.pending.input, c.pending.upsampled, d.upsampler, d.pending.input, d.pending.upsampled);
 }
 
-void LadderFilter::downsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept
-{
-    a.restartIfNotFinite();
-    b.restartIfNotFinite();
-    c.restartIfNotFinite();
-    d.restartIfNotFinite();
-    HalfBandOversampler::down4QuadAvx (a.downsampler, a.kept, a.output, b.downsampler, b.kept, b.output, c.downsampler, c.kept, c.output,
-                                       d.downsampler, d.kept, d.output);
-}
-
 void LadderFilter::upsampleWaitingInQuads (LadderFilter* const* filters, int count) noexcept
 {
     // The filters that left it to this pass, four at a time, three with the first repeated in the
@@ -165,15 +155,35 @@ void LadderFilter::upsampleWaitingInQuads (LadderFilter* const* filters, int cou
 
 void LadderFilter::downsampleInQuads (LadderFilter* const* filters, int count) noexcept
 {
+    for (int i = 0; i < count; ++i)
+        filters[i]->restartIfNotFinite();
+    downsampleKeptInQuads (filters, count);
+}
+
+void LadderFilter::downsampleKeptInQuads (LadderFilter* const* filters, int count) noexcept
+{
+    // Four at a time, three with the first repeated in the fourth place, two as a pair.
     int i = 0;
     for (; i + 4 <= count; i += 4)
-        downsampleQuad (*filters[i], *filters[i + 1], *filters[i + 2], *filters[i + 3]);
+        HalfBandOversampler::down4QuadAvx (filters[i]->downsampler, filters[i]->kept, filters[i]->output, filters[i + 1]->downsampler,
+                                           filters[i + 1]->kept, filters[i + 1]->output, filters[i + 2]->downsampler, filters[i + 2]->kept,
+                                           filters[i + 2]->output, filters[i + 3]->downsampler, filters[i + 3]->kept, filters[i + 3]->output);
     if (count - i == 3)
-        downsampleQuad (*filters[i], *filters[i + 1], *filters[i + 2], *filters[i]);
+        HalfBandOversampler::down4QuadAvx (filters[i]->downsampler, filters[i]->kept, filters[i]->output, filters[i + 1]->downsampler,
+                                           filters[i + 1]->kept, filters[i + 1]->output, filters[i + 2]->downsampler, filters[i + 2]->kept,
+                                           filters[i + 2]->output, filters[i]->downsampler, filters[i]->kept, filters[i]->output);
     else if (count - i == 2)
-        downsamplePair (*filters[i], *filters[i + 1]);
+        HalfBandOversampler::down4Pair (filters[i]->downsampler, filters[i]->kept, filters[i]->output, filters[i + 1]->downsampler,
+                                        filters[i + 1]->kept, filters[i + 1]->output);
     else if (count - i == 1)
-        filters[i]->downsample (false);
+        filters[i]->output = filters[i]->downsampler.down4 (filters[i]->kept);
+}
+
+void LadderFilter::resampleDownInQuads (LadderFilter* const* filters, int count, const float (*outputs)[4]) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        std::copy (outputs[i], outputs[i] + 4, filters[i]->kept.begin());
+    downsampleKeptInQuads (filters, count);
 }
 
 bool LadderFilter::groupStepsInUse() noexcept

@@ -239,6 +239,10 @@ public:
     static void groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept;
     static void finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
     static bool finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
+    // resampleDown (not alone) for count filters, filter j's four outputs at outputs[j], four
+    // filters at a time in the lanes of one AVX register; each filter's finishSample() then returns its
+    // result.
+    static void resampleDownInQuads (LadderFilter* const* filters, int count, const float (*outputs)[4]) noexcept;
 #endif
 
     // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
@@ -324,8 +328,8 @@ private:
     // the processor has AVX.
     static void upsampleWaitingInQuads (LadderFilter* const* filters, int count) noexcept;
     static void downsampleInQuads (LadderFilter* const* filters, int count) noexcept;
+    static void downsampleKeptInQuads (LadderFilter* const* filters, int count) noexcept;
     static void upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
-    static void downsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
     void stepLadder() noexcept; // the coefficients and the four ladder steps
     LoneSteps stepsFromCache() noexcept; // the coefficients (from the cache, or worked out into it) and the oversampled input
     void restartIfNotFinite() noexcept;

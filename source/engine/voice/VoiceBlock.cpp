@@ -116,8 +116,17 @@ void VoiceBlock::stepGroupLaddersAvx (SynthVoice* const* voices, Group& group, i
                     std::fill (outputs[slot], outputs[slot] + 4, 0.0f);
             load();
         }
-        for (int slot = 0; slot < group.count; ++slot)
-            finishGroupSample (group, slot, i, *filters[slot], outputs[slot]);
+        if (allRun)
+        {
+            LadderFilter::resampleDownInQuads (filters, group.count, outputs);
+            for (int slot = 0; slot < group.count; ++slot)
+                lanes[(std::size_t) group.voices[slot]].output[i] = filters[slot]->finishSample();
+        }
+        else
+        {
+            for (int slot = 0; slot < group.count; ++slot)
+                finishGroupSample (group, slot, i, *filters[slot], outputs[slot]);
+        }
     }
     store();
 }
