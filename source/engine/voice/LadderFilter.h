@@ -211,8 +211,8 @@ public:
     // beyond the group repeat its filters), for a group of voices that interleaves the steps with
     // other work as a lone voice does; only where groupStepsInUse. takeGroupSteps resamples up the
     // prepared filters that left it to the group and takes the ladders' input and coefficients out
-    // of them, worked out in lanes (and kept in their caches); loadGroupStages and groupStep step
-    // them, the stages kept in memory between the steps; finishGroupSteps stores the stages and
+    // of them, worked out in lanes (and kept in their caches); loadGroupStages and groupSample step
+    // them, the stages kept in memory between samples; finishGroupSteps stores the stages and
     // resamples down. In place of runLadders for the group, and the same as it. A group that runs
     // again as it is may keep its stages in lanes instead (finishGroupStepsInLanes): the filters'
     // own stages are then out of date until finishGroupSteps stores them; false, as
@@ -236,7 +236,9 @@ public:
     static bool groupStepsInUse() noexcept;
     static void takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept;
     static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept;
-    static void groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept;
+    // A sample's four steps, the stages in registers between them; lanes whose runs are 0 (a voice
+    // silent in the sample) keep their stages as they were.
+    static void groupSample (GroupStages& stages, const GroupSteps& steps, const float* runs) noexcept;
     static void finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
     static bool finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
     // resampleDown (not alone) for count filters, filter j's four outputs at outputs[j], four
@@ -348,7 +350,7 @@ private:
     static void runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
     static void runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
 #if defined(ZEM_LADDER_AVX)
-    // The group steps' parts built for AVX (LadderStepsAvx.cpp), as loadGroupStages and groupStep are.
+    // The group steps' parts built for AVX (LadderStepsAvx.cpp), as loadGroupStages and groupSample are.
     static void takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept;
     static void storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept;
     static bool groupStagesFiniteAvx (const GroupStages& stages) noexcept;

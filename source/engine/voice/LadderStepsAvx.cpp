@@ -479,19 +479,24 @@ void LadderFilter::loadGroupStages (LadderFilter* const* group, int lanes, Group
     _mm256_storeu_ps (stages.previousInput, gatherEight (f, [] (LadderFilter* x) { return &x->core.state.previousInput; }));
 }
 
-void LadderFilter::groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept
+void LadderFilter::groupSample (GroupStages& stages, const GroupSteps& steps, const float* runs) noexcept
 {
     ladder::State<Avx8> state;
     for (std::size_t j = 0; j < 4; ++j)
         state.stage[j] = Avx8 (_mm256_loadu_ps (stages.stage[j]));
     state.previousInput = Avx8 (_mm256_loadu_ps (stages.previousInput));
-    const Avx8 loopFactor (_mm256_loadu_ps (i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor));
-    const auto out = ladder::step (state, Avx8 (_mm256_loadu_ps (steps.input[i])), Avx8 (_mm256_loadu_ps (steps.gain)),
-                                   Avx8 (_mm256_loadu_ps (steps.feedback)), loopFactor);
-    _mm256_storeu_ps (stages.kept[i], select (Avx8 (_mm256_loadu_ps (steps.twoPole)), out.twoPole, out.fourPole).v);
+    const auto before = state;
+    const Avx8 gain (_mm256_loadu_ps (steps.gain)), feedback (_mm256_loadu_ps (steps.feedback)), twoPole (_mm256_loadu_ps (steps.twoPole));
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        const Avx8 loopFactor (_mm256_loadu_ps (i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor));
+        const auto out = ladder::step (state, Avx8 (_mm256_loadu_ps (steps.input[i])), gain, feedback, loopFactor);
+        _mm256_storeu_ps (stages.kept[i], select (twoPole, out.twoPole, out.fourPole).v);
+    }
+    const Avx8 running (_mm256_loadu_ps (runs));
     for (std::size_t j = 0; j < 4; ++j)
-        _mm256_storeu_ps (stages.stage[j], state.stage[j].v);
-    _mm256_storeu_ps (stages.previousInput, state.previousInput.v);
+        _mm256_storeu_ps (stages.stage[j], select (running, state.stage[j], before.stage[j]).v);
+    _mm256_storeu_ps (stages.previousInput, select (running, state.previousInput, before.previousInput).v);
 }
 
 void LadderFilter::storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept

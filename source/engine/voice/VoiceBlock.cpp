@@ -85,20 +85,7 @@ void VoiceBlock::stepGroupLaddersAvx (SynthVoice* const* voices, Group& group, i
         bool allRun = true;
         for (int slot = 0; slot < group.count; ++slot)
             allRun = allRun && sample.runs[slot] != 0.0f;
-        LadderFilter::GroupStages before;
-        if (! allRun)
-            before = stages;
-        for (std::size_t k = 0; k < 4; ++k)
-            LadderFilter::groupStep (stages, sample.steps, k);
-        // A voice silent in this sample keeps its stages.
-        if (! allRun)
-            for (int slot = 0; slot < group.count; ++slot)
-                if (sample.runs[slot] == 0.0f)
-                {
-                    for (std::size_t k = 0; k < 4; ++k)
-                        stages.stage[k][slot] = before.stage[k][slot];
-                    stages.previousInput[slot] = before.previousInput[slot];
-                }
+        LadderFilter::groupSample (stages, sample.steps, sample.runs);
 
         float outputs[kGroupLanes][4];
         for (int slot = 0; slot < group.count; ++slot)

@@ -57,7 +57,7 @@ private:
     static constexpr int kGroupLanes = 8;
     static constexpr int kMaxGroups = (kMaxVoices + kGroupLanes - 1) / kGroupLanes;
 #if defined(ZEM_LADDER_AVX)
-    // Where the processor has AVX, the eight lanes step in one register (LadderFilter::groupStep).
+    // Where the processor has AVX, the eight lanes step in one register (LadderFilter::groupSample).
     using GroupSteps = LadderFilter::GroupSteps;
 #else
     struct GroupSteps
