@@ -184,17 +184,20 @@ void ArpSeqController::renderVoices (SynthVoice* const* voices, int count, float
     block.render (voices, count, &inputs, &sum, 1);
 }
 
+double ArpSeqController::shuffleDelaySteps (const SeqStep& nextStep) const noexcept
+{
+    // Odd steps wait up to half a step, growing with the square of the shuffle amount.
+    const auto shuffle = (double) engineState.shuffle;
+    const auto shuffleNorm = std::isfinite (shuffle) ? std::clamp (shuffle, 0.0, 1.0) : 0.0;
+    return nextStep.oddStep ? shuffleNorm * shuffleNorm * 0.5 : 0.0;
+}
+
 bool ArpSeqController::processSample (float& sum) noexcept
 {
     serveRequests();
 
     const auto& nextStep = pattern.step (nextStepIndex);
-    // Odd steps wait up to half a step, growing with the square of the shuffle amount.
-    const auto shuffle = (double) engineState.shuffle;
-    const auto shuffleNorm = std::isfinite (shuffle) ? std::clamp (shuffle, 0.0, 1.0) : 0.0;
-    const double delaySteps = nextStep.oddStep ? shuffleNorm * shuffleNorm * 0.5 : 0.0;
-
-    const bool fired = clock.tick (delaySteps);
+    const bool fired = clock.tick (shuffleDelaySteps (nextStep));
     const bool release = clock.gateLengthRunsOut (pattern.step (currentStepIndex), fired);
 
     // Both voices are rendered together, the sequencer's first, which sums as rendering each
@@ -232,4 +235,24 @@ bool ArpSeqController::processSample (float& sum) noexcept
     if (played)
         advanceStep();
     return played && engineState.lfoTrigger;
+}
+
+bool ArpSeqController::takeQuietSample() noexcept
+{
+    // What waits to be served is served by processSample, at the sample it would be served at.
+    if (pattern.isHandOverPending() || requests.isAnyPending() || sequencer.isReleaseRequested() || arpeggiator.isReleaseRequested())
+        return false;
+    return clock.tickWithoutEvent (shuffleDelaySteps (pattern.step (nextStepIndex)), pattern.step (currentStepIndex));
+}
+
+void ArpSeqController::renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+{
+    // The voices processSample renders, in its order.
+    std::array<SynthVoice*, 2> voices {};
+    int voiceCount = 0;
+    if (engineState.seqEnabled)
+        voices[(std::size_t) voiceCount++] = &sequencer.getVoiceToRender();
+    if (engineState.arpEnabled)
+        voices[(std::size_t) voiceCount++] = &arpeggiator.getVoiceToRender();
+    block.render (voices.data(), voiceCount, inputs, sums, count);
 }

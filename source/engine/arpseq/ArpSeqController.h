@@ -45,6 +45,14 @@ public:
     // LFO is to restart on steps; the caller restarts the LFO then.
     bool processSample (float& sum) noexcept;
 
+    // Whether the next sample is one on which the players only render their voices: nothing waits
+    // to be served, no step fires and no gate runs out. If so, moves the clock over it and returns
+    // true; otherwise changes nothing and returns false (processSample then takes the sample).
+    bool takeQuietSample() noexcept;
+    // The voices of count such samples (up to VoiceBlock::kMaxSamples), each sample's values in
+    // inputs, added into sums: what processSample gives on each of them.
+    void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
+
     // Serves pending requests from other threads. processSample() and the note functions do this
     // themselves; the engine also calls it on samples that render the direct voices, so that a
     // recording restart is in place before the first recorded note.
@@ -79,6 +87,8 @@ public:
 
 private:
     void renderVoices (SynthVoice* const* voices, int count, float& sum) noexcept; // one sample
+    // The shuffle's delay of the step waiting to fire, in steps.
+    double shuffleDelaySteps (const SeqStep& nextStep) const noexcept;
     void serveTakenRequests() noexcept;
     void restart() noexcept;
     void recordRestart() noexcept;

@@ -254,9 +254,26 @@ void ManualVoiceController::renderSample (float& sum) noexcept
     renderAwakeVoices (&inputs, &sum, 1);
 }
 
-bool ManualVoiceController::rendersInBlocks() const noexcept
+bool ManualVoiceController::takeQuietSample() noexcept
 {
-    return engineState.adsrMode.load() != AdsrMode::lfo && ! resetRequest.load (std::memory_order_relaxed);
+    if (isResetPending())
+        return false;
+    if (engineState.adsrMode.load() != AdsrMode::lfo)
+        return true;
+
+    // renderSample's gate work on this sample: the retrigger where the sine turns positive, and
+    // while it is at or below zero the closing of every held voice. A voice closed already stays
+    // as it is, and waking it changes nothing: it would have something to do only if it had been
+    // changed since it was last rendered.
+    const float s = engineState.lfoSine;
+    if (s > 0.0f && ! lfoPositive)
+        return false;
+    if (s <= 0.0f)
+        for (const auto& voice : voices)
+            if ((voice->gate || voice->sustained) && ! voice->lfoGateClosed)
+                return false;
+    updateLfoGate();
+    return true;
 }
 
 void ManualVoiceController::renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept

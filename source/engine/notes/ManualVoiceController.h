@@ -68,12 +68,16 @@ public:
         voices rendered into sum (idle ones run on silently; silent ones are skipped). */
     void renderSample (float& sum) noexcept;
 
-    /** Whether the next samples may render as one block (renderBlock): nothing is decided a
-        sample at a time (no LFO-gated envelopes, no reset waiting). */
-    bool rendersInBlocks() const noexcept;
+    bool isResetPending() const noexcept { return resetRequest.load (std::memory_order_relaxed); }
 
-    /** The voices of count samples (up to VoiceBlock::kMaxSamples), each sample's values in
-        inputs, added into sums: the same as renderSample for each sample while rendersInBlocks. */
+    /** Whether the next sample may join a block of samples (renderBlock): no reset waits, and with
+        LFO-gated envelopes the gate neither retriggers nor closes a voice on it. If so, moves the
+        gate's record over the sample and returns true; otherwise changes nothing and returns false
+        (renderSample then takes the sample). */
+    bool takeQuietSample() noexcept;
+
+    /** The voices of count samples (up to VoiceBlock::kMaxSamples) that takeQuietSample took, each
+        sample's values in inputs, added into sums: the same as renderSample for each sample. */
     void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
 
     void prepare (float sampleRateHz) noexcept;

@@ -49,14 +49,33 @@ public:
         return false;
     }
 
-    /** Whether the next samples may render as one block (renderBlock): the direct voices play
-        and nothing of theirs is decided a sample at a time. */
-    bool rendersInBlocks() const noexcept { return directVoicesPlay() && manualVoices->rendersInBlocks(); }
+    /** Whether the next sample may join a block of samples (renderBlock): the routing is the
+        block's (set by its first sample) and neither the direct voices' owner nor the players
+        change a voice on it (see their takeQuietSample). If so, takes the owner's part of the
+        sample that reaches no voice and returns true; otherwise changes nothing and returns false,
+        and renderSample takes the sample. */
+    bool takeQuietSample (bool firstOfBlock) noexcept
+    {
+        const bool direct = directVoicesPlay();
+        if (firstOfBlock)
+            blockIsDirect = direct;
+        else if (direct != blockIsDirect)
+            return false;
 
-    /** The voices' part of count samples while rendersInBlocks, each sample's values in inputs,
-        added into sums: the same as renderSample for each sample. */
+        if (direct)
+            return manualVoices->takeQuietSample();
+        return ! manualVoices->isResetPending() && arpSeq->takeQuietSample();
+    }
+
+    /** The voices' part of the count samples that takeQuietSample took, each sample's values in
+        inputs, added into sums: the same as renderSample for each sample. */
     void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
     {
+        if (! blockIsDirect)
+        {
+            arpSeq->renderBlock (inputs, sums, count);
+            return;
+        }
         arpSeq->serveRequests();
         manualVoices->renderBlock (inputs, sums, count);
     }
@@ -74,4 +93,7 @@ public:
     std::unique_ptr<ManualVoiceController> manualVoices;
     std::unique_ptr<ArpSeqController> arpSeq;
     EngineState& engineState;
+
+private:
+    bool blockIsDirect = true; // the routing of the block takeQuietSample is taking
 };

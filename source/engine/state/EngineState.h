@@ -50,9 +50,17 @@ struct EngineState
     void advanceParameterSmoothers() noexcept
     {
         refreshSnapshot();
+        advanceSmoothersOnly();
+    }
+    // advanceParameterSmoothers without the look for changed values: for the samples of a block of
+    // samples after its first, the block ending where a value changed (parameterChangePending).
+    void advanceSmoothersOnly() noexcept
+    {
         if (! controlSmoothersSettled)
             stepControlSmoothers();
     }
+    // Whether a value the snapshot copies changed since the last copy (one relaxed load).
+    bool parameterChangePending() const noexcept { return parametersChanged.isRaised(); }
 
     // Steps the volume smoother towards `volume` and returns the output gain.
     float nextVolumeGain() noexcept { return volumeSmoother.process (snapshot.volumeGain); }

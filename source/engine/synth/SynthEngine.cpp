@@ -308,27 +308,42 @@ void SynthEngine::renderVoices (VoiceOutput& output) noexcept
 
 int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
 {
-    const int n = std::min (count, VoiceBlock::kMaxSamples);
-    if (n < 2 || ! voiceController->rendersInBlocks())
+    // Each sample's engine values in turn, kept for the voices: nothing the voices do reaches them.
+    // The block ends before a sample on which something changes a voice or a value changes: that
+    // sample renders alone, or starts the next block.
+    auto& state = *engineState;
+    const int maxSamples = std::min (count, VoiceBlock::kMaxSamples);
+    int n = 0;
+    while (n < maxSamples && maxSamples > 1)
+    {
+        if (n == 0)
+        {
+            if (! voiceController->takeQuietSample (true))
+                break;
+            state.advanceParameterSmoothers();
+        }
+        else
+        {
+            if (state.parameterChangePending() || ! voiceController->takeQuietSample (false))
+                break;
+            state.advanceSmoothersOnly();
+        }
+        auto& output = outputs[n];
+        state.pitchInstability.processSample();
+        blockSnapshots[(std::size_t) n] = state.snapshot;
+        blockInputs[(std::size_t) n] = { &blockSnapshots[(std::size_t) n], state.pitchInstability.getOutputSemitones() };
+        blockSums[(std::size_t) n] = 0.0f;
+        output.distortionAmount = state.snapshot.distortionAmountNorm;
+        lfo->processSample();
+        output.volumeGain = state.nextVolumeGain();
+        ++n;
+    }
+    if (n == 0)
     {
         renderVoices (outputs[0]);
         return 1;
     }
 
-    // Each sample's engine values in turn, kept for the voices: nothing the voices do reaches them.
-    auto& state = *engineState;
-    for (int i = 0; i < n; ++i)
-    {
-        auto& output = outputs[i];
-        state.advanceParameterSmoothers();
-        state.pitchInstability.processSample();
-        blockSnapshots[(std::size_t) i] = state.snapshot;
-        blockInputs[(std::size_t) i] = { &blockSnapshots[(std::size_t) i], state.pitchInstability.getOutputSemitones() };
-        blockSums[(std::size_t) i] = 0.0f;
-        output.distortionAmount = state.snapshot.distortionAmountNorm;
-        lfo->processSample();
-        output.volumeGain = state.nextVolumeGain();
-    }
     voiceController->renderBlock (blockInputs.data(), blockSums.data(), n);
     for (int i = 0; i < n; ++i)
         outputs[i].voiceSum = blockSums[(std::size_t) i];

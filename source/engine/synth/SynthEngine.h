@@ -28,16 +28,20 @@ class VoiceController;
 // construction), never beside processSample.
 //
 // How a block is made. The processor walks its block between the MIDI events, each handled at its
-// sample, and asks renderVoices for the samples up to the next one. Where nothing of the voices is
-// decided a sample at a time (the direct voices play, no LFO-gated envelopes, no reset waiting;
-// VoiceController::rendersInBlocks), up to VoiceBlock::kMaxSamples of them render as one sub-block:
-// first a pass over its samples moves the parameter smoothers and the pitch instability on, keeps
-// each sample's snapshot for the voices, steps the LFO and reads the master volume's gain; then
-// the voices render over the sub-block (VoiceBlock). Otherwise (the arpeggiator and sequencer, the
-// LFO gate) a sample renders at a time, the voice controller deciding at each what starts and
-// stops. After at most 64 samples finishSamples runs the output stage over them: the distortion,
-// stage by stage over the run (its resamplers skipped while silence comes into it at rest), then
-// the volume.
+// sample, and asks renderVoices for the samples up to the next one. Those render as sub-blocks of
+// up to VoiceBlock::kMaxSamples, each ending before a sample on which something discrete happens:
+// an arpeggiator or sequencer step or gate length running out, the LFO gate retriggering or
+// closing a voice, a request waiting to be served, a parameter value changing. The voice controller
+// decides that a sample at a time (VoiceController::takeQuietSample), taking the part of the
+// sample that reaches no voice (the players' clock, the LFO gate's record); for each such sample a
+// pass moves the parameter smoothers and the pitch instability on, keeps the sample's snapshot for
+// the voices, steps the LFO and reads the master volume's gain; then the voices render over the
+// sub-block (VoiceBlock), with nothing changing any of them in between. A sample on which something
+// happens renders alone (renderVoices for one output): the players' step or the gate's change, then
+// the voices, then the LFO (restarted first where a step asks for it). So every sample's arithmetic
+// and its order are what rendering sample by sample gives. After at most
+// 64 samples finishSamples runs the output stage over them: the distortion, stage by stage over
+// the run (its resamplers skipped while silence comes into it at rest), then the volume.
 //
 // VoiceBlock renders a set of voices, voice k in lane k, stage by stage, each stage a loop over
 // the sub-block's samples: the starts (pitch, glide, smoothers, envelopes, the expression record;

@@ -217,10 +217,11 @@ TEST_F (EngineFixture, VolumeChangesGlideAndARateChangeFadesIn)
     EXPECT_GT (peakOver (*engine, midiOutput, 4800), 0.5f * steady);
 }
 
-// A lone voice may complete its part of a sample during the next one, as long as the sums wait for
-// finishSamples. Rendered in runs of 64 (as the processor does) with notes, releases, a panic, a
-// second voice, the sustain pedal, a rate change and the arpeggiator coming in right after sounding samples and at
-// the runs' edges, the output must equal sample by sample rendering bit for bit.
+// Rendered as the processor renders (in runs of 64, the voices in blocks of samples between the
+// events, each block ending where something changes a voice), with notes, releases, a panic, a
+// second voice, the sustain pedal, a rate change, the arpeggiator and sequencer's shuffled steps and
+// gate lengths and the LFO gating the envelopes, coming in right after sounding samples and at the
+// runs' edges, the output must equal sample by sample rendering bit for bit.
 TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChangeOfTheVoices)
 {
     auto single = makeEngine (44100.0f);
@@ -255,8 +256,35 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
         { 301, noteOn (64, 0.8f) },
         { 2500, noteOff (64) },
         { 2600, parameter (ParameterIds::arpenabled, 0.0f) },
+        { 2700, parameter (ParameterIds::arpseqsyncenabled, 0.0f) },
+        { 2700, parameter (ParameterIds::arpseqtempo, 1.0f) }, // 25 steps a second
+        { 2700, parameter (ParameterIds::arpseqshuffle, 0.8f) },
+        { 2700, parameter (ParameterIds::adsrsustain, 0.8f) },
+        { 2700, parameter (ParameterIds::lfotrigger, 1.0f) },
+        { 2700, parameter (ParameterIds::seqenabled, 1.0f) },
+        { 2700, parameter (ParameterIds::arpenabled, 1.0f) },
+        { 2700, [] (SynthEngine& e) // the gate lengths end the notes between the steps
+          {
+              for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
+                  e.getVoiceController().getArpSeq().getPattern().step (i).length = 0.4f;
+          } },
+        { 2701, noteOn (62, 0.8f) },
+        { 2701, noteOn (69, 0.8f) },
+        { 6000, parameter (ParameterIds::arpenabled, 0.0f) },
+        { 6000, parameter (ParameterIds::seqenabled, 0.0f) },
+        { 6000, parameter (ParameterIds::lfotrigger, 0.0f) },
+        { 6000, parameter (ParameterIds::adsrmode, 0.0f) },
+        { 6000, parameter (ParameterIds::lforate, 1.0f) },
+        { 6000, parameter (ParameterIds::polymode, 1.0f) },
+        { 6001, noteOn (60, 0.8f) },
+        { 6050, noteOn (67, 0.8f) },
+        { 6500, [] (SynthEngine& e) { e.getVoiceController().getManualVoices().setSustain (true); } },
+        { 7000, noteOff (60) },
+        { 9000, [] (SynthEngine& e) { e.getVoiceController().getManualVoices().setSustain (false); } },
+        { 10000, parameter (ParameterIds::engineoff, 1.0f) },
+        { 10500, parameter (ParameterIds::engineoff, 0.0f) },
     };
-    constexpr int kSamples = 3000;
+    constexpr int kSamples = 12000;
     constexpr int kRun = 64;
 
     std::vector<float> inRuns ((size_t) kSamples), oneByOne ((size_t) kSamples);
@@ -265,7 +293,7 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
     for (int first = 0; first < kSamples; first += kRun)
     {
         const int count = std::min (kRun, kSamples - first);
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < count;)
         {
             const int i = first + j;
             for (; next < std::size (events) && events[next].sample == i; ++next)
@@ -273,8 +301,11 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
                 events[next].apply (*engine);
                 events[next].apply (*single);
             }
-            engine->renderVoices (run[j]);
-            oneByOne[(size_t) i] = single->processSample();
+            const int end = next < std::size (events) ? std::min (count, events[next].sample - first) : count;
+            const int rendered = engine->renderVoices (run + j, end - j);
+            for (int k = 0; k < rendered; ++k)
+                oneByOne[(size_t) (i + k)] = single->processSample();
+            j += rendered;
         }
         engine->finishSamples (run, inRuns.data() + first, count);
     }
