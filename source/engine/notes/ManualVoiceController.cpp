@@ -254,11 +254,16 @@ void ManualVoiceController::renderSample (float& sum) noexcept
     renderAwakeVoices (&inputs, &sum, 1);
 }
 
-bool ManualVoiceController::takeQuietSample() noexcept
+bool ManualVoiceController::takeQuietSample (bool firstOfBlock) noexcept
 {
     if (isResetPending())
         return false;
-    if (engineState.adsrMode.load() != AdsrMode::lfo)
+    const bool lfoGated = engineState.adsrMode.load() == AdsrMode::lfo;
+    if (firstOfBlock)
+        blockLfoGated = lfoGated;
+    else if (lfoGated != blockLfoGated)
+        return false;
+    if (! lfoGated)
         return true;
 
     // renderSample's gate work on this sample: the retrigger where the sine turns positive, and

@@ -70,11 +70,18 @@ public:
 
     bool isResetPending() const noexcept { return resetRequest.load (std::memory_order_relaxed); }
 
-    /** Whether the next sample may join a block of samples (renderBlock): no reset waits, and with
-        LFO-gated envelopes the gate neither retriggers nor closes a voice on it. If so, moves the
-        gate's record over the sample and returns true; otherwise changes nothing and returns false
-        (renderSample then takes the sample). */
-    bool takeQuietSample() noexcept;
+    /** Whether the next sample may join a block of samples (renderBlock): no reset waits, the
+        envelope mode is the block's (set by its first sample), and with LFO-gated envelopes the
+        gate neither retriggers nor closes a voice on it. If so, moves the gate's record over the
+        sample and returns true; otherwise changes nothing and returns false (renderSample then
+        takes the sample). */
+    bool takeQuietSample (bool firstOfBlock) noexcept;
+    /** Whether takeQuietSample reads the LFO's sine of the sample before, in the block it takes. */
+    bool quietSamplesReadLfo() const noexcept { return blockLfoGated; }
+
+    /** Whether every voice sleeps through the block takeQuietSample is taking, with the engine
+        switch as all its samples have it: renderBlock would change nothing and add nothing. */
+    bool sleepsThrough (bool engineOff) const noexcept { return awakeVoices == 0 && engineOff == engineOffSeen; }
 
     /** The voices of count samples (up to VoiceBlock::kMaxSamples) that takeQuietSample took, each
         sample's values in inputs, added into sums: the same as renderSample for each sample. */
@@ -124,4 +131,5 @@ private:
     // changes no output.
     std::uint32_t awakeVoices = kAllVoices;
     bool engineOffSeen = false;
+    bool blockLfoGated = false; // the envelope mode of the block takeQuietSample takes
 };

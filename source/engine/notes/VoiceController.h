@@ -63,9 +63,18 @@ public:
             return false;
 
         if (direct)
-            return manualVoices->takeQuietSample();
+            return manualVoices->takeQuietSample (firstOfBlock);
         return ! manualVoices->isResetPending() && arpSeq->takeQuietSample();
     }
+
+    /** Whether no voice sounds or changes in the block takeQuietSample is taking, with the engine
+        switch as all its samples have it (a block ends where a value changes): renderBlock would
+        add nothing, and skipBlock does the rest of its work. */
+    bool blockIsSilent (bool engineOff) const noexcept { return blockIsDirect && manualVoices->sleepsThrough (engineOff); }
+    void skipBlock() noexcept { arpSeq->serveRequests(); }
+    /** Whether takeQuietSample reads the LFO's output of the sample before, in the block it takes
+        (the LFO-gated envelopes'). */
+    bool quietSamplesReadLfo() const noexcept { return blockIsDirect && manualVoices->quietSamplesReadLfo(); }
 
     /** The voices' part of the count samples that takeQuietSample took, each sample's values in
         inputs, added into sums: the same as renderSample for each sample. */

@@ -310,9 +310,11 @@ int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
 {
     // Each sample's engine values in turn, kept for the voices: nothing the voices do reaches them.
     // The block ends before a sample on which something changes a voice or a value changes: that
-    // sample renders alone, or starts the next block.
+    // sample renders alone, or starts the next block. While every voice sleeps there is nothing to
+    // keep, and unless the LFO gate is asked at each sample only the LFO's last tick is read.
     auto& state = *engineState;
     const int maxSamples = std::min (count, VoiceBlock::kMaxSamples);
+    bool silent = false, lfoUnheard = false;
     int n = 0;
     while (n < maxSamples && maxSamples > 1)
     {
@@ -321,6 +323,8 @@ int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
             if (! voiceController->takeQuietSample (true))
                 break;
             state.advanceParameterSmoothers();
+            silent = voiceController->blockIsSilent (state.snapshot.engineOff);
+            lfoUnheard = silent && ! voiceController->quietSamplesReadLfo();
         }
         else
         {
@@ -330,20 +334,32 @@ int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
         }
         auto& output = outputs[n];
         state.pitchInstability.processSample();
-        blockSnapshots[(std::size_t) n] = state.snapshot;
-        blockInputs[(std::size_t) n] = { &blockSnapshots[(std::size_t) n], state.pitchInstability.getOutputSemitones() };
-        blockSums[(std::size_t) n] = 0.0f;
+        if (! silent)
+        {
+            blockSnapshots[(std::size_t) n] = state.snapshot;
+            blockInputs[(std::size_t) n] = { &blockSnapshots[(std::size_t) n], state.pitchInstability.getOutputSemitones() };
+        }
+        output.voiceSum = 0.0f;
         output.distortionAmount = state.snapshot.distortionAmountNorm;
-        lfo->processSample();
+        if (! lfoUnheard)
+            lfo->processSample();
         output.volumeGain = state.nextVolumeGain();
         ++n;
     }
+    if (lfoUnheard)
+        lfo->processSamplesUnheard (n);
     if (n == 0)
     {
         renderVoices (outputs[0]);
         return 1;
     }
 
+    if (silent)
+    {
+        voiceController->skipBlock();
+        return n;
+    }
+    std::fill_n (blockSums.begin(), n, 0.0f);
     voiceController->renderBlock (blockInputs.data(), blockSums.data(), n);
     for (int i = 0; i < n; ++i)
         outputs[i].voiceSum = blockSums[(std::size_t) i];

@@ -220,8 +220,9 @@ TEST_F (EngineFixture, VolumeChangesGlideAndARateChangeFadesIn)
 // Rendered as the processor renders (in runs of 64, the voices in blocks of samples between the
 // events, each block ending where something changes a voice), with notes, releases, a panic, a
 // second voice, the sustain pedal, a rate change, the arpeggiator and sequencer's shuffled steps and
-// gate lengths and the LFO gating the envelopes, coming in right after sounding samples and at the
-// runs' edges, the output must equal sample by sample rendering bit for bit.
+// gate lengths, the LFO gating the envelopes and a note after the voices slept, coming in right
+// after sounding samples and at the runs' edges, the output must equal sample by sample rendering
+// bit for bit.
 TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChangeOfTheVoices)
 {
     auto single = makeEngine (44100.0f);
@@ -283,8 +284,14 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
         { 9000, [] (SynthEngine& e) { e.getVoiceController().getManualVoices().setSustain (false); } },
         { 10000, parameter (ParameterIds::engineoff, 1.0f) },
         { 10500, parameter (ParameterIds::engineoff, 0.0f) },
+        // The voices fall asleep; the LFO's ticks in between must leave it where it would be.
+        { 12000, parameter (ParameterIds::adsrmode, 1.0f) },
+        { 12000, parameter (ParameterIds::lfowaveform, 2.0f / 3.0f) },
+        { 12000, parameter (ParameterIds::filtermodulationvalue, 1.0f) },
+        { 12001, noteOff (67) },
+        { 40000, noteOn (57, 0.8f) },
     };
-    constexpr int kSamples = 12000;
+    constexpr int kSamples = 42000;
     constexpr int kRun = 64;
 
     std::vector<float> inRuns ((size_t) kSamples), oneByOne ((size_t) kSamples);
