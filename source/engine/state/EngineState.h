@@ -8,6 +8,7 @@
 #include "engine/state/TempoBpm.h"
 #include "engine/tuning/TuningTable.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
@@ -61,6 +62,9 @@ struct EngineState
     }
     // Whether a value the snapshot copies changed since the last copy (one relaxed load).
     bool parameterChangePending() const noexcept { return parametersChanged.isRaised(); }
+    // Counts the copies into the snapshot: while it stands, only the values made every sample
+    // have changed in the snapshot.
+    std::uint32_t getSnapshotCopies() const noexcept { return snapshotCopies; }
 
     // Steps the volume smoother towards `volume` and returns the output gain.
     float nextVolumeGain() noexcept { return volumeSmoother.process (snapshot.volumeGain); }
@@ -174,4 +178,5 @@ private:
     void stepControlSmoothers() noexcept;
 
     bool controlSmoothersSettled = false; // the five would not move: their targets and states hold
+    std::uint32_t snapshotCopies = 0;
 };

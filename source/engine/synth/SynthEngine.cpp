@@ -325,6 +325,11 @@ int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
             state.advanceParameterSmoothers();
             silent = voiceController->blockIsSilent (state.snapshot.engineOff);
             lfoUnheard = silent && ! voiceController->quietSamplesReadLfo();
+            if (keptSnapshotsCopy != state.getSnapshotCopies())
+            {
+                keptSnapshotsCopy = state.getSnapshotCopies();
+                keptSnapshotsValid = 0;
+            }
         }
         else
         {
@@ -336,8 +341,15 @@ int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
         state.pitchInstability.processSample();
         if (! silent)
         {
-            blockSnapshots[(std::size_t) n] = state.snapshot;
-            blockInputs[(std::size_t) n] = { &blockSnapshots[(std::size_t) n], state.pitchInstability.getOutputSemitones() };
+            auto& kept = blockSnapshots[(std::size_t) n];
+            if (n < keptSnapshotsValid)
+                kept.takeValuesMadeEverySample (state.snapshot);
+            else
+            {
+                kept = state.snapshot;
+                keptSnapshotsValid = n + 1;
+            }
+            blockInputs[(std::size_t) n] = { &kept, state.pitchInstability.getOutputSemitones() };
         }
         output.voiceSum = 0.0f;
         output.distortionAmount = state.snapshot.distortionAmountNorm;

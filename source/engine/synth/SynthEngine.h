@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct EngineState;
@@ -124,8 +125,12 @@ private:
     juce::AudioProcessorValueTreeState& treeFor (const juce::String& parameterId) const;
 
     ZemDistortion distortion;
-    // Each sample's engine values in a block of samples, for the voices.
+    // Each sample's engine values in a block of samples, for the voices. The first
+    // keptSnapshotsValid of them hold the values the snapshot copied at its keptSnapshotsCopy-th
+    // copy, so while no copy follows only the values made every sample need taking.
     std::array<ParameterSnapshot, VoiceBlock::kMaxSamples> blockSnapshots;
+    std::uint32_t keptSnapshotsCopy = 0;
+    int keptSnapshotsValid = 0;
     std::array<VoiceSampleInputs, VoiceBlock::kMaxSamples> blockInputs;
     std::array<float, VoiceBlock::kMaxSamples> blockSums;
     std::unique_ptr<EngineState> engineState;
