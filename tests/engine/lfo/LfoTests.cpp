@@ -275,7 +275,7 @@ TEST (Lfo, UnheardTicksLeaveItWhereHeardOnesDo)
             unheard.lfo.processSamplesUnheard (count);
             ASSERT_EQ (heard.lfo.getOscillator().getPhase(), unheard.lfo.getOscillator().getPhase());
             const auto a = run (heard, 1).front(), b = run (unheard, 1).front();
-            for (const auto [x, y] : { std::pair { a.value, b.value }, std::pair { a.triangle, b.triangle }, std::pair { a.sine, b.sine } })
+            for (const auto& [x, y] : { std::pair { a.value, b.value }, std::pair { a.triangle, b.triangle }, std::pair { a.sine, b.sine } })
                 ASSERT_EQ (std::memcmp (&x, &y, sizeof (float)), 0) << "after " << count << ": " << x << " heard, " << y << " unheard";
             ASSERT_EQ (a.wrapped, b.wrapped);
         }
