@@ -245,14 +245,32 @@ bool ArpSeqController::takeQuietSample() noexcept
     return clock.tickWithoutEvent (shuffleDelaySteps (pattern.step (nextStepIndex)), pattern.step (currentStepIndex));
 }
 
-void ArpSeqController::renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+int ArpSeqController::voicesToRender (std::array<SynthVoice*, 2>& voices) noexcept
 {
-    // The voices processSample renders, in its order.
-    std::array<SynthVoice*, 2> voices {};
     int voiceCount = 0;
     if (engineState.seqEnabled)
         voices[(std::size_t) voiceCount++] = &sequencer.getVoiceToRender();
     if (engineState.arpEnabled)
         voices[(std::size_t) voiceCount++] = &arpeggiator.getVoiceToRender();
-    block.render (voices.data(), voiceCount, inputs, sums, count);
+    return voiceCount;
+}
+
+void ArpSeqController::renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+{
+    std::array<SynthVoice*, 2> voices {};
+    block.render (voices.data(), voicesToRender (voices), inputs, sums, count);
+}
+
+bool ArpSeqController::sleepsThrough (bool engineOff) noexcept
+{
+    std::array<SynthVoice*, 2> voices {};
+    const int voiceCount = voicesToRender (voices);
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        const auto& voice = *voices[(std::size_t) i];
+        const double filterEnvelope = voice.getFilterEnvelope().getValue();
+        if (! voice.isSilentWith (engineOff) || filterEnvelope != 0.0 || std::signbit (filterEnvelope))
+            return false;
+    }
+    return true;
 }

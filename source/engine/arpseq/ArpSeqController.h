@@ -7,6 +7,8 @@
 #include "engine/arpseq/StepSequencer.h"
 #include "engine/voice/VoiceBlock.h"
 
+#include <array>
+
 struct EngineState;
 class MidiOutputQueue;
 class PublishedRate;
@@ -52,6 +54,10 @@ public:
     // The voices of count such samples (up to VoiceBlock::kMaxSamples), each sample's values in
     // inputs, added into sums: what processSample gives on each of them.
     void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
+    // Whether renderBlock would change nothing and add nothing, the engine switch as all the
+    // block's samples have it: each voice it renders is silent and its sample's one step (holding
+    // the filter envelope at 0) has nothing left to do.
+    bool sleepsThrough (bool engineOff) noexcept;
 
     // Serves pending requests from other threads. processSample() and the note functions do this
     // themselves; the engine also calls it on samples that render the direct voices, so that a
@@ -87,6 +93,8 @@ public:
 
 private:
     void renderVoices (SynthVoice* const* voices, int count, float& sum) noexcept; // one sample
+    // The voices processSample renders, in its order; returns how many.
+    int voicesToRender (std::array<SynthVoice*, 2>& voices) noexcept;
     // The shuffle's delay of the step waiting to fire, in steps.
     double shuffleDelaySteps (const SeqStep& nextStep) const noexcept;
     void serveTakenRequests() noexcept;

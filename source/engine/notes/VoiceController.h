@@ -70,8 +70,15 @@ public:
     /** Whether no voice sounds or changes in the block takeQuietSample is taking, with the engine
         switch as all its samples have it (a block ends where a value changes): renderBlock would
         add nothing, and skipBlock does the rest of its work. */
-    bool blockIsSilent (bool engineOff) const noexcept { return blockIsDirect && manualVoices->sleepsThrough (engineOff); }
-    void skipBlock() noexcept { arpSeq->serveRequests(); }
+    bool blockIsSilent (bool engineOff) noexcept
+    {
+        return blockIsDirect ? manualVoices->sleepsThrough (engineOff) : arpSeq->sleepsThrough (engineOff);
+    }
+    void skipBlock() noexcept
+    {
+        if (blockIsDirect)
+            arpSeq->serveRequests();
+    }
     /** Whether takeQuietSample reads the LFO's output of the sample before, in the block it takes
         (the LFO-gated envelopes'). */
     bool quietSamplesReadLfo() const noexcept { return blockIsDirect && manualVoices->quietSamplesReadLfo(); }

@@ -220,7 +220,7 @@ TEST_F (EngineFixture, VolumeChangesGlideAndARateChangeFadesIn)
 // Rendered as the processor renders (in runs of 64, the voices in blocks of samples between the
 // events, each block ending where something changes a voice), with notes, releases, a panic, a
 // second voice, the sustain pedal, a rate change, the arpeggiator and sequencer's shuffled steps and
-// gate lengths, the LFO gating the envelopes and a note after the voices slept, coming in right
+// gate lengths, the LFO gating the envelopes and notes after the voices slept, coming in right
 // after sounding samples and at the runs' edges, the output must equal sample by sample rendering
 // bit for bit.
 TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChangeOfTheVoices)
@@ -290,8 +290,21 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
         { 12000, parameter (ParameterIds::filtermodulationvalue, 1.0f) },
         { 12001, noteOff (67) },
         { 40000, noteOn (57, 0.8f) },
+        // The players' voices fall asleep too, and wake for the next key.
+        { 41000, noteOff (57) },
+        { 41000, parameter (ParameterIds::polymode, 0.0f) },
+        { 41000, parameter (ParameterIds::seqenabled, 1.0f) },
+        { 41000, parameter (ParameterIds::arpenabled, 1.0f) },
+        { 41000, parameter (ParameterIds::adsrrelease, 0.0f) },
+        { 41001, noteOn (60, 0.8f) },
+        { 41001, noteOn (67, 0.8f) },
+        { 43000, noteOff (60) },
+        { 43000, noteOff (67) },
+        { 43000, noteOff (62) }, // still held from before
+        { 43000, noteOff (69) },
+        { 70000, noteOn (64, 0.8f) },
     };
-    constexpr int kSamples = 42000;
+    constexpr int kSamples = 72000;
     constexpr int kRun = 64;
 
     std::vector<float> inRuns ((size_t) kSamples), oneByOne ((size_t) kSamples);
