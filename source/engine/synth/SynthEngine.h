@@ -40,9 +40,12 @@ class VoiceController;
 // sub-block (VoiceBlock), with nothing changing any of them in between. A sample on which something
 // happens renders alone (renderVoices for one output): the players' step or the gate's change, then
 // the voices, then the LFO (restarted first where a step asks for it). So every sample's arithmetic
-// and its order are what rendering sample by sample gives. After at most
-// 64 samples finishSamples runs the output stage over them: the distortion, stage by stage over
-// the run (its resamplers skipped while silence comes into it at rest), then the volume.
+// and its order are what rendering sample by sample gives. A sub-block in which every voice sleeps
+// (no direct voice awake, or each of the players' voices silent) keeps no snapshots and renders no
+// voices, and unless the LFO gate reads the LFO at each sample, the LFO runs through it working
+// out only its last tick's outputs. After at most 64 samples finishSamples runs the output stage
+// over them: the distortion, stage by stage over the run (its resamplers skipped while silence
+// comes into it at rest), then the volume.
 //
 // VoiceBlock renders a set of voices, voice k in lane k, stage by stage, each stage a loop over
 // the sub-block's samples: the starts (pitch, glide, smoothers, envelopes, the expression record;
