@@ -186,6 +186,24 @@ void LadderFilter::resampleDownInQuads (LadderFilter* const* filters, int count,
     downsampleKeptInQuads (filters, count);
 }
 
+void LadderFilter::resampleGroupDown (LadderFilter* const* group, int count, const GroupStages& stages) noexcept
+{
+    // Whole rows stored, which the downsamplers' loads then take at once; lanes beyond the group
+    // go nowhere.
+    alignas (16) float unused[4];
+    float* rows[8];
+    for (int j = 0; j < 8; ++j)
+        rows[j] = j < count ? group[j]->kept.data() : unused;
+    for (int half = 0; half < 2 && 4 * half < count; ++half)
+    {
+        SimdFloat4 kept4[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            kept4[k] = SimdFloat4::load (stages.kept[k] + 4 * half);
+        storeTransposed4 (kept4, rows + 4 * half);
+    }
+    downsampleKeptInQuads (group, count);
+}
+
 bool LadderFilter::groupStepsInUse() noexcept
 {
     return cpuLanes::avxInUse();

@@ -231,6 +231,8 @@ public:
         alignas (32) float stage[4][8];
         alignas (32) float previousInput[8];
         alignas (32) float kept[4][8];
+        // The stages before a sample's first step, while groupStep runs its steps one by one.
+        alignas (32) float before[5][8];
     };
     static constexpr int kFewestInGroup = 3, kMostInGroup = 8;
     static bool groupStepsInUse() noexcept;
@@ -239,12 +241,18 @@ public:
     // A sample's four steps, the stages in registers between them; lanes whose runs are 0 (a voice
     // silent in the sample) keep their stages as they were.
     static void groupSample (GroupStages& stages, const GroupSteps& steps, const float* runs) noexcept;
+    // groupSample one step at a time (i = 0..3), so that a caller can do other work between the
+    // steps while the ladders' long chain runs; after step 3 the stages are what groupSample leaves.
+    static void groupStep (GroupStages& stages, const GroupSteps& steps, const float* runs, std::size_t i) noexcept;
     static void finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
     static bool finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
     // resampleDown (not alone) for count filters, filter j's four outputs at outputs[j], four
     // filters at a time in the lanes of one AVX register; each filter's finishSample() then returns its
     // result.
     static void resampleDownInQuads (LadderFilter* const* filters, int count, const float (*outputs)[4]) noexcept;
+    // The same for a group whose outputs are the stages' kept rows after groupStep's last step
+    // (lane j: filter j), turned into the filters four at a time.
+    static void resampleGroupDown (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
 #endif
 
     // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to

@@ -499,6 +499,35 @@ void LadderFilter::groupSample (GroupStages& stages, const GroupSteps& steps, co
     _mm256_storeu_ps (stages.previousInput, select (running, state.previousInput, before.previousInput).v);
 }
 
+void LadderFilter::groupStep (GroupStages& stages, const GroupSteps& steps, const float* runs, std::size_t i) noexcept
+{
+    ladder::State<Avx8> state;
+    for (std::size_t j = 0; j < 4; ++j)
+        state.stage[j] = Avx8 (_mm256_loadu_ps (stages.stage[j]));
+    state.previousInput = Avx8 (_mm256_loadu_ps (stages.previousInput));
+    if (i == 0)
+    {
+        for (std::size_t j = 0; j < 4; ++j)
+            _mm256_storeu_ps (stages.before[j], state.stage[j].v);
+        _mm256_storeu_ps (stages.before[4], state.previousInput.v);
+    }
+    const Avx8 loopFactor (_mm256_loadu_ps (i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor));
+    const auto out = ladder::step (state, Avx8 (_mm256_loadu_ps (steps.input[i])), Avx8 (_mm256_loadu_ps (steps.gain)),
+                                   Avx8 (_mm256_loadu_ps (steps.feedback)), loopFactor);
+    _mm256_storeu_ps (stages.kept[i], select (Avx8 (_mm256_loadu_ps (steps.twoPole)), out.twoPole, out.fourPole).v);
+    if (i == 3)
+    {
+        // A voice silent in the sample keeps its stages.
+        const Avx8 running (_mm256_loadu_ps (runs));
+        for (std::size_t j = 0; j < 4; ++j)
+            state.stage[j] = select (running, state.stage[j], Avx8 (_mm256_loadu_ps (stages.before[j])));
+        state.previousInput = select (running, state.previousInput, Avx8 (_mm256_loadu_ps (stages.before[4])));
+    }
+    for (std::size_t j = 0; j < 4; ++j)
+        _mm256_storeu_ps (stages.stage[j], state.stage[j].v);
+    _mm256_storeu_ps (stages.previousInput, state.previousInput.v);
+}
+
 void LadderFilter::storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept
 {
     const auto f = groupLanes<8, kFewestInGroup> (group, lanes);

@@ -117,6 +117,9 @@ private:
     // (SharedValues), the same values.
     struct LiveValues;
     struct SharedValues;
+    // SharedValues for a sample with the engine on and neither MPE, MTS-ESP nor the filter's FM:
+    // the code that only those read is left out.
+    struct PlainValues;
     // What the start of a sample hands on to the rest of it: the voices' starts run one sample at
     // a time for all voices, the rest may run later.
     struct SampleStart

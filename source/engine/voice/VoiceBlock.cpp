@@ -35,11 +35,7 @@ void VoiceBlock::fillSlot (GroupSample& sample, int slot, const LadderFilter::Lo
 
 void VoiceBlock::clearSlot (GroupSample& sample, int slot) noexcept
 {
-    auto& s = sample.steps;
-    for (int i = 0; i < 4; ++i)
-        s.input[i][slot] = 0.0f;
-    s.gain[slot] = s.feedback[slot] = s.firstLoopFactor[slot] = s.otherLoopFactor[slot] = 0.0f;
-    s.twoPole[slot] = sample.runs[slot] = 0.0f;
+    sample.runs[slot] = 0.0f;
 }
 
 void VoiceBlock::finishGroupSample (Group& group, int slot, int sample, LadderFilter& filter, const float (&outputs)[4]) noexcept
@@ -48,76 +44,6 @@ void VoiceBlock::finishGroupSample (Group& group, int slot, int sample, LadderFi
     if (lane.start[sample].step != SynthVoice::SampleStep::silent)
         lane.output[sample] = filter.resampleDown ({ outputs[0], outputs[1], outputs[2], outputs[3] }, false);
 }
-
-#if defined(ZEM_LADDER_AVX)
-void VoiceBlock::stepGroupLaddersAvx (SynthVoice* const* voices, Group& group, int sampleCount) noexcept
-{
-    // The stages stay in memory between the steps; lanes left empty step zeros on zero stages.
-    LadderFilter* filters[kGroupLanes];
-    for (int slot = 0; slot < group.count; ++slot)
-        filters[slot] = &voices[group.voices[slot]]->filter;
-    LadderFilter::GroupStages stages {};
-    const auto load = [&]
-    {
-        for (int slot = 0; slot < group.count; ++slot)
-        {
-            const auto& st = filters[slot]->ladderState();
-            for (std::size_t k = 0; k < 4; ++k)
-                stages.stage[k][slot] = st.stage[k];
-            stages.previousInput[slot] = st.previousInput;
-        }
-    };
-    const auto store = [&]
-    {
-        for (int slot = 0; slot < group.count; ++slot)
-        {
-            auto& st = filters[slot]->ladderState();
-            for (std::size_t k = 0; k < 4; ++k)
-                st.stage[k] = stages.stage[k][slot];
-            st.previousInput = stages.previousInput[slot];
-        }
-    };
-
-    load();
-    for (int i = 0; i < sampleCount; ++i)
-    {
-        const auto& sample = group.samples[i];
-        bool allRun = true;
-        for (int slot = 0; slot < group.count; ++slot)
-            allRun = allRun && sample.runs[slot] != 0.0f;
-        LadderFilter::groupSample (stages, sample.steps, sample.runs);
-
-        float outputs[kGroupLanes][4];
-        for (int slot = 0; slot < group.count; ++slot)
-            for (std::size_t k = 0; k < 4; ++k)
-                outputs[slot][k] = stages.kept[k][slot];
-        if (! LadderCore::lanesFinite ({ SimdFloat4::load (stages.stage[0]), SimdFloat4::load (stages.stage[0] + 4), SimdFloat4::load (stages.stage[1]),
-                                         SimdFloat4::load (stages.stage[1] + 4), SimdFloat4::load (stages.stage[2]), SimdFloat4::load (stages.stage[2] + 4),
-                                         SimdFloat4::load (stages.stage[3]), SimdFloat4::load (stages.stage[3] + 4), SimdFloat4::load (stages.previousInput),
-                                         SimdFloat4::load (stages.previousInput + 4) }))
-        {
-            // As each filter's own check after its steps: a ladder whose state is not finite starts afresh.
-            store();
-            for (int slot = 0; slot < group.count; ++slot)
-                if (filters[slot]->restartLadderIfNotFinite())
-                    std::fill (outputs[slot], outputs[slot] + 4, 0.0f);
-            load();
-        }
-        if (allRun)
-        {
-            LadderFilter::resampleDownInQuads (filters, group.count, outputs);
-            for (int slot = 0; slot < group.count; ++slot)
-                lanes[(std::size_t) group.voices[slot]].output[i] = filters[slot]->finishSample();
-        }
-        else
-        {
-            for (int slot = 0; slot < group.count; ++slot)
-                finishGroupSample (group, slot, i, *filters[slot], outputs[slot]);
-        }
-    }
-    store();
-}
-#endif
 
 void VoiceBlock::stepGroupLadders (SynthVoice* const* voices, Group& group, int sampleCount) noexcept
 {
@@ -196,8 +122,22 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
     jassert (count <= kMaxVoices && sampleCount >= 1 && sampleCount <= kMaxSamples);
     if (count <= 0)
         return;
+    // Most blocks play with the engine on, without MPE, MTS-ESP or the filter's FM: their voices'
+    // samples then leave out what only those read.
+    const auto& tuning = voices[0]->engineState->tuning;
+    bool plain = true;
+    for (int i = 0; i < sampleCount && plain; ++i)
+        plain = SynthVoice::PlainValues::covers (*inputs[i].snapshot, tuning);
+    if (plain)
+        renderWith<SynthVoice::PlainValues> (voices, count, inputs, sums, sampleCount);
+    else
+        renderWith<SynthVoice::SharedValues> (voices, count, inputs, sums, sampleCount);
+}
+
+template <typename Values>
+void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept
+{
     using Step = SynthVoice::SampleStep;
-    using Values = SynthVoice::SharedValues;
     const int n = sampleCount;
 
     // What every voice reads from the engine, worked out once a sample.
@@ -211,10 +151,8 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
         oscillatorSettings[i] = SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones);
     }
 
-    // 1. The starts, a sample at a time: voices that play one note step its expression record in turn.
-    for (int k = 0; k < count; ++k)
-        lanes[(std::size_t) k].runs = false;
-    for (int i = 0; i < n; ++i)
+    // 1. The starts of a sample: voices that play one note step its expression record in turn.
+    const auto startVoices = [&] (int i)
     {
         for (int k = 0; k < count; ++k)
         {
@@ -226,19 +164,12 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             else
                 start.step = voice.startSample (values (i), start, lane.oscillatorPitch[i], lane.filterEnvelope[i]);
             lane.envelope[i] = voice.pendingEnvelope; // the amplitude envelope's step
-            lane.runs = lane.runs || start.step != Step::silent;
         }
-    }
+    };
 
-    // Where each running voice's ladder steps: alone, or in a lane of a group.
-    int running = 0;
-    for (int k = 0; k < count; ++k)
-        running += lanes[(std::size_t) k].runs ? 1 : 0;
-    if (running == 0)
-        return;
-    const bool alone = running == 1;
+    // Where each running voice's ladder steps: in a lane of a group.
     int groupCount = 0;
-    if (! alone)
+    const auto formGroups = [&]
     {
         for (int k = 0; k < count; ++k)
         {
@@ -252,16 +183,131 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             lane.slot = group.count;
             group.voices[group.count++] = k;
         }
-        // The empty lanes of the last group step zeros.
+        // The empty lanes of the last group do not run.
         auto& last = groups[(std::size_t) groupCount - 1];
         for (int i = 0; i < n; ++i)
             for (int slot = last.count; slot < kGroupLanes; ++slot)
                 clearSlot (last.samples[i], slot);
+    };
+
+    // 2. The rest of a sample but the ladders, for the running voices: their oscillators (side by
+    // side in lanes where there are enough of them), their filters' coefficients and input and
+    // their levels; then each group's ladder steps, taken out of its filters together (resampled up
+    // and worked out in lanes) where all its voices run in the sample, else one filter at a time.
+    // between (0..2) comes between its parts: another sample's ladder steps may run there.
+    const auto continueVoices = [&] (int i, auto&& between)
+    {
+        int which[kMaxVoices];
+        Dco* oscillators[kMaxVoices];
+        float pitches[kMaxVoices], envelopes[kMaxVoices], oscillatorOutputs[kMaxVoices];
+        int r = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            auto& lane = lanes[(std::size_t) k];
+            if (! lane.runs)
+                continue;
+            if (lane.start[i].step == Step::silent)
+            {
+                clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
+                continue;
+            }
+            which[r] = k;
+            oscillators[r] = &voices[k]->dco;
+            pitches[r] = lane.oscillatorPitch[i];
+            envelopes[r] = lane.filterEnvelope[i];
+            oscillatorOutputs[r] = 0.0f;
+            ++r;
+        }
+        // The oscillators in lanes load the rows just stored element by element: work between
+        // keeps those loads from waiting on the stores.
+        between (0);
+        if (r >= Dco::kFewestForLanes)
+            Dco::processLanes (oscillators, r, pitches, envelopes, oscillatorOutputs, oscillatorSettings[i]);
+        else
+            for (int j = 0; j < r; ++j)
+                oscillators[j]->process (oscillatorOutputs[j], pitches[j], envelopes[j], oscillatorSettings[i]);
+        between (1);
+        for (int j = 0; j < r; ++j)
+        {
+            auto& voice = *voices[which[j]];
+            auto& lane = lanes[(std::size_t) which[j]];
+            voice.continueSample (values (i), lane.start[i], oscillatorOutputs[j]);
+            lane.level[i] = voice.pendingLevel;
+        }
+        between (2);
+        for (int g = 0; g < groupCount; ++g)
+        {
+            auto& group = groups[(std::size_t) g];
+            auto& sample = group.samples[i];
+#if defined(ZEM_LADDER_AVX)
+            bool allRun = true;
+            for (int slot = 0; slot < group.count; ++slot)
+                allRun = allRun && lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent;
+            if (allRun && group.count >= LadderFilter::kFewestInGroup && LadderFilter::groupStepsInUse())
+            {
+                LadderFilter* filters[kGroupLanes];
+                for (int slot = 0; slot < group.count; ++slot)
+                {
+                    filters[slot] = &voices[group.voices[slot]]->filter;
+                    sample.runs[slot] = allBits();
+                }
+                // The lanes beyond the group repeat its filters' steps; they do not run, so those
+                // steps change nothing.
+                LadderFilter::takeGroupSteps (filters, group.count, sample.steps);
+                continue;
+            }
+#endif
+            for (int slot = 0; slot < group.count; ++slot)
+                if (lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent)
+                    fillSlot (sample, slot, voices[group.voices[slot]]->filter.takeLoneSteps());
+        }
+    };
+
+#if defined(ZEM_LADDER_AVX)
+    // Two or more voices that may run, where the processor has AVX: stages 1 to 3 in one loop, each
+    // sample's ladder steps, for all groups, between the parts of the next sample: the ladders' long
+    // chain then overlaps that work. A voice silent at the start of the block stays so unless the
+    // engine is switched on again within it (nothing else changes a voice within a block), so which
+    // voices may run is known before the starts; one that turns out silent throughout keeps its lane
+    // with nothing to step.
+    if (LadderFilter::groupStepsInUse())
+    {
+        int mayRun = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& voice = *voices[k];
+            bool runs = ! voice.isSilentWith (values (0).engineOff());
+            for (int i = 1; i < n && ! runs; ++i)
+                runs = ! voice.ampEnvelope.isIdle() && ! values (i).engineOff();
+            lanes[(std::size_t) k].runs = runs;
+            mayRun += runs ? 1 : 0;
+        }
+        if (mayRun >= 2)
+        {
+            formGroups();
+            renderGroupsAvx (voices, groupCount, sums, n, startVoices, continueVoices);
+            return;
+        }
     }
+#endif
+
+    for (int i = 0; i < n; ++i)
+        startVoices (i);
+    int running = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        auto& lane = lanes[(std::size_t) k];
+        lane.runs = false;
+        for (int i = 0; i < n && ! lane.runs; ++i)
+            lane.runs = lane.start[i].step != Step::silent;
+        running += lane.runs ? 1 : 0;
+    }
+    if (running == 0)
+        return;
 
     // A lone voice runs stages 2 and 3 in one loop, each sample's ladder steps between the parts
     // of the next sample's stage 2: the ladder's long chain then overlaps that work.
-    if (alone)
+    if (running == 1)
     {
         for (int k = 0; k < count; ++k)
         {
@@ -307,91 +353,160 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             filter.storeStages (stages);
         }
     }
-
-    // 2. A sample at a time, the running voices: their oscillators (side by side in lanes where
-    // there are enough of them), their filters' coefficients and input and their levels; then each
-    // group's ladder steps, taken out of its filters together (resampled up and worked out in lanes)
-    // where all its voices run in the sample, else one filter at a time.
-    for (int i = 0; i < n && ! alone; ++i)
+    else
     {
-        int which[kMaxVoices];
-        Dco* oscillators[kMaxVoices];
-        float pitches[kMaxVoices], envelopes[kMaxVoices], oscillatorOutputs[kMaxVoices];
-        int r = 0;
-        for (int k = 0; k < count; ++k)
-        {
-            auto& lane = lanes[(std::size_t) k];
-            if (! lane.runs)
-                continue;
-            if (lane.start[i].step == Step::silent)
-            {
-                clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
-                continue;
-            }
-            which[r] = k;
-            oscillators[r] = &voices[k]->dco;
-            pitches[r] = lane.oscillatorPitch[i];
-            envelopes[r] = lane.filterEnvelope[i];
-            oscillatorOutputs[r] = 0.0f;
-            ++r;
-        }
-        if (r >= Dco::kFewestForLanes)
-            Dco::processLanes (oscillators, r, pitches, envelopes, oscillatorOutputs, oscillatorSettings[i]);
-        else
-            for (int j = 0; j < r; ++j)
-                oscillators[j]->process (oscillatorOutputs[j], pitches[j], envelopes[j], oscillatorSettings[i]);
-        for (int j = 0; j < r; ++j)
-        {
-            auto& voice = *voices[which[j]];
-            auto& lane = lanes[(std::size_t) which[j]];
-            voice.continueSample (values (i), lane.start[i], oscillatorOutputs[j]);
-            lane.level[i] = voice.pendingLevel;
-        }
-        for (int g = 0; g < groupCount; ++g)
-        {
-            auto& group = groups[(std::size_t) g];
-            auto& sample = group.samples[i];
-#if defined(ZEM_LADDER_AVX)
-            bool allRun = true;
-            for (int slot = 0; slot < group.count; ++slot)
-                allRun = allRun && lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent;
-            if (allRun && group.count >= LadderFilter::kFewestInGroup && LadderFilter::groupStepsInUse())
-            {
-                LadderFilter* filters[kGroupLanes];
-                for (int slot = 0; slot < group.count; ++slot)
-                {
-                    filters[slot] = &voices[group.voices[slot]]->filter;
-                    sample.runs[slot] = allBits();
-                }
-                LadderFilter::takeGroupSteps (filters, group.count, sample.steps);
-                // The lanes beyond the group repeat its filters' steps: they step zeros instead.
-                for (int slot = group.count; slot < kGroupLanes; ++slot)
-                    clearSlot (sample, slot);
-                continue;
-            }
-#endif
-            for (int slot = 0; slot < group.count; ++slot)
-                if (lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent)
-                    fillSlot (sample, slot, voices[group.voices[slot]]->filter.takeLoneSteps());
-        }
-    }
+        formGroups();
+        for (int i = 0; i < n; ++i)
+            continueVoices (i, [] (int) {});
 
-    // 3. The ladders, the one serial loop: a sample at a time, each ladder's stages held in lanes
-    // for the whole block, then resampling down.
-    if (! alone)
-    {
+        // 3. The ladders, the one serial loop: a sample at a time, each ladder's stages held in
+        // lanes for the whole block, then resampling down.
         for (int g = 0; g < groupCount; ++g)
-        {
-#if defined(ZEM_LADDER_AVX)
-            if (LadderFilter::groupStepsInUse())
-            {
-                stepGroupLaddersAvx (voices, groups[(std::size_t) g], n);
-                continue;
-            }
-#endif
             stepGroupLadders (voices, groups[(std::size_t) g], n);
+    }
+    finishVoices (voices, count, sums, n);
+}
+
+#if defined(ZEM_LADDER_AVX)
+template <typename Start, typename Continue>
+void VoiceBlock::renderGroupsAvx (SynthVoice* const* voices, int groupCount, float* sums, int sampleCount, Start&& startVoices,
+                                  Continue&& continueVoices) noexcept
+{
+    // Each group's stages stay in memory between the steps; lanes left empty step zeros on zero
+    // stages.
+    for (int g = 0; g < groupCount; ++g)
+    {
+        auto& group = groups[(std::size_t) g];
+        auto& stages = groupStages[(std::size_t) g];
+        stages = {};
+        for (int slot = 0; slot < group.count; ++slot)
+        {
+            group.filters[slot] = &voices[group.voices[slot]]->filter;
+            loadSlot (stages, slot, *group.filters[slot]);
         }
     }
+
+    int waiting = -1; // the sample whose ladder steps wait
+    const auto step = [&] (std::size_t k)
+    {
+        if (waiting < 0)
+            return;
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const auto& sample = groups[(std::size_t) g].samples[waiting];
+            LadderFilter::groupStep (groupStages[(std::size_t) g], sample.steps, sample.runs, k);
+        }
+    };
+    // The waiting sample's end: its outputs resampled down, then stages 4 and 5, the groups (and
+    // the voices in each) being in voice order.
+    const auto finish = [&]
+    {
+        if (waiting < 0)
+            return;
+        for (int g = 0; g < groupCount; ++g)
+            finishGroupSampleAvx (groups[(std::size_t) g], groupStages[(std::size_t) g], waiting);
+        float total = sums[waiting];
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const auto& group = groups[(std::size_t) g];
+            for (int slot = 0; slot < group.count; ++slot)
+            {
+                const auto& lane = lanes[(std::size_t) group.voices[slot]];
+                if (lane.start[waiting].step == SynthVoice::SampleStep::audible)
+                    total += voices[group.voices[slot]]->finishAmplifier (lane.output[waiting], lane.level[waiting], lane.envelope[waiting]);
+            }
+        }
+        sums[waiting] = total;
+    };
+
+    for (int i = 0; i < sampleCount; ++i)
+    {
+        step (0);
+        startVoices (i);
+        continueVoices (i, [&] (int part) { step ((std::size_t) part + 1); });
+        finish();
+        waiting = i;
+    }
+    for (std::size_t k = 0; k < 4; ++k)
+        step (k);
+    finish();
+
+    for (int g = 0; g < groupCount; ++g)
+    {
+        const auto& group = groups[(std::size_t) g];
+        for (int slot = 0; slot < group.count; ++slot)
+            storeSlot (groupStages[(std::size_t) g], slot, *group.filters[slot]);
+    }
+}
+
+void VoiceBlock::loadSlot (LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept
+{
+    const auto& st = filter.ladderState();
+    for (std::size_t k = 0; k < 4; ++k)
+        stages.stage[k][slot] = st.stage[k];
+    stages.previousInput[slot] = st.previousInput;
+}
+
+void VoiceBlock::storeSlot (const LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept
+{
+    auto& st = filter.ladderState();
+    for (std::size_t k = 0; k < 4; ++k)
+        st.stage[k] = stages.stage[k][slot];
+    st.previousInput = stages.previousInput[slot];
+}
+
+void VoiceBlock::finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int i) noexcept
+{
+    const auto& sample = group.samples[i];
+    bool allRun = true;
+    for (int slot = 0; slot < group.count; ++slot)
+        allRun = allRun && sample.runs[slot] != 0.0f;
+    const bool finite =
+        LadderCore::lanesFinite ({ SimdFloat4::load (stages.stage[0]), SimdFloat4::load (stages.stage[0] + 4), SimdFloat4::load (stages.stage[1]),
+                                   SimdFloat4::load (stages.stage[1] + 4), SimdFloat4::load (stages.stage[2]), SimdFloat4::load (stages.stage[2] + 4),
+                                   SimdFloat4::load (stages.stage[3]), SimdFloat4::load (stages.stage[3] + 4), SimdFloat4::load (stages.previousInput),
+                                   SimdFloat4::load (stages.previousInput + 4) });
+    if (allRun && finite)
+    {
+        LadderFilter::resampleGroupDown (group.filters, group.count, stages);
+        for (int slot = 0; slot < group.count; ++slot)
+            lanes[(std::size_t) group.voices[slot]].output[i] = group.filters[slot]->finishSample();
+        return;
+    }
+
+    float outputs[kGroupLanes][4];
+    for (int slot = 0; slot < group.count; ++slot)
+        for (std::size_t k = 0; k < 4; ++k)
+            outputs[slot][k] = stages.kept[k][slot];
+    if (! finite)
+    {
+        // As each filter's own check after its steps: a ladder whose state is not finite starts afresh.
+        for (int slot = 0; slot < group.count; ++slot)
+        {
+            storeSlot (stages, slot, *group.filters[slot]);
+            if (group.filters[slot]->restartLadderIfNotFinite())
+                std::fill (outputs[slot], outputs[slot] + 4, 0.0f);
+            loadSlot (stages, slot, *group.filters[slot]);
+        }
+    }
+    if (allRun)
+    {
+        LadderFilter::resampleDownInQuads (group.filters, group.count, outputs);
+        for (int slot = 0; slot < group.count; ++slot)
+            lanes[(std::size_t) group.voices[slot]].output[i] = group.filters[slot]->finishSample();
+    }
+    else
+    {
+        for (int slot = 0; slot < group.count; ++slot)
+            finishGroupSample (group, slot, i, *group.filters[slot], outputs[slot]);
+    }
+}
+#endif
+
+void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept
+{
+    using Step = SynthVoice::SampleStep;
+    const int n = sampleCount;
 
     // 4. Each sounding voice over the samples: the DC blocker and the amplifier.
     for (int k = 0; k < count; ++k)

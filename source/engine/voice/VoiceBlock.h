@@ -53,7 +53,9 @@ private:
 
     // Two or more running voices step their ladders eight at a time, one voice in each lane (two
     // independent chains of four-lane vectors): a group's sample, each row a lane per voice. A lane
-    // left empty (or a voice silent in the sample) steps zeros, and its stages are kept as they were.
+    // left empty (or a voice silent in the sample) does not run: it steps whatever its rows hold from
+    // before (finite values: they start as zeros), its stages are kept as they were and its outputs
+    // are not read.
     static constexpr int kGroupLanes = 8;
     static constexpr int kMaxGroups = (kMaxVoices + kGroupLanes - 1) / kGroupLanes;
 #if defined(ZEM_LADDER_AVX)
@@ -78,18 +80,35 @@ private:
     struct Group
     {
         int voices[kGroupLanes]; // indices of the voices, in lane order
+        LadderFilter* filters[kGroupLanes]; // their filters
         int count;
         GroupSample samples[kMaxSamples];
     };
 
+    template <typename Values>
+    void renderWith (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept;
     static void fillSlot (GroupSample& sample, int slot, const LadderFilter::LoneSteps& steps) noexcept;
+    // The lane of a voice that does not run in the sample.
     static void clearSlot (GroupSample& sample, int slot) noexcept;
     void stepGroupLadders (SynthVoice* const* voices, Group& group, int sampleCount) noexcept;
-    // The same for the sample's steps and stages in memory, one AVX register for the eight lanes.
-    void stepGroupLaddersAvx (SynthVoice* const* voices, Group& group, int sampleCount) noexcept;
     // The sample's four outputs of a group's voice (slot) resampled down, unless it is silent.
     void finishGroupSample (Group& group, int slot, int sample, LadderFilter& filter, const float (&outputs)[4]) noexcept;
+    // Stages 4 and 5.
+    void finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept;
+#if defined(ZEM_LADDER_AVX)
+    // Stages 1 to 3 of the groups, each sample's ladder steps (one AVX register for a group's eight
+    // lanes) between the parts of the next sample: startVoices (i) and continueVoices (i, between).
+    template <typename Start, typename Continue>
+    void renderGroupsAvx (SynthVoice* const* voices, int groupCount, float* sums, int sampleCount, Start&& startVoices, Continue&& continueVoices) noexcept;
+    static void loadSlot (LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept;
+    static void storeSlot (const LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept;
+    // After a sample's four steps: the check of the stages and the resampling down.
+    void finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int sample) noexcept;
+#endif
 
-    std::array<Lane, kMaxVoices> lanes;
-    std::array<Group, kMaxGroups> groups;
+    std::array<Lane, kMaxVoices> lanes {};
+    std::array<Group, kMaxGroups> groups {};
+#if defined(ZEM_LADDER_AVX)
+    std::array<LadderFilter::GroupStages, kMaxGroups> groupStages;
+#endif
 };
