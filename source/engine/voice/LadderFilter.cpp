@@ -212,7 +212,16 @@ bool LadderFilter::groupStepsInUse() noexcept
 void LadderFilter::takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept
 {
     upsampleWaitingInQuads (group, count);
-    takeGroupStepsAvx (group, count, steps);
+    if (count >= kFewestInGroup)
+    {
+        takeGroupStepsAvx (group, count, steps);
+        return;
+    }
+    // One or two filters: the group's first lanes repeat them, computing what their own lanes do.
+    LadderFilter* repeated[kFewestInGroup];
+    for (int j = 0; j < kFewestInGroup; ++j)
+        repeated[j] = group[j % count];
+    takeGroupStepsAvx (repeated, kFewestInGroup, steps);
 }
 
 void LadderFilter::finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept

@@ -236,6 +236,7 @@ public:
     };
     static constexpr int kFewestInGroup = 3, kMostInGroup = 8;
     static bool groupStepsInUse() noexcept;
+    // count: 1 to 8 (lanes beyond the group repeat its filters).
     static void takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept;
     static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept;
     // A sample's four steps, the stages in registers between them; lanes whose runs are 0 (a voice

@@ -167,8 +167,10 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         }
     };
 
-    // Where each running voice's ladder steps: in a lane of a group.
+    // Where each running voice's ladder steps: in a lane of a group. A group's sample i is in its
+    // row i & rowMask: the groups that step their ladders a sample behind the rest need two rows.
     int groupCount = 0;
+    int rowMask = ~0;
     const auto formGroups = [&]
     {
         for (int k = 0; k < count; ++k)
@@ -185,7 +187,7 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         }
         // The empty lanes of the last group do not run.
         auto& last = groups[(std::size_t) groupCount - 1];
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n && (i & rowMask) == i; ++i)
             for (int slot = last.count; slot < kGroupLanes; ++slot)
                 clearSlot (last.samples[i], slot);
     };
@@ -208,7 +210,7 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
                 continue;
             if (lane.start[i].step == Step::silent)
             {
-                clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
+                clearSlot (groups[(std::size_t) lane.group].samples[i & rowMask], lane.slot);
                 continue;
             }
             which[r] = k;
@@ -238,12 +240,12 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         for (int g = 0; g < groupCount; ++g)
         {
             auto& group = groups[(std::size_t) g];
-            auto& sample = group.samples[i];
+            auto& sample = group.samples[i & rowMask];
 #if defined(ZEM_LADDER_AVX)
             bool allRun = true;
             for (int slot = 0; slot < group.count; ++slot)
                 allRun = allRun && lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent;
-            if (allRun && group.count >= LadderFilter::kFewestInGroup && LadderFilter::groupStepsInUse())
+            if (allRun && LadderFilter::groupStepsInUse())
             {
                 LadderFilter* filters[kGroupLanes];
                 for (int slot = 0; slot < group.count; ++slot)
@@ -284,6 +286,7 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         }
         if (mayRun >= 2)
         {
+            rowMask = 1;
             formGroups();
             renderGroupsAvx (voices, groupCount, sums, n, startVoices, continueVoices);
             return;
@@ -393,7 +396,7 @@ void VoiceBlock::renderGroupsAvx (SynthVoice* const* voices, int groupCount, flo
             return;
         for (int g = 0; g < groupCount; ++g)
         {
-            const auto& sample = groups[(std::size_t) g].samples[waiting];
+            const auto& sample = groups[(std::size_t) g].samples[waiting & 1];
             LadderFilter::groupStep (groupStages[(std::size_t) g], sample.steps, sample.runs, k);
         }
     };
@@ -457,7 +460,7 @@ void VoiceBlock::storeSlot (const LadderFilter::GroupStages& stages, int slot, L
 
 void VoiceBlock::finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int i) noexcept
 {
-    const auto& sample = group.samples[i];
+    const auto& sample = group.samples[i & 1];
     bool allRun = true;
     for (int slot = 0; slot < group.count; ++slot)
         allRun = allRun && sample.runs[slot] != 0.0f;

@@ -82,7 +82,7 @@ private:
         int voices[kGroupLanes]; // indices of the voices, in lane order
         LadderFilter* filters[kGroupLanes]; // their filters
         int count;
-        GroupSample samples[kMaxSamples];
+        GroupSample samples[kMaxSamples]; // sample i in row i, or in row i & 1 where the ladders step a sample behind
     };
 
     template <typename Values>
@@ -102,7 +102,7 @@ private:
     void renderGroupsAvx (SynthVoice* const* voices, int groupCount, float* sums, int sampleCount, Start&& startVoices, Continue&& continueVoices) noexcept;
     static void loadSlot (LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept;
     static void storeSlot (const LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept;
-    // After a sample's four steps: the check of the stages and the resampling down.
+    // After a sample's four steps (its row: sample & 1): the check of the stages and the resampling down.
     void finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int sample) noexcept;
 #endif
 
