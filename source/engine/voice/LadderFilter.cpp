@@ -209,19 +209,30 @@ bool LadderFilter::groupStepsInUse() noexcept
     return cpuLanes::avxInUse();
 }
 
+int LadderFilter::atLeastFewestInGroup (LadderFilter* const*& group, int count, LadderFilter* (&repeated)[kFewestInGroup]) noexcept
+{
+    if (count >= kFewestInGroup)
+        return count;
+    // One or two filters: the group's first lanes repeat them, computing what their own lanes do.
+    for (int j = 0; j < kFewestInGroup; ++j)
+        repeated[j] = group[j % count];
+    group = repeated;
+    return kFewestInGroup;
+}
+
 void LadderFilter::takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept
 {
     upsampleWaitingInQuads (group, count);
-    if (count >= kFewestInGroup)
-    {
-        takeGroupStepsAvx (group, count, steps);
-        return;
-    }
-    // One or two filters: the group's first lanes repeat them, computing what their own lanes do.
     LadderFilter* repeated[kFewestInGroup];
-    for (int j = 0; j < kFewestInGroup; ++j)
-        repeated[j] = group[j % count];
-    takeGroupStepsAvx (repeated, kFewestInGroup, steps);
+    count = atLeastFewestInGroup (group, count, repeated);
+    takeGroupStepsAvx (group, count, steps);
+}
+
+void LadderFilter::loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept
+{
+    LadderFilter* repeated[kFewestInGroup];
+    count = atLeastFewestInGroup (group, count, repeated);
+    loadGroupStagesAvx (group, count, stages);
 }
 
 void LadderFilter::finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept

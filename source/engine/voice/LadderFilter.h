@@ -238,6 +238,7 @@ public:
     static bool groupStepsInUse() noexcept;
     // count: 1 to 8 (lanes beyond the group repeat its filters).
     static void takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept;
+    // count: 1 to 8 (lanes beyond the group repeat its filters' stages).
     static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept;
     // A sample's four steps, the stages in registers between them; lanes whose runs are 0 (a voice
     // silent in the sample) keep their stages as they were.
@@ -361,6 +362,10 @@ private:
 #if defined(ZEM_LADDER_AVX)
     // The group steps' parts built for AVX (LadderStepsAvx.cpp), as loadGroupStages and groupSample are.
     static void takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept;
+    static void loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept;
+    // A group of fewer than kFewestInGroup filters as one of that many, its filters repeated (in
+    // repeated, to which group then points); returns the count to step.
+    static int atLeastFewestInGroup (LadderFilter* const*& group, int count, LadderFilter* (&repeated)[kFewestInGroup]) noexcept;
     static void storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept;
     static bool groupStagesFiniteAvx (const GroupStages& stages) noexcept;
 #endif

@@ -469,7 +469,7 @@ void LadderFilter::takeGroupStepsAvx (LadderFilter* const* group, int lanes, Gro
     _mm256_storeu_ps (steps.twoPole, laneMaskEight (twoPoleBits (f, [] (LadderFilter* x) { return x->pending.twelveDb; })));
 }
 
-void LadderFilter::loadGroupStages (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept
+void LadderFilter::loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept
 {
     const auto f = groupLanes<8, kFewestInGroup> (group, lanes);
     __m256 rows[4];

@@ -375,18 +375,14 @@ template <typename Start, typename Continue>
 void VoiceBlock::renderGroupsAvx (SynthVoice* const* voices, int groupCount, float* sums, int sampleCount, Start&& startVoices,
                                   Continue&& continueVoices) noexcept
 {
-    // Each group's stages stay in memory between the steps; lanes left empty step zeros on zero
-    // stages.
+    // Each group's stages stay in memory between the steps; lanes left empty hold copies of its
+    // voices' stages, which they keep.
     for (int g = 0; g < groupCount; ++g)
     {
         auto& group = groups[(std::size_t) g];
-        auto& stages = groupStages[(std::size_t) g];
-        stages = {};
         for (int slot = 0; slot < group.count; ++slot)
-        {
             group.filters[slot] = &voices[group.voices[slot]]->filter;
-            loadSlot (stages, slot, *group.filters[slot]);
-        }
+        LadderFilter::loadGroupStages (group.filters, group.count, groupStages[(std::size_t) g]);
     }
 
     int waiting = -1; // the sample whose ladder steps wait
