@@ -142,13 +142,16 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
 
     // What every voice reads from the engine, worked out once a sample.
     const auto& tuning = voices[0]->engineState->tuning;
+    // Rows made for the block's samples only: a block of one sample clears nothing for the others.
     alignas (Values) unsigned char valueRows[kMaxSamples][sizeof (Values)];
-    DcoSettings oscillatorSettings[kMaxSamples];
+    alignas (DcoSettings) unsigned char settingRows[kMaxSamples][sizeof (DcoSettings)];
     const auto values = [&valueRows] (int i) -> const Values& { return *std::launder (reinterpret_cast<const Values*> (valueRows[i])); };
+    const auto oscillatorSettings = [&settingRows] (int i) -> const DcoSettings&
+    { return *std::launder (reinterpret_cast<const DcoSettings*> (settingRows[i])); };
     for (int i = 0; i < n; ++i)
     {
         new (valueRows[i]) Values (*inputs[i].snapshot, tuning);
-        oscillatorSettings[i] = SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones);
+        new (settingRows[i]) DcoSettings (SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones));
     }
 
     // 1. The starts of a sample: voices that play one note step its expression record in turn.
@@ -185,11 +188,10 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
             lane.slot = group.count;
             group.voices[group.count++] = k;
         }
-        // The empty lanes of the last group do not run.
+        // The empty lanes of the last group do not run (its voices' lanes are set every sample).
         auto& last = groups[(std::size_t) groupCount - 1];
         for (int i = 0; i < n && (i & rowMask) == i; ++i)
-            for (int slot = last.count; slot < kGroupLanes; ++slot)
-                clearSlot (last.samples[i], slot);
+            std::fill (last.samples[i].runs, last.samples[i].runs + kGroupLanes, 0.0f);
     };
 
     // 2. The rest of a sample but the ladders, for the running voices: their oscillators (side by
@@ -224,10 +226,10 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         // keeps those loads from waiting on the stores.
         between (0);
         if (r >= Dco::kFewestForLanes)
-            Dco::processLanes (oscillators, r, pitches, envelopes, oscillatorOutputs, oscillatorSettings[i]);
+            Dco::processLanes (oscillators, r, pitches, envelopes, oscillatorOutputs, oscillatorSettings (i));
         else
             for (int j = 0; j < r; ++j)
-                oscillators[j]->process (oscillatorOutputs[j], pitches[j], envelopes[j], oscillatorSettings[i]);
+                oscillators[j]->process (oscillatorOutputs[j], pitches[j], envelopes[j], oscillatorSettings (i));
         between (1);
         for (int j = 0; j < r; ++j)
         {
@@ -334,7 +336,7 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
                 step (0);
                 float oscillator = 0.0f;
                 if (runs)
-                    voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings[i]);
+                    voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings (i));
                 step (1);
                 if (runs)
                     voice.continueSample (values (i), start, oscillator);
