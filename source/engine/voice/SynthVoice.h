@@ -74,6 +74,8 @@ public:
 
     // Test seam: lets a test place the idle run-on counter, e.g. just below the largest int.
     void setRunOnCountForTest (int count) noexcept { runOnCount = count; }
+    // Test seam: lets a test reach the filter, e.g. to put a value that is not finite into its ladder.
+    LadderFilter& getFilterForTest() noexcept { return filter; }
 
     // Fields that note allocation reads and writes.
     bool gate = false;          // the key is down

@@ -59,7 +59,7 @@ private:
     static constexpr int kGroupLanes = 8;
     static constexpr int kMaxGroups = (kMaxVoices + kGroupLanes - 1) / kGroupLanes;
 #if defined(ZEM_LADDER_AVX)
-    // Where the processor has AVX, the eight lanes step in one register (LadderFilter::groupSample).
+    // Where the processor has AVX, the eight lanes step in one register (LadderFilter::groupStep).
     using GroupSteps = LadderFilter::GroupSteps;
 #else
     struct GroupSteps
