@@ -267,108 +267,101 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         }
     };
 
+    // Which voices may run: a voice silent at the start of the block stays so unless the engine is
+    // switched on again within it (nothing else changes a voice within a block), so this is known
+    // before the starts. One that turns out silent throughout has nothing to step.
+    int mayRun = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto& voice = *voices[k];
+        bool runs = ! voice.isSilentWith (values (0).engineOff());
+        for (int i = 1; i < n && ! runs; ++i)
+            runs = ! voice.ampEnvelope.isIdle() && ! values (i).engineOff();
+        lanes[(std::size_t) k].runs = runs;
+        mayRun += runs ? 1 : 0;
+    }
+    if (mayRun == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            startVoices (i);
+        return;
+    }
+
+    // A lone voice: stages 1 to 3 in one loop, each sample's ladder steps between the parts of the
+    // next sample, which the ladder's long chain then overlaps; stages 4 and 5 follow each sample's
+    // resampling down, as no other voice sounds.
+    if (mayRun == 1)
+    {
+        int k = 0;
+        while (! lanes[(std::size_t) k].runs)
+            ++k;
+        auto& lane = lanes[(std::size_t) k];
+        auto& voice = *voices[k];
+        auto& filter = voice.filter;
+        auto stages = filter.loadStages();
+        int waiting = -1; // the sample whose ladder steps wait
+        LadderFilter::LoneSteps steps {};
+        const auto step = [&] (std::size_t part)
+        {
+            if (waiting >= 0)
+                filter.loneStep (stages, steps, part);
+        };
+        const auto finish = [&] (float filtered)
+        {
+            if (lane.start[waiting].step == Step::audible)
+                sums[waiting] += voice.finishAmplifier (filtered, lane.level[waiting], lane.envelope[waiting]);
+        };
+        for (int i = 0; i < n; ++i)
+        {
+            step (0);
+            startVoices (i);
+            const auto& start = lane.start[i];
+            const bool runs = start.step != Step::silent;
+            float oscillator = 0.0f;
+            if (runs)
+                voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings (i));
+            step (1);
+            if (runs)
+                voice.continueSample (values (i), start, oscillator);
+            step (2);
+            LadderFilter::LoneSteps next {};
+            if (runs)
+            {
+                next = filter.takeLoneSteps();
+                lane.level[i] = voice.pendingLevel;
+            }
+            step (3);
+            if (waiting >= 0)
+                finish (filter.finishTakenSample (stages, true));
+            waiting = runs ? i : -1;
+            steps = next;
+        }
+        if (waiting >= 0)
+            finish (filter.stepTakenSample (stages, steps, true));
+        filter.storeStages (stages);
+        return;
+    }
+
 #if defined(ZEM_LADDER_AVX)
-    // Two or more voices that may run, where the processor has AVX: stages 1 to 3 in one loop, each
-    // sample's ladder steps, for all groups, between the parts of the next sample: the ladders' long
-    // chain then overlaps that work. A voice silent at the start of the block stays so unless the
-    // engine is switched on again within it (nothing else changes a voice within a block), so which
-    // voices may run is known before the starts; one that turns out silent throughout keeps its lane
-    // with nothing to step.
+    // Where the processor has AVX, the groups' ladders step as the lone voice's do.
     if (LadderFilter::groupStepsInUse())
     {
-        int mayRun = 0;
-        for (int k = 0; k < count; ++k)
-        {
-            const auto& voice = *voices[k];
-            bool runs = ! voice.isSilentWith (values (0).engineOff());
-            for (int i = 1; i < n && ! runs; ++i)
-                runs = ! voice.ampEnvelope.isIdle() && ! values (i).engineOff();
-            lanes[(std::size_t) k].runs = runs;
-            mayRun += runs ? 1 : 0;
-        }
-        if (mayRun >= 2)
-        {
-            rowMask = 1;
-            formGroups();
-            renderGroupsAvx (voices, groupCount, sums, n, startVoices, continueVoices);
-            return;
-        }
+        rowMask = 1;
+        formGroups();
+        renderGroupsAvx (voices, groupCount, sums, n, startVoices, continueVoices);
+        return;
     }
 #endif
 
+    // Else stage by stage: 3, the ladders, is the one serial loop, a sample at a time with each
+    // ladder's stages held in lanes for the whole block, then resampling down.
+    formGroups();
     for (int i = 0; i < n; ++i)
         startVoices (i);
-    int running = 0;
-    for (int k = 0; k < count; ++k)
-    {
-        auto& lane = lanes[(std::size_t) k];
-        lane.runs = false;
-        for (int i = 0; i < n && ! lane.runs; ++i)
-            lane.runs = lane.start[i].step != Step::silent;
-        running += lane.runs ? 1 : 0;
-    }
-    if (running == 0)
-        return;
-
-    // A lone voice runs stages 2 and 3 in one loop, each sample's ladder steps between the parts
-    // of the next sample's stage 2: the ladder's long chain then overlaps that work.
-    if (running == 1)
-    {
-        for (int k = 0; k < count; ++k)
-        {
-            auto& lane = lanes[(std::size_t) k];
-            if (! lane.runs)
-                continue;
-            auto& voice = *voices[k];
-            auto& filter = voice.filter;
-            auto stages = filter.loadStages();
-            int waiting = -1; // the sample whose ladder steps wait
-            LadderFilter::LoneSteps steps {};
-            const auto step = [&] (std::size_t i)
-            {
-                if (waiting >= 0)
-                    filter.loneStep (stages, steps, i);
-            };
-            for (int i = 0; i < n; ++i)
-            {
-                const auto& start = lane.start[i];
-                const bool runs = start.step != Step::silent;
-                step (0);
-                float oscillator = 0.0f;
-                if (runs)
-                    voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings (i));
-                step (1);
-                if (runs)
-                    voice.continueSample (values (i), start, oscillator);
-                step (2);
-                LadderFilter::LoneSteps next {};
-                if (runs)
-                {
-                    next = filter.takeLoneSteps();
-                    lane.level[i] = voice.pendingLevel;
-                }
-                step (3);
-                if (waiting >= 0)
-                    lane.output[waiting] = filter.finishTakenSample (stages, true);
-                waiting = runs ? i : -1;
-                steps = next;
-            }
-            if (waiting >= 0)
-                lane.output[waiting] = filter.stepTakenSample (stages, steps, true);
-            filter.storeStages (stages);
-        }
-    }
-    else
-    {
-        formGroups();
-        for (int i = 0; i < n; ++i)
-            continueVoices (i, [] (int) {});
-
-        // 3. The ladders, the one serial loop: a sample at a time, each ladder's stages held in
-        // lanes for the whole block, then resampling down.
-        for (int g = 0; g < groupCount; ++g)
-            stepGroupLadders (voices, groups[(std::size_t) g], n);
-    }
+    for (int i = 0; i < n; ++i)
+        continueVoices (i, [] (int) {});
+    for (int g = 0; g < groupCount; ++g)
+        stepGroupLadders (voices, groups[(std::size_t) g], n);
     finishVoices (voices, count, sums, n);
 }
 

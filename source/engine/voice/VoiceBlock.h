@@ -24,8 +24,7 @@ struct VoiceSampleInputs
 //   5. the sum, each sample's voices added in voice order.
 // The ladders' steps are one long chain of dependent operations, so they run a sample behind the
 // rest: a lone voice's steps, and the groups' where the processor has AVX, run one by one between
-// the parts of the next sample's stages (with AVX, 1 and 2 of each sample together), and 4 and 5
-// follow each sample's resampling down there.
+// the parts of the next sample's stages 1 and 2, and 4 and 5 follow each sample's resampling down.
 // Every sample computes exactly what SynthVoice::renderVoiceSample computes for each voice in turn.
 // Nothing may change a voice within a sub-block: note starts and releases, the LFO gate and the
 // rest of the players' work come between sub-blocks.
