@@ -74,6 +74,8 @@ public:
 
     // Test seam: lets a test place the idle run-on counter, e.g. just below the largest int.
     void setRunOnCountForTest (int count) noexcept { runOnCount = count; }
+    // Test seam: lets a test reach the filter, e.g. to put a value that is not finite into its ladder.
+    LadderFilter& getFilterForTest() noexcept { return filter; }
 
     // Fields that note allocation reads and writes.
     bool gate = false;          // the key is down
@@ -117,6 +119,9 @@ private:
     // (SharedValues), the same values.
     struct LiveValues;
     struct SharedValues;
+    // SharedValues for a sample with the engine on and neither MPE, MTS-ESP nor the filter's FM:
+    // the code that only those read is left out.
+    struct PlainValues;
     // What the start of a sample hands on to the rest of it: the voices' starts run one sample at
     // a time for all voices, the rest may run later.
     struct SampleStart

@@ -210,6 +210,23 @@ struct SynthVoice::SharedValues
     FilterSettings settings;
 };
 
+struct SynthVoice::PlainValues : SharedValues
+{
+    using SharedValues::SharedValues;
+
+    static bool covers (const ParameterSnapshot& es, const TuningTable& tuning) noexcept
+    {
+        return ! es.engineOff && ! es.mpeEnabled && ! tuning.mtsEnabled && ! (es.fmPulse || es.fmSaw || es.fmSubOsc || es.fmNoise);
+    }
+
+    static constexpr bool engineOff() noexcept { return false; }
+    static constexpr bool mpeEnabled() noexcept { return false; }
+    static constexpr bool mtsEnabled (const TuningTable&) noexcept { return false; }
+    static constexpr float levelSmoothingAmount() noexcept { return kLevelSmoothingSamples; }
+    float bendTarget (const MpeNoteState&) const noexcept { return wheelBend; }
+    static constexpr float fmSource (const Dco&) noexcept { return 0.0f; }
+};
+
 template <typename Values>
 inline float SynthVoice::cutoffTarget (const Values& values) const noexcept
 {

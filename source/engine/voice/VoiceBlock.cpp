@@ -35,11 +35,7 @@ void VoiceBlock::fillSlot (GroupSample& sample, int slot, const LadderFilter::Lo
 
 void VoiceBlock::clearSlot (GroupSample& sample, int slot) noexcept
 {
-    auto& s = sample.steps;
-    for (int i = 0; i < 4; ++i)
-        s.input[i][slot] = 0.0f;
-    s.gain[slot] = s.feedback[slot] = s.firstLoopFactor[slot] = s.otherLoopFactor[slot] = 0.0f;
-    s.twoPole[slot] = sample.runs[slot] = 0.0f;
+    sample.runs[slot] = 0.0f;
 }
 
 void VoiceBlock::finishGroupSample (Group& group, int slot, int sample, LadderFilter& filter, const float (&outputs)[4]) noexcept
@@ -48,76 +44,6 @@ void VoiceBlock::finishGroupSample (Group& group, int slot, int sample, LadderFi
     if (lane.start[sample].step != SynthVoice::SampleStep::silent)
         lane.output[sample] = filter.resampleDown ({ outputs[0], outputs[1], outputs[2], outputs[3] }, false);
 }
-
-#if defined(ZEM_LADDER_AVX)
-void VoiceBlock::stepGroupLaddersAvx (SynthVoice* const* voices, Group& group, int sampleCount) noexcept
-{
-    // The stages stay in memory between the steps; lanes left empty step zeros on zero stages.
-    LadderFilter* filters[kGroupLanes];
-    for (int slot = 0; slot < group.count; ++slot)
-        filters[slot] = &voices[group.voices[slot]]->filter;
-    LadderFilter::GroupStages stages {};
-    const auto load = [&]
-    {
-        for (int slot = 0; slot < group.count; ++slot)
-        {
-            const auto& st = filters[slot]->ladderState();
-            for (std::size_t k = 0; k < 4; ++k)
-                stages.stage[k][slot] = st.stage[k];
-            stages.previousInput[slot] = st.previousInput;
-        }
-    };
-    const auto store = [&]
-    {
-        for (int slot = 0; slot < group.count; ++slot)
-        {
-            auto& st = filters[slot]->ladderState();
-            for (std::size_t k = 0; k < 4; ++k)
-                st.stage[k] = stages.stage[k][slot];
-            st.previousInput = stages.previousInput[slot];
-        }
-    };
-
-    load();
-    for (int i = 0; i < sampleCount; ++i)
-    {
-        const auto& sample = group.samples[i];
-        bool allRun = true;
-        for (int slot = 0; slot < group.count; ++slot)
-            allRun = allRun && sample.runs[slot] != 0.0f;
-        LadderFilter::groupSample (stages, sample.steps, sample.runs);
-
-        float outputs[kGroupLanes][4];
-        for (int slot = 0; slot < group.count; ++slot)
-            for (std::size_t k = 0; k < 4; ++k)
-                outputs[slot][k] = stages.kept[k][slot];
-        if (! LadderCore::lanesFinite ({ SimdFloat4::load (stages.stage[0]), SimdFloat4::load (stages.stage[0] + 4), SimdFloat4::load (stages.stage[1]),
-                                         SimdFloat4::load (stages.stage[1] + 4), SimdFloat4::load (stages.stage[2]), SimdFloat4::load (stages.stage[2] + 4),
-                                         SimdFloat4::load (stages.stage[3]), SimdFloat4::load (stages.stage[3] + 4), SimdFloat4::load (stages.previousInput),
-                                         SimdFloat4::load (stages.previousInput + 4) }))
-        {
-            // As each filter's own check after its steps: a ladder whose state is not finite starts afresh.
-            store();
-            for (int slot = 0; slot < group.count; ++slot)
-                if (filters[slot]->restartLadderIfNotFinite())
-                    std::fill (outputs[slot], outputs[slot] + 4, 0.0f);
-            load();
-        }
-        if (allRun)
-        {
-            LadderFilter::resampleDownInQuads (filters, group.count, outputs);
-            for (int slot = 0; slot < group.count; ++slot)
-                lanes[(std::size_t) group.voices[slot]].output[i] = filters[slot]->finishSample();
-        }
-        else
-        {
-            for (int slot = 0; slot < group.count; ++slot)
-                finishGroupSample (group, slot, i, *filters[slot], outputs[slot]);
-        }
-    }
-    store();
-}
-#endif
 
 void VoiceBlock::stepGroupLadders (SynthVoice* const* voices, Group& group, int sampleCount) noexcept
 {
@@ -196,25 +122,40 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
     jassert (count <= kMaxVoices && sampleCount >= 1 && sampleCount <= kMaxSamples);
     if (count <= 0)
         return;
+    // Most blocks play with the engine on, without MPE, MTS-ESP or the filter's FM: their voices'
+    // samples then leave out what only those read.
+    const auto& tuning = voices[0]->engineState->tuning;
+    bool plain = true;
+    for (int i = 0; i < sampleCount && plain; ++i)
+        plain = SynthVoice::PlainValues::covers (*inputs[i].snapshot, tuning);
+    if (plain)
+        renderWith<SynthVoice::PlainValues> (voices, count, inputs, sums, sampleCount);
+    else
+        renderWith<SynthVoice::SharedValues> (voices, count, inputs, sums, sampleCount);
+}
+
+template <typename Values>
+void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept
+{
     using Step = SynthVoice::SampleStep;
-    using Values = SynthVoice::SharedValues;
     const int n = sampleCount;
 
     // What every voice reads from the engine, worked out once a sample.
     const auto& tuning = voices[0]->engineState->tuning;
+    // Rows made for the block's samples only: a block of one sample clears nothing for the others.
     alignas (Values) unsigned char valueRows[kMaxSamples][sizeof (Values)];
-    DcoSettings oscillatorSettings[kMaxSamples];
+    alignas (DcoSettings) unsigned char settingRows[kMaxSamples][sizeof (DcoSettings)];
     const auto values = [&valueRows] (int i) -> const Values& { return *std::launder (reinterpret_cast<const Values*> (valueRows[i])); };
+    const auto oscillatorSettings = [&settingRows] (int i) -> const DcoSettings&
+    { return *std::launder (reinterpret_cast<const DcoSettings*> (settingRows[i])); };
     for (int i = 0; i < n; ++i)
     {
         new (valueRows[i]) Values (*inputs[i].snapshot, tuning);
-        oscillatorSettings[i] = SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones);
+        new (settingRows[i]) DcoSettings (SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones));
     }
 
-    // 1. The starts, a sample at a time: voices that play one note step its expression record in turn.
-    for (int k = 0; k < count; ++k)
-        lanes[(std::size_t) k].runs = false;
-    for (int i = 0; i < n; ++i)
+    // 1. The starts of a sample: voices that play one note step its expression record in turn.
+    const auto startVoices = [&] (int i)
     {
         for (int k = 0; k < count; ++k)
         {
@@ -226,19 +167,14 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             else
                 start.step = voice.startSample (values (i), start, lane.oscillatorPitch[i], lane.filterEnvelope[i]);
             lane.envelope[i] = voice.pendingEnvelope; // the amplitude envelope's step
-            lane.runs = lane.runs || start.step != Step::silent;
         }
-    }
+    };
 
-    // Where each running voice's ladder steps: alone, or in a lane of a group.
-    int running = 0;
-    for (int k = 0; k < count; ++k)
-        running += lanes[(std::size_t) k].runs ? 1 : 0;
-    if (running == 0)
-        return;
-    const bool alone = running == 1;
+    // Where each running voice's ladder steps: in a lane of a group. A group's sample i is in its
+    // row i & rowMask: the groups that step their ladders a sample behind the rest need two rows.
     int groupCount = 0;
-    if (! alone)
+    int rowMask = ~0;
+    const auto formGroups = [&]
     {
         for (int k = 0; k < count; ++k)
         {
@@ -252,67 +188,18 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             lane.slot = group.count;
             group.voices[group.count++] = k;
         }
-        // The empty lanes of the last group step zeros.
+        // The empty lanes of the last group do not run (its voices' lanes are set every sample).
         auto& last = groups[(std::size_t) groupCount - 1];
-        for (int i = 0; i < n; ++i)
-            for (int slot = last.count; slot < kGroupLanes; ++slot)
-                clearSlot (last.samples[i], slot);
-    }
+        for (int i = 0; i < n && (i & rowMask) == i; ++i)
+            std::fill (last.samples[i].runs, last.samples[i].runs + kGroupLanes, 0.0f);
+    };
 
-    // A lone voice runs stages 2 and 3 in one loop, each sample's ladder steps between the parts
-    // of the next sample's stage 2: the ladder's long chain then overlaps that work.
-    if (alone)
-    {
-        for (int k = 0; k < count; ++k)
-        {
-            auto& lane = lanes[(std::size_t) k];
-            if (! lane.runs)
-                continue;
-            auto& voice = *voices[k];
-            auto& filter = voice.filter;
-            auto stages = filter.loadStages();
-            int waiting = -1; // the sample whose ladder steps wait
-            LadderFilter::LoneSteps steps {};
-            const auto step = [&] (std::size_t i)
-            {
-                if (waiting >= 0)
-                    filter.loneStep (stages, steps, i);
-            };
-            for (int i = 0; i < n; ++i)
-            {
-                const auto& start = lane.start[i];
-                const bool runs = start.step != Step::silent;
-                step (0);
-                float oscillator = 0.0f;
-                if (runs)
-                    voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings[i]);
-                step (1);
-                if (runs)
-                    voice.continueSample (values (i), start, oscillator);
-                step (2);
-                LadderFilter::LoneSteps next {};
-                if (runs)
-                {
-                    next = filter.takeLoneSteps();
-                    lane.level[i] = voice.pendingLevel;
-                }
-                step (3);
-                if (waiting >= 0)
-                    lane.output[waiting] = filter.finishTakenSample (stages, true);
-                waiting = runs ? i : -1;
-                steps = next;
-            }
-            if (waiting >= 0)
-                lane.output[waiting] = filter.stepTakenSample (stages, steps, true);
-            filter.storeStages (stages);
-        }
-    }
-
-    // 2. A sample at a time, the running voices: their oscillators (side by side in lanes where
-    // there are enough of them), their filters' coefficients and input and their levels; then each
-    // group's ladder steps, taken out of its filters together (resampled up and worked out in lanes)
-    // where all its voices run in the sample, else one filter at a time.
-    for (int i = 0; i < n && ! alone; ++i)
+    // 2. The rest of a sample but the ladders, for the running voices: their oscillators (side by
+    // side in lanes where there are enough of them), their filters' coefficients and input and
+    // their levels; then each group's ladder steps, taken out of its filters together (resampled up
+    // and worked out in lanes) where all its voices run in the sample, else one filter at a time.
+    // between (0..2) comes between its parts: another sample's ladder steps may run there.
+    const auto continueVoices = [&] (int i, auto&& between)
     {
         int which[kMaxVoices];
         Dco* oscillators[kMaxVoices];
@@ -325,7 +212,7 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
                 continue;
             if (lane.start[i].step == Step::silent)
             {
-                clearSlot (groups[(std::size_t) lane.group].samples[i], lane.slot);
+                clearSlot (groups[(std::size_t) lane.group].samples[i & rowMask], lane.slot);
                 continue;
             }
             which[r] = k;
@@ -335,11 +222,15 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             oscillatorOutputs[r] = 0.0f;
             ++r;
         }
+        // The oscillators in lanes load the rows just stored element by element: work between
+        // keeps those loads from waiting on the stores.
+        between (0);
         if (r >= Dco::kFewestForLanes)
-            Dco::processLanes (oscillators, r, pitches, envelopes, oscillatorOutputs, oscillatorSettings[i]);
+            Dco::processLanes (oscillators, r, pitches, envelopes, oscillatorOutputs, oscillatorSettings (i));
         else
             for (int j = 0; j < r; ++j)
-                oscillators[j]->process (oscillatorOutputs[j], pitches[j], envelopes[j], oscillatorSettings[i]);
+                oscillators[j]->process (oscillatorOutputs[j], pitches[j], envelopes[j], oscillatorSettings (i));
+        between (1);
         for (int j = 0; j < r; ++j)
         {
             auto& voice = *voices[which[j]];
@@ -347,15 +238,16 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
             voice.continueSample (values (i), lane.start[i], oscillatorOutputs[j]);
             lane.level[i] = voice.pendingLevel;
         }
+        between (2);
         for (int g = 0; g < groupCount; ++g)
         {
             auto& group = groups[(std::size_t) g];
-            auto& sample = group.samples[i];
+            auto& sample = group.samples[i & rowMask];
 #if defined(ZEM_LADDER_AVX)
             bool allRun = true;
             for (int slot = 0; slot < group.count; ++slot)
                 allRun = allRun && lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent;
-            if (allRun && group.count >= LadderFilter::kFewestInGroup && LadderFilter::groupStepsInUse())
+            if (allRun && LadderFilter::groupStepsInUse())
             {
                 LadderFilter* filters[kGroupLanes];
                 for (int slot = 0; slot < group.count; ++slot)
@@ -363,10 +255,9 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
                     filters[slot] = &voices[group.voices[slot]]->filter;
                     sample.runs[slot] = allBits();
                 }
+                // The lanes beyond the group repeat its filters' steps; they do not run, so those
+                // steps change nothing.
                 LadderFilter::takeGroupSteps (filters, group.count, sample.steps);
-                // The lanes beyond the group repeat its filters' steps: they step zeros instead.
-                for (int slot = group.count; slot < kGroupLanes; ++slot)
-                    clearSlot (sample, slot);
                 continue;
             }
 #endif
@@ -374,24 +265,242 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
                 if (lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent)
                     fillSlot (sample, slot, voices[group.voices[slot]]->filter.takeLoneSteps());
         }
+    };
+
+    // Which voices may run: a voice silent at the start of the block stays so unless the engine is
+    // switched on again within it (nothing else changes a voice within a block), so this is known
+    // before the starts. One that turns out silent throughout has nothing to step.
+    int mayRun = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto& voice = *voices[k];
+        bool runs = ! voice.isSilentWith (values (0).engineOff());
+        for (int i = 1; i < n && ! runs; ++i)
+            runs = ! voice.ampEnvelope.isIdle() && ! values (i).engineOff();
+        lanes[(std::size_t) k].runs = runs;
+        mayRun += runs ? 1 : 0;
+    }
+    if (mayRun == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            startVoices (i);
+        return;
     }
 
-    // 3. The ladders, the one serial loop: a sample at a time, each ladder's stages held in lanes
-    // for the whole block, then resampling down.
-    if (! alone)
+    // A lone voice: stages 1 to 3 in one loop, each sample's ladder steps between the parts of the
+    // next sample, which the ladder's long chain then overlaps; stages 4 and 5 follow each sample's
+    // resampling down, as no other voice sounds.
+    if (mayRun == 1)
     {
+        int k = 0;
+        while (! lanes[(std::size_t) k].runs)
+            ++k;
+        auto& lane = lanes[(std::size_t) k];
+        auto& voice = *voices[k];
+        auto& filter = voice.filter;
+        auto stages = filter.loadStages();
+        int waiting = -1; // the sample whose ladder steps wait
+        LadderFilter::LoneSteps steps {};
+        const auto step = [&] (std::size_t part)
+        {
+            if (waiting >= 0)
+                filter.loneStep (stages, steps, part);
+        };
+        const auto finish = [&] (float filtered)
+        {
+            if (lane.start[waiting].step == Step::audible)
+                sums[waiting] += voice.finishAmplifier (filtered, lane.level[waiting], lane.envelope[waiting]);
+        };
+        for (int i = 0; i < n; ++i)
+        {
+            step (0);
+            startVoices (i);
+            const auto& start = lane.start[i];
+            const bool runs = start.step != Step::silent;
+            float oscillator = 0.0f;
+            if (runs)
+                voice.dco.process (oscillator, lane.oscillatorPitch[i], lane.filterEnvelope[i], oscillatorSettings (i));
+            step (1);
+            if (runs)
+                voice.continueSample (values (i), start, oscillator);
+            step (2);
+            LadderFilter::LoneSteps next {};
+            if (runs)
+            {
+                next = filter.takeLoneSteps();
+                lane.level[i] = voice.pendingLevel;
+            }
+            step (3);
+            if (waiting >= 0)
+                finish (filter.finishTakenSample (stages, true));
+            waiting = runs ? i : -1;
+            steps = next;
+        }
+        if (waiting >= 0)
+            finish (filter.stepTakenSample (stages, steps, true));
+        filter.storeStages (stages);
+        return;
+    }
+
+#if defined(ZEM_LADDER_AVX)
+    // Where the processor has AVX, the groups' ladders step as the lone voice's do.
+    if (LadderFilter::groupStepsInUse())
+    {
+        rowMask = 1;
+        formGroups();
+        renderGroupsAvx (voices, groupCount, sums, n, startVoices, continueVoices);
+        return;
+    }
+#endif
+
+    // Else stage by stage: 3, the ladders, is the one serial loop, a sample at a time with each
+    // ladder's stages held in lanes for the whole block, then resampling down.
+    formGroups();
+    for (int i = 0; i < n; ++i)
+        startVoices (i);
+    for (int i = 0; i < n; ++i)
+        continueVoices (i, [] (int) {});
+    for (int g = 0; g < groupCount; ++g)
+        stepGroupLadders (voices, groups[(std::size_t) g], n);
+    finishVoices (voices, count, sums, n);
+}
+
+#if defined(ZEM_LADDER_AVX)
+template <typename Start, typename Continue>
+void VoiceBlock::renderGroupsAvx (SynthVoice* const* voices, int groupCount, float* sums, int sampleCount, Start&& startVoices,
+                                  Continue&& continueVoices) noexcept
+{
+    // Each group's stages stay in memory between the steps; lanes left empty hold copies of its
+    // voices' stages, which they keep.
+    for (int g = 0; g < groupCount; ++g)
+    {
+        auto& group = groups[(std::size_t) g];
+        for (int slot = 0; slot < group.count; ++slot)
+            group.filters[slot] = &voices[group.voices[slot]]->filter;
+        LadderFilter::loadGroupStages (group.filters, group.count, groupStages[(std::size_t) g]);
+    }
+
+    int waiting = -1; // the sample whose ladder steps wait
+    const auto step = [&] (std::size_t k)
+    {
+        if (waiting < 0)
+            return;
         for (int g = 0; g < groupCount; ++g)
         {
-#if defined(ZEM_LADDER_AVX)
-            if (LadderFilter::groupStepsInUse())
+            const auto& sample = groups[(std::size_t) g].samples[waiting & 1];
+            LadderFilter::groupStep (groupStages[(std::size_t) g], sample.steps, sample.runs, k);
+        }
+    };
+    // The waiting sample's end: its outputs resampled down, then stages 4 and 5, the groups (and
+    // the voices in each) being in voice order.
+    const auto finish = [&]
+    {
+        if (waiting < 0)
+            return;
+        for (int g = 0; g < groupCount; ++g)
+            finishGroupSampleAvx (groups[(std::size_t) g], groupStages[(std::size_t) g], waiting);
+        float total = sums[waiting];
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const auto& group = groups[(std::size_t) g];
+            for (int slot = 0; slot < group.count; ++slot)
             {
-                stepGroupLaddersAvx (voices, groups[(std::size_t) g], n);
-                continue;
+                const auto& lane = lanes[(std::size_t) group.voices[slot]];
+                if (lane.start[waiting].step == SynthVoice::SampleStep::audible)
+                    total += voices[group.voices[slot]]->finishAmplifier (lane.output[waiting], lane.level[waiting], lane.envelope[waiting]);
             }
-#endif
-            stepGroupLadders (voices, groups[(std::size_t) g], n);
+        }
+        sums[waiting] = total;
+    };
+
+    for (int i = 0; i < sampleCount; ++i)
+    {
+        step (0);
+        startVoices (i);
+        continueVoices (i, [&] (int part) { step ((std::size_t) part + 1); });
+        finish();
+        waiting = i;
+    }
+    for (std::size_t k = 0; k < 4; ++k)
+        step (k);
+    finish();
+
+    for (int g = 0; g < groupCount; ++g)
+    {
+        const auto& group = groups[(std::size_t) g];
+        for (int slot = 0; slot < group.count; ++slot)
+            storeSlot (groupStages[(std::size_t) g], slot, *group.filters[slot]);
+    }
+}
+
+void VoiceBlock::loadSlot (LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept
+{
+    const auto& st = filter.ladderState();
+    for (std::size_t k = 0; k < 4; ++k)
+        stages.stage[k][slot] = st.stage[k];
+    stages.previousInput[slot] = st.previousInput;
+}
+
+void VoiceBlock::storeSlot (const LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept
+{
+    auto& st = filter.ladderState();
+    for (std::size_t k = 0; k < 4; ++k)
+        st.stage[k] = stages.stage[k][slot];
+    st.previousInput = stages.previousInput[slot];
+}
+
+void VoiceBlock::finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int i) noexcept
+{
+    const auto& sample = group.samples[i & 1];
+    bool allRun = true;
+    for (int slot = 0; slot < group.count; ++slot)
+        allRun = allRun && sample.runs[slot] != 0.0f;
+    const bool finite =
+        LadderCore::lanesFinite ({ SimdFloat4::load (stages.stage[0]), SimdFloat4::load (stages.stage[0] + 4), SimdFloat4::load (stages.stage[1]),
+                                   SimdFloat4::load (stages.stage[1] + 4), SimdFloat4::load (stages.stage[2]), SimdFloat4::load (stages.stage[2] + 4),
+                                   SimdFloat4::load (stages.stage[3]), SimdFloat4::load (stages.stage[3] + 4), SimdFloat4::load (stages.previousInput),
+                                   SimdFloat4::load (stages.previousInput + 4) });
+    if (allRun && finite)
+    {
+        LadderFilter::resampleGroupDown (group.filters, group.count, stages);
+        for (int slot = 0; slot < group.count; ++slot)
+            lanes[(std::size_t) group.voices[slot]].output[i] = group.filters[slot]->finishSample();
+        return;
+    }
+
+    float outputs[kGroupLanes][4];
+    for (int slot = 0; slot < group.count; ++slot)
+        for (std::size_t k = 0; k < 4; ++k)
+            outputs[slot][k] = stages.kept[k][slot];
+    if (! finite)
+    {
+        // As each filter's own check after its steps: a ladder whose state is not finite starts afresh.
+        for (int slot = 0; slot < group.count; ++slot)
+        {
+            storeSlot (stages, slot, *group.filters[slot]);
+            if (group.filters[slot]->restartLadderIfNotFinite())
+                std::fill (outputs[slot], outputs[slot] + 4, 0.0f);
+            loadSlot (stages, slot, *group.filters[slot]);
         }
     }
+    if (allRun)
+    {
+        LadderFilter::resampleDownInQuads (group.filters, group.count, outputs);
+        for (int slot = 0; slot < group.count; ++slot)
+            lanes[(std::size_t) group.voices[slot]].output[i] = group.filters[slot]->finishSample();
+    }
+    else
+    {
+        for (int slot = 0; slot < group.count; ++slot)
+            finishGroupSample (group, slot, i, *group.filters[slot], outputs[slot]);
+    }
+}
+#endif
+
+void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept
+{
+    using Step = SynthVoice::SampleStep;
+    const int n = sampleCount;
 
     // 4. Each sounding voice over the samples: the DC blocker and the amplifier.
     for (int k = 0; k < count; ++k)

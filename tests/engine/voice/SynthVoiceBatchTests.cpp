@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -241,6 +242,53 @@ TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
                 EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, false, setups[k]));
             }
         }
+    }
+    LadderFilter::useAvxLanes (true); // back to the default
+}
+
+TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
+{
+    // A ladder whose state is not finite after its steps starts afresh: alone, in a group's lanes
+    // (whose stages are checked together), or in the SSE lanes, as its voice's own step starts it.
+    constexpr int kBlocks = 12, kPoisonedBlock = 5;
+    for (const bool avx : { false, true })
+    {
+        const bool avxUsed = LadderFilter::useAvxLanes (avx);
+        for (const int count : { 1, 2, 6, 9 })
+            for (const int poisoned : { 0, count - 1 })
+            {
+                SCOPED_TRACE (testing::Message() << count << " voices, voice " << poisoned << " poisoned, AVX: " << avxUsed);
+                VoiceBank inTurn (count, 48000.0f), inBlocks (count, 48000.0f);
+                for (auto* bank : { &inTurn, &inBlocks })
+                    for (int i = 0; i < count; ++i)
+                        bank->voices[(size_t) i]->noteOn (40 + 3 * i, 40 + 3 * i, false, 0.7f, false);
+                const auto block = std::make_unique<VoiceBlock>();
+                ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
+                VoiceSampleInputs inputs[VoiceBlock::kMaxSamples];
+                std::vector<float> turnOut (kBlocks * VoiceBlock::kMaxSamples, 0.0f), blockOut (turnOut.size(), 0.0f);
+                for (int b = 0; b < kBlocks; ++b)
+                {
+                    if (b == kPoisonedBlock)
+                        for (auto* bank : { &inTurn, &inBlocks })
+                            bank->voices[(size_t) poisoned]->getFilterForTest().ladderState().stage[2] = std::numeric_limits<float>::quiet_NaN();
+                    const int first = b * VoiceBlock::kMaxSamples;
+                    for (int i = 0; i < VoiceBlock::kMaxSamples; ++i)
+                    {
+                        inTurn.state.advanceParameterSmoothers();
+                        for (auto* voice : inTurn.pointers)
+                            voice->renderVoiceSample (turnOut[(size_t) (first + i)]);
+                        inBlocks.state.advanceParameterSmoothers();
+                        snapshots[i] = inBlocks.state.snapshot;
+                        inputs[i] = { &snapshots[i], inBlocks.state.pitchInstability.getOutputSemitones() };
+                    }
+                    block->render (inBlocks.pointers.data(), count, inputs, &blockOut[(size_t) first], VoiceBlock::kMaxSamples);
+                    inTurn.midi.reset();
+                    inBlocks.midi.reset();
+                }
+                for (const float x : turnOut)
+                    ASSERT_TRUE (std::isfinite (x));
+                EXPECT_EQ (turnOut, blockOut);
+            }
     }
     LadderFilter::useAvxLanes (true); // back to the default
 }
