@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the threaded unit and editor tests (tests/threads) and the host tests, with the plug-in the
-# host tests load, with ThreadSanitizer, and runs the tests in which the audio thread processes
-# blocks while another thread changes parameters, loads presets, states and patterns, changes
-# programs, learns or deletes controllers, plays the on-screen keyboards and opens and closes the
-# editor. A data race reported outside JUCE fails the run; tools/thread-sanitizer-suppressions.txt
+# Builds the threaded unit and editor tests (tests/threads) and the host tests that play the audio
+# thread beside another (tests/host), with the plug-in they load, with ThreadSanitizer, and runs the
+# tests in which the audio thread processes blocks while another thread changes parameters, loads
+# presets, states and patterns, changes programs, learns or deletes controllers, plays the on-screen
+# keyboards and opens and closes the editor. A data race reported outside JUCE fails the run; tools/thread-sanitizer-suppressions.txt
 # names the JUCE internals that are left out, each with its reason.
 #
 #   tools/run-thread-sanitizer-tests.sh             the threaded tests (what CI runs)

@@ -124,7 +124,9 @@ TEST (ColourThemes, ColourButtonCyclesStoresAndComesBackToTheFirstImage)
         EXPECT_EQ (laf (ZemColourIds::panelColourId), juce::Colour (kThemes[press % 5].panel));
         gui::snapshot (panel, "theme-cycle-" + juce::String (press % 5));
     }
-    EXPECT_TRUE (sameImage (gui::render (panel).image, first));
+    // Back at the first theme the panel looks as it did; a read-out's timer may still be on its way
+    // with a moment's state, so the picture may take a while to come back, but it must.
+    EXPECT_TRUE (EditorTestRig::runMessageLoopUntil ([&] { return sameImage (gui::render (panel).image, first); }));
     EXPECT_TRUE (sameImage (logoImage (*panel.productLogo), firstLogo));
 }
 

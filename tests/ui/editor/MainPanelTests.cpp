@@ -255,11 +255,20 @@ TEST (MainPanel, AnEditorLeftAloneRepaintsNothing)
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor.setTopLeftPosition (5000, 5000); // off the screen, away from other tests' windows
     editor.setVisible (true);
-    EditorTestRig::runMessageLoop (500); // the first paints, and the scale stored 100 ms after opening
+    // The first paints, and the scale stored 100 ms after opening, come before the count starts. A
+    // loaded machine can hold them up: wait for half a second without a paint (an editor that
+    // never stops repainting fails the check below).
+    int before = rig.panel().getPartialPaintCount();
+    EditorTestRig::runMessageLoopUntil ([&] {
+        EditorTestRig::runMessageLoop (500);
+        const int now = rig.panel().getPartialPaintCount();
+        const bool settled = now == before;
+        before = now;
+        return settled;
+    });
 
     // On a display that other tests share, the window system may expose the whole window again;
     // a paint of part of it is one the editor asked for.
-    const int before = rig.panel().getPartialPaintCount();
     EditorTestRig::runMessageLoop (2000);
     EXPECT_EQ (rig.panel().getPartialPaintCount(), before);
 
