@@ -196,6 +196,12 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
             lane.slot = group.count;
             group.voices[group.count++] = k;
         }
+        for (int g = 0; g < groupCount; ++g)
+        {
+            auto& group = groups[(std::size_t) g];
+            for (int slot = 0; slot < kGroupLanes; ++slot)
+                group.allRun[slot] = slot < group.count ? allBits() : 0.0f;
+        }
         // The empty lanes of the last group do not run (its voices' lanes are set every sample).
         auto& last = groups[(std::size_t) groupCount - 1];
         for (int i = 0; i < n && (i & rowMask) == i; ++i)
@@ -260,8 +266,7 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
             // Where the processor has AVX, the groups step in lanes and their filters are gathered.
             if (! someSilent[g] && groupsInLanes)
             {
-                for (int slot = 0; slot < group.count; ++slot)
-                    sample.runs[slot] = allBits();
+                std::memcpy (sample.runs, group.allRun, sizeof (sample.runs));
                 // The lanes beyond the group repeat its filters' steps; they do not run, so those
                 // steps change nothing.
                 LadderFilter::takeGroupSteps (group.filters, group.count, sample.steps);
@@ -459,9 +464,8 @@ void VoiceBlock::storeSlot (const LadderFilter::GroupStages& stages, int slot, L
 void VoiceBlock::finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int i) noexcept
 {
     const auto& sample = group.samples[i & 1];
-    bool allRun = true;
-    for (int slot = 0; slot < group.count; ++slot)
-        allRun = allRun && sample.runs[slot] != 0.0f;
+    // A lane holds all bits set or none.
+    const bool allRun = std::memcmp (sample.runs, group.allRun, sizeof (sample.runs)) == 0;
     const bool finite =
         LadderCore::lanesFinite ({ SimdFloat4::load (stages.stage[0]), SimdFloat4::load (stages.stage[0] + 4), SimdFloat4::load (stages.stage[1]),
                                    SimdFloat4::load (stages.stage[1] + 4), SimdFloat4::load (stages.stage[2]), SimdFloat4::load (stages.stage[2] + 4),
