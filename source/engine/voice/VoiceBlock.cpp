@@ -155,17 +155,22 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     }
 
     // 1. The starts of a sample: voices that play one note step its expression record in turn.
+    // The lambdas below copy what they capture into locals first: stores through the voices could
+    // alias a captured reference, which would then be loaded again for every voice.
     const auto startVoices = [&] (int i)
     {
-        for (int k = 0; k < count; ++k)
+        SynthVoice* const* const vs = voices;
+        const int voiceCount = count;
+        const Values& v = values (i);
+        for (int k = 0; k < voiceCount; ++k)
         {
-            auto& voice = *voices[k];
+            auto& voice = *vs[k];
             auto& lane = lanes[(std::size_t) k];
             auto& start = lane.start[i];
-            if (voice.skipSilentSample (values (i)))
+            if (voice.skipSilentSample (v))
                 start.step = Step::silent;
             else
-                start.step = voice.startSample (values (i), start, lane.oscillatorPitch[i], lane.filterEnvelope[i]);
+                start.step = voice.startSample (v, start, lane.oscillatorPitch[i], lane.filterEnvelope[i]);
             lane.envelope[i] = voice.pendingEnvelope; // the amplitude envelope's step
         }
     };
@@ -174,6 +179,9 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     // row i & rowMask: the groups that step their ladders a sample behind the rest need two rows.
     int groupCount = 0;
     int rowMask = ~0;
+#if defined(ZEM_LADDER_AVX)
+    const bool groupsInLanes = LadderFilter::groupStepsInUse();
+#endif
     const auto formGroups = [&]
     {
         for (int k = 0; k < count; ++k)
@@ -188,6 +196,12 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
             lane.slot = group.count;
             group.voices[group.count++] = k;
         }
+        for (int g = 0; g < groupCount; ++g)
+        {
+            auto& group = groups[(std::size_t) g];
+            for (int slot = 0; slot < kGroupLanes; ++slot)
+                group.allRun[slot] = slot < group.count ? allBits() : 0.0f;
+        }
         // The empty lanes of the last group do not run (its voices' lanes are set every sample).
         auto& last = groups[(std::size_t) groupCount - 1];
         for (int i = 0; i < n && (i & rowMask) == i; ++i)
@@ -201,22 +215,27 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     // between (0..2) comes between its parts: another sample's ladder steps may run there.
     const auto continueVoices = [&] (int i, auto&& between)
     {
+        SynthVoice* const* const vs = voices;
+        const int voiceCount = count, groupTotal = groupCount, row = i & rowMask;
+        const Values& v = values (i);
         int which[kMaxVoices];
         Dco* oscillators[kMaxVoices];
         float pitches[kMaxVoices], envelopes[kMaxVoices], oscillatorOutputs[kMaxVoices];
+        bool someSilent[kMaxGroups] {}; // a group with a voice silent in the sample
         int r = 0;
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < voiceCount; ++k)
         {
             auto& lane = lanes[(std::size_t) k];
             if (! lane.runs)
                 continue;
             if (lane.start[i].step == Step::silent)
             {
-                clearSlot (groups[(std::size_t) lane.group].samples[i & rowMask], lane.slot);
+                clearSlot (groups[(std::size_t) lane.group].samples[row], lane.slot);
+                someSilent[lane.group] = true;
                 continue;
             }
             which[r] = k;
-            oscillators[r] = &voices[k]->dco;
+            oscillators[r] = &vs[k]->dco;
             pitches[r] = lane.oscillatorPitch[i];
             envelopes[r] = lane.filterEnvelope[i];
             oscillatorOutputs[r] = 0.0f;
@@ -233,37 +252,30 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         between (1);
         for (int j = 0; j < r; ++j)
         {
-            auto& voice = *voices[which[j]];
+            auto& voice = *vs[which[j]];
             auto& lane = lanes[(std::size_t) which[j]];
-            voice.continueSample (values (i), lane.start[i], oscillatorOutputs[j]);
+            voice.continueSample (v, lane.start[i], oscillatorOutputs[j]);
             lane.level[i] = voice.pendingLevel;
         }
         between (2);
-        for (int g = 0; g < groupCount; ++g)
+        for (int g = 0; g < groupTotal; ++g)
         {
             auto& group = groups[(std::size_t) g];
-            auto& sample = group.samples[i & rowMask];
+            auto& sample = group.samples[row];
 #if defined(ZEM_LADDER_AVX)
-            bool allRun = true;
-            for (int slot = 0; slot < group.count; ++slot)
-                allRun = allRun && lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent;
-            if (allRun && LadderFilter::groupStepsInUse())
+            // Where the processor has AVX, the groups step in lanes and their filters are gathered.
+            if (! someSilent[g] && groupsInLanes)
             {
-                LadderFilter* filters[kGroupLanes];
-                for (int slot = 0; slot < group.count; ++slot)
-                {
-                    filters[slot] = &voices[group.voices[slot]]->filter;
-                    sample.runs[slot] = allBits();
-                }
+                std::memcpy (sample.runs, group.allRun, sizeof (sample.runs));
                 // The lanes beyond the group repeat its filters' steps; they do not run, so those
                 // steps change nothing.
-                LadderFilter::takeGroupSteps (filters, group.count, sample.steps);
+                LadderFilter::takeGroupSteps (group.filters, group.count, sample.steps);
                 continue;
             }
 #endif
             for (int slot = 0; slot < group.count; ++slot)
                 if (lanes[(std::size_t) group.voices[slot]].start[i].step != Step::silent)
-                    fillSlot (sample, slot, voices[group.voices[slot]]->filter.takeLoneSteps());
+                    fillSlot (sample, slot, vs[group.voices[slot]]->filter.takeLoneSteps());
         }
     };
 
@@ -344,7 +356,7 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
 
 #if defined(ZEM_LADDER_AVX)
     // Where the processor has AVX, the groups' ladders step as the lone voice's do.
-    if (LadderFilter::groupStepsInUse())
+    if (groupsInLanes)
     {
         rowMask = 1;
         formGroups();
@@ -452,9 +464,8 @@ void VoiceBlock::storeSlot (const LadderFilter::GroupStages& stages, int slot, L
 void VoiceBlock::finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int i) noexcept
 {
     const auto& sample = group.samples[i & 1];
-    bool allRun = true;
-    for (int slot = 0; slot < group.count; ++slot)
-        allRun = allRun && sample.runs[slot] != 0.0f;
+    // A lane holds all bits set or none.
+    const bool allRun = std::memcmp (sample.runs, group.allRun, sizeof (sample.runs)) == 0;
     const bool finite =
         LadderCore::lanesFinite ({ SimdFloat4::load (stages.stage[0]), SimdFloat4::load (stages.stage[0] + 4), SimdFloat4::load (stages.stage[1]),
                                    SimdFloat4::load (stages.stage[1] + 4), SimdFloat4::load (stages.stage[2]), SimdFloat4::load (stages.stage[2] + 4),

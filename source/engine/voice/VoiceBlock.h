@@ -85,6 +85,7 @@ private:
         int voices[kGroupLanes]; // indices of the voices, in lane order
         LadderFilter* filters[kGroupLanes]; // their filters
         int count;
+        alignas (32) float allRun[kGroupLanes]; // runs where all its voices run: all bits set in its lanes, none beyond
         GroupSample samples[kMaxSamples]; // sample i in row i, or in row i & 1 where the ladders step a sample behind
     };
 
