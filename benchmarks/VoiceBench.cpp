@@ -1,6 +1,7 @@
 #include "engine/midi/MidiOutputQueue.h"
 #include "engine/state/EngineState.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceBlock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,13 +135,26 @@ BENCHMARK (BM_SixVoicesInTurn);
 void BM_SixVoicesTogether (benchmark::State& state)
 {
     BenchVoiceBank bank;
+    const auto block = std::make_unique<VoiceBlock>();
+    static_assert (kBlockSamples % VoiceBlock::kMaxSamples == 0);
+    ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
+    VoiceSampleInputs inputs[VoiceBlock::kMaxSamples];
+    float sums[VoiceBlock::kMaxSamples];
     for (auto _ : state)
     {
         float sum = 0.0f;
-        for (int i = 0; i < kBlockSamples; ++i)
+        for (int first = 0; first < kBlockSamples; first += VoiceBlock::kMaxSamples)
         {
-            bank.state.advanceParameterSmoothers();
-            SynthVoice::renderVoiceSamples (bank.pointers.data(), BenchVoiceBank::kVoices, sum);
+            for (int i = 0; i < VoiceBlock::kMaxSamples; ++i)
+            {
+                bank.state.advanceParameterSmoothers();
+                snapshots[i] = bank.state.snapshot;
+                inputs[i] = { &snapshots[i], bank.state.pitchInstability.getOutputSemitones() };
+                sums[i] = 0.0f;
+            }
+            block->render (bank.pointers.data(), BenchVoiceBank::kVoices, inputs, sums, VoiceBlock::kMaxSamples);
+            for (const float x : sums)
+                sum += x;
         }
         bank.midi.reset();
         benchmark::DoNotOptimize (sum);

@@ -55,7 +55,7 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         // In full once a block (it also learns the audio thread), then per sample only when pending.
         if (numSamples > 0)
             mpeProcessor->serveRequests();
-        // The voices sample by sample between the MIDI events, the output stage over runs of
+        // The voices in blocks of samples between the MIDI events, the output stage over runs of
         // samples (see SynthEngine::renderVoices).
         constexpr int kRunSamples = 64;
         SynthEngine::VoiceOutput run[kRunSamples];
@@ -85,9 +85,10 @@ void ZemCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
 
                 do
                 {
-                    synthEngine->renderVoices (run[j]);
-                    midiOutputQueue->advanceSample();
-                    ++j;
+                    const int rendered = synthEngine->renderVoices (run + j, std::max (1, quietEnd - j));
+                    for (int k = 0; k < rendered; ++k)
+                        midiOutputQueue->advanceSample();
+                    j += rendered;
                 } while (j < quietEnd && ! mpeProcessor->hasPendingRequests());
             }
             synthEngine->finishSamples (run, left + first, count);

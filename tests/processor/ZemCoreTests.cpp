@@ -299,50 +299,78 @@ TEST (ZemCore, AKeyOnTheVeryFirstSampleSounds)
     EXPECT_TRUE (rig.echoed[0].isOn);
 }
 
-// The block's samples between its events run without looking for events: every event must still
-// sound at its own sample, wherever it falls in the block (first or last sample, two on one
-// sample, right after another), so the render is the same as in blocks of one sample.
+// The block's samples between its events run without looking for events, and the voices render
+// in sub-blocks between the samples where the players step or the LFO gates the envelopes: every
+// event must still sound (and be echoed) at its own sample, wherever it falls in the block (first
+// or last sample, two on one sample, right after another), so the render is the same as in blocks
+// of one sample.
 TEST (ZemCore, EventsSoundAtTheirSamplesWhateverTheBlockSize)
 {
-    const auto midi = midiOf ({ { 0, noteOn (60) },
-                                { 63, noteOn (64, 90) },
-                                { 64, noteOn (67, 70) },
-                                { 511, juce::MidiMessage::pitchWheel (1, 12000) },
-                                { 512, controller (1, 100) },
-                                { 700, noteOff (60) },
-                                { 700, noteOn (72, 110) },
-                                { 701, noteOff (64) },
-                                { 1023, controller (64, 127) },
-                                { 1500, noteOff (67) },
-                                { 1500, controller (64, 0) },
-                                { 2047, noteOff (72) } });
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> parameters;
+        juce::MidiBuffer midi;
+    };
+    const Case cases[] {
+        { "poly notes, wheels and pedal",
+          { { "polymode", 1.0f } },
+          midiOf ({ { 0, noteOn (60) },
+                    { 63, noteOn (64, 90) },
+                    { 64, noteOn (67, 70) },
+                    { 511, juce::MidiMessage::pitchWheel (1, 12000) },
+                    { 512, controller (1, 100) },
+                    { 700, noteOff (60) },
+                    { 700, noteOn (72, 110) },
+                    { 701, noteOff (64) },
+                    { 1023, controller (64, 127) },
+                    { 1500, noteOff (67) },
+                    { 1500, controller (64, 0) },
+                    { 2047, noteOff (72) } }) },
+        // 25 shuffled steps a second, each restarting the LFO.
+        { "arpeggiator and sequencer",
+          { { "polymode", 0.0f }, { "arpseqsyncenabled", 0.0f }, { "arpseqtempo", 1.0f }, { "arpseqshuffle", 0.7f }, { "adsrsustain", 0.8f },
+            { "lfotrigger", 1.0f }, { "arpenabled", 1.0f }, { "seqenabled", 1.0f } },
+          midiOf ({ { 3, noteOn (60) }, { 40, noteOn (67) }, { 2500, noteOff (60) } }) },
+        // A 30 Hz LFO retriggers and closes the held voices' envelopes, the pedal holds one on.
+        { "LFO-gated envelopes",
+          { { "polymode", 1.0f }, { "adsrmode", 0.0f }, { "lfosync", 0.0f }, { "lforate", 1.0f }, { "adsrsustain", 0.8f } },
+          midiOf ({ { 0, noteOn (60) }, { 700, noteOn (64, 90) }, { 1023, controller (64, 127) }, { 1400, noteOff (60) }, { 3000, controller (64, 0) } }) },
+    };
 
     struct Take
     {
         juce::AudioBuffer<float> audio;
         std::vector<ProcessorTestRig::Note> echoed;
     };
-    const auto renderInBlocksOf = [&midi] (int blockSize)
+    constexpr int kSamples = 4096;
+    for (const auto& c : cases)
     {
-        ProcessorTestRig rig;
-        rig.setParameter ("polymode", 1.0f);
-        auto audio = rig.render (4096, midi, blockSize);
-        return Take { std::move (audio), rig.echoed };
-    };
-
-    const auto oneByOne = renderInBlocksOf (1);
-    ASSERT_GT (oneByOne.audio.getMagnitude (0, 0, 4096), 0.01f);
-    for (const int blockSize : { 512, 37 })
-    {
-        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
-        const auto take = renderInBlocksOf (blockSize);
-        for (int i = 0; i < 4096; ++i)
-            ASSERT_EQ (take.audio.getSample (0, i), oneByOne.audio.getSample (0, i)) << "sample " << i;
-        ASSERT_EQ (take.echoed.size(), oneByOne.echoed.size());
-        for (size_t n = 0; n < take.echoed.size(); ++n)
+        SCOPED_TRACE (c.name);
+        const auto renderInBlocksOf = [&c] (int blockSize)
         {
-            EXPECT_EQ (take.echoed[n].samplePosition, oneByOne.echoed[n].samplePosition) << "event " << n;
-            EXPECT_EQ (take.echoed[n].noteNumber, oneByOne.echoed[n].noteNumber) << "event " << n;
+            ProcessorTestRig rig;
+            for (const auto& [id, value] : c.parameters)
+                rig.setParameter (id, value);
+            auto audio = rig.render (kSamples, c.midi, blockSize);
+            return Take { std::move (audio), rig.echoed };
+        };
+
+        const auto oneByOne = renderInBlocksOf (1);
+        ASSERT_GT (oneByOne.audio.getMagnitude (0, 0, kSamples), 0.01f);
+        ASSERT_GT (oneByOne.echoed.size(), 4u);
+        for (const int blockSize : { 512, 37 })
+        {
+            SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+            const auto take = renderInBlocksOf (blockSize);
+            for (int i = 0; i < kSamples; ++i)
+                ASSERT_EQ (take.audio.getSample (0, i), oneByOne.audio.getSample (0, i)) << "sample " << i;
+            ASSERT_EQ (take.echoed.size(), oneByOne.echoed.size());
+            for (size_t n = 0; n < take.echoed.size(); ++n)
+            {
+                EXPECT_EQ (take.echoed[n].samplePosition, oneByOne.echoed[n].samplePosition) << "event " << n;
+                EXPECT_EQ (take.echoed[n].noteNumber, oneByOne.echoed[n].noteNumber) << "event " << n;
+            }
         }
     }
 }

@@ -32,6 +32,8 @@ inline std::vector<BenchScenario> benchScenarios()
         { "no notes", with ({ { polymode, 0.0f } }), {} },
         // Silence through the distortion: it should cost what silence without it costs.
         { "no notes, distortion on", with ({ { polymode, 0.0f }, { distortionamount, 0.8f } }), {} },
+        // The players with no keys: their clock runs, their voices sleep.
+        { "no notes, arp + seq on", with ({ { polymode, 0.0f }, { arpenabled, 1.0f }, { seqenabled, 1.0f } }), {} },
         { "one mono note", with ({ { polymode, 0.0f } }), { 45 } },
         { "six-voice poly chord", with ({ { polymode, 1.0f } }), sixNoteChord },
         { "six voices, distortion on", with ({ { polymode, 1.0f }, { distortionamount, 0.8f } }), sixNoteChord },

@@ -74,9 +74,9 @@ void ArpSeqClock::followHostTransport (double hostBpm, bool hostIsPlaying, bool 
         newPhase = 0.0;
 
     // The previous block ended just before a boundary that this block starts after.
-    if (phase >= 0.95 && newPhase < 0.5)
-        hostWrapPending = true;
-    phase = newPhase;
+    if (timing.phase >= 0.95 && newPhase < 0.5)
+        timing.hostWrapPending = true;
+    timing.phase = newPhase;
 }
 
 void ArpSeqClock::midiClockTick() noexcept
@@ -86,89 +86,99 @@ void ArpSeqClock::midiClockTick() noexcept
         clocksPerStep = 1;
     midiClockCount = (midiClockCount + 1) % clocksPerStep;
     if (midiClockCount == 0)
-        externalStepPending = true;
+        timing.externalStepPending = true;
 }
 
 void ArpSeqClock::restart() noexcept
 {
     if (hostMode)
     {
-        if (phase > 0.5)
-            skipNextWrap = true;
+        if (timing.phase > 0.5)
+            timing.skipNextWrap = true;
     }
     else
     {
-        phase = 1.0;
-        skipNextWrap = false;
+        timing.phase = 1.0;
+        timing.skipNextWrap = false;
     }
-    shuffleElapsedSteps = 0.0;
-    stepElapsedSteps = 0.0;
-    gateReleased = false;
-    shuffleWaiting = false;
-    hostWrapPending = false;
+    timing.shuffleElapsedSteps = 0.0;
+    timing.stepElapsedSteps = 0.0;
+    timing.gateReleased = false;
+    timing.shuffleWaiting = false;
+    timing.hostWrapPending = false;
 }
 
 void ArpSeqClock::startShuffleWait() noexcept
 {
-    gateReleased = false;
-    shuffleWaiting = true;
-    shuffleElapsedSteps = 0.0;
+    timing.gateReleased = false;
+    timing.shuffleWaiting = true;
+    timing.shuffleElapsedSteps = 0.0;
 }
 
 bool ArpSeqClock::tick (double delaySteps) noexcept
 {
-    if (hostWrapPending)
+    if (timing.hostWrapPending)
     {
-        hostWrapPending = false;
+        timing.hostWrapPending = false;
         startShuffleWait();
     }
     else if (externalSteps && synced)
     {
         // Externally clocked steps have no length of their own, so their gate is never timed.
-        if (! externalStepPending)
+        if (! timing.externalStepPending)
             return false;
-        externalStepPending = false;
-        gateReleased = true;
+        timing.externalStepPending = false;
+        timing.gateReleased = true;
         return true;
     }
-    else if (phase >= 1.0 - kBoundaryToleranceSteps)
+    else if (timing.phase >= 1.0 - kBoundaryToleranceSteps)
     {
-        phase -= 1.0;
-        if (skipNextWrap && hostMode)
-            skipNextWrap = false;
+        timing.phase -= 1.0;
+        if (timing.skipNextWrap && hostMode)
+            timing.skipNextWrap = false;
         else
             startShuffleWait();
     }
 
     bool fired = false;
-    if (shuffleWaiting && shuffleElapsedSteps >= delaySteps - kBoundaryToleranceSteps)
+    if (timing.shuffleWaiting && timing.shuffleElapsedSteps >= delaySteps - kBoundaryToleranceSteps)
     {
         fired = true;
-        gateReleased = false;
-        shuffleWaiting = false;
-        shuffleElapsedSteps = 0.0;
-        stepElapsedSteps = 0.0;
+        timing.gateReleased = false;
+        timing.shuffleWaiting = false;
+        timing.shuffleElapsedSteps = 0.0;
+        timing.stepElapsedSteps = 0.0;
     }
 
     const auto inc = increment.load();
-    phase += inc;
-    stepElapsedSteps += inc;
-    if (shuffleWaiting)
-        shuffleElapsedSteps += inc;
+    timing.phase += inc;
+    timing.stepElapsedSteps += inc;
+    if (timing.shuffleWaiting)
+        timing.shuffleElapsedSteps += inc;
     return fired;
+}
+
+bool ArpSeqClock::tickWithoutEvent (double delaySteps, const SeqStep& currentStep) noexcept
+{
+    const auto before = timing;
+    const bool fired = tick (delaySteps);
+    if (! fired && ! gateLengthRunsOut (currentStep, false))
+        return true;
+    timing = before;
+    return false;
 }
 
 bool ArpSeqClock::gateLengthRunsOut (const SeqStep& currentStep, bool stepFiredNow) noexcept
 {
-    if (stepFiredNow || currentStep.slideAdsr || gateReleased)
+    if (stepFiredNow || currentStep.slideAdsr || timing.gateReleased)
         return false;
 
     // stepElapsedSteps now holds the time at the end of this sample, so a length of half a step
     // releases on the sample that starts exactly half a step after the strike.
     const auto lengthSteps = (double) currentStep.length;
-    if (stepElapsedSteps <= lengthSteps + kBoundaryToleranceSteps)
+    if (timing.stepElapsedSteps <= lengthSteps + kBoundaryToleranceSteps)
         return false;
 
-    gateReleased = true;
+    timing.gateReleased = true;
     return currentStep.length < SeqStep::kTieLengthNorm;
 }

@@ -45,7 +45,7 @@ public:
     // MIDI start or continue: the clock count starts again.
     void midiClockRestart() noexcept { midiClockCount = 0; }
     // A channel-16 note in "EXT 16" mode: one step at the next sample.
-    void triggerExternalStep() noexcept { externalStepPending = true; }
+    void triggerExternalStep() noexcept { timing.externalStepPending = true; }
 
     // "MIDI CLK" or "EXT 16": steps come from outside while sync is on. Any thread.
     void setExternalSteps (bool external) noexcept { externalSteps = external; }
@@ -65,15 +65,20 @@ public:
     // externally clocked steps are never released). Not on the sample where a step fired.
     bool gateLengthRunsOut (const SeqStep& currentStep, bool stepFiredNow) noexcept;
 
+    // tick and gateLengthRunsOut for a sample on which neither a step fires nor the gate runs out,
+    // which is all the players do on it: returns true. On any other sample returns false and leaves
+    // the clock as it was, so that tick and gateLengthRunsOut take that sample again.
+    bool tickWithoutEvent (double delaySteps, const SeqStep& currentStep) noexcept;
+
     // Read-outs, mainly for tests and the processor.
-    double getPhase() const noexcept { return phase; }
+    double getPhase() const noexcept { return timing.phase; }
     double getIncrement() const noexcept { return increment; }
     float getFactor() const noexcept { return factor; }
     double getBpm() const noexcept { return bpm; }
     bool isSynced() const noexcept { return synced; }
     bool isExternallyStepped() const noexcept { return externalSteps && synced; }
     int getMidiClockCount() const noexcept { return midiClockCount; }
-    bool isHostWrapPending() const noexcept { return hostWrapPending; }
+    bool isHostWrapPending() const noexcept { return timing.hostWrapPending; }
 
 private:
     void startShuffleWait() noexcept;
@@ -82,20 +87,27 @@ private:
     // one sample at any rate and tempo.
     static constexpr double kBoundaryToleranceSteps = 1.0e-9;
 
-    double phase = 1.0;
+    // Where the clock stands, moved by every sample's tick: kept together so that a tick can be
+    // taken back (tickWithoutEvent).
+    struct Timing
+    {
+        double phase = 1.0;
+        bool externalStepPending = false;
+        bool hostWrapPending = false;
+        bool skipNextWrap = false;
+        bool gateReleased = false;
+        bool shuffleWaiting = false;
+        double shuffleElapsedSteps = 0.0;
+        double stepElapsedSteps = 0.0;
+    };
+
+    Timing timing;
     RelaxedAtomic<double> increment { 0.0 };  // steps per sample
     RelaxedAtomic<float> sampleRateHz { 44100.0f };
     RelaxedAtomic<float> factor { 1.0f };     // steps per sixteenth note of the synced rate
     RelaxedAtomic<double> bpm { 120.0 };
     RelaxedAtomic<bool> externalSteps { false };
     RelaxedAtomic<bool> synced { false };
-    bool externalStepPending = false;
-    bool hostWrapPending = false;
     RelaxedAtomic<bool> hostMode { false };
-    bool skipNextWrap = false;
     int midiClockCount = 0;
-    bool gateReleased = false;
-    bool shuffleWaiting = false;
-    double shuffleElapsedSteps = 0.0;
-    double stepElapsedSteps = 0.0;
 };

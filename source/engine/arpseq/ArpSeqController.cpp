@@ -178,17 +178,26 @@ void ArpSeqController::recordPause() noexcept
     pattern.markChanged();
 }
 
+void ArpSeqController::renderVoices (SynthVoice* const* voices, int count, float& sum) noexcept
+{
+    const VoiceSampleInputs inputs { &engineState.snapshot, engineState.pitchInstability.getOutputSemitones() };
+    block.render (voices, count, &inputs, &sum, 1);
+}
+
+double ArpSeqController::shuffleDelaySteps (const SeqStep& nextStep) const noexcept
+{
+    // Odd steps wait up to half a step, growing with the square of the shuffle amount.
+    const auto shuffle = (double) engineState.shuffle;
+    const auto shuffleNorm = std::isfinite (shuffle) ? std::clamp (shuffle, 0.0, 1.0) : 0.0;
+    return nextStep.oddStep ? shuffleNorm * shuffleNorm * 0.5 : 0.0;
+}
+
 bool ArpSeqController::processSample (float& sum) noexcept
 {
     serveRequests();
 
     const auto& nextStep = pattern.step (nextStepIndex);
-    // Odd steps wait up to half a step, growing with the square of the shuffle amount.
-    const auto shuffle = (double) engineState.shuffle;
-    const auto shuffleNorm = std::isfinite (shuffle) ? std::clamp (shuffle, 0.0, 1.0) : 0.0;
-    const double delaySteps = nextStep.oddStep ? shuffleNorm * shuffleNorm * 0.5 : 0.0;
-
-    const bool fired = clock.tick (delaySteps);
+    const bool fired = clock.tick (shuffleDelaySteps (nextStep));
     const bool release = clock.gateLengthRunsOut (pattern.step (currentStepIndex), fired);
 
     // Both voices are rendered together, the sequencer's first, which sums as rendering each
@@ -210,7 +219,7 @@ bool ArpSeqController::processSample (float& sum) noexcept
     {
         if (fired && arpeggiator.getPlayLength() > 0)
         {
-            SynthVoice::renderVoiceSamples (voices.data(), voiceCount, sum);
+            renderVoices (voices.data(), voiceCount, sum);
             voiceCount = 0;
             played = arpeggiator.playNextStep (nextStep) || played;
         }
@@ -221,9 +230,47 @@ bool ArpSeqController::processSample (float& sum) noexcept
         arpeggiator.serveReleaseRequest();
         voices[(std::size_t) voiceCount++] = &arpeggiator.getVoiceToRender();
     }
-    SynthVoice::renderVoiceSamples (voices.data(), voiceCount, sum);
+    renderVoices (voices.data(), voiceCount, sum);
 
     if (played)
         advanceStep();
     return played && engineState.lfoTrigger;
+}
+
+bool ArpSeqController::takeQuietSample() noexcept
+{
+    // What waits to be served is served by processSample, at the sample it would be served at.
+    if (pattern.isHandOverPending() || requests.isAnyPending() || sequencer.isReleaseRequested() || arpeggiator.isReleaseRequested())
+        return false;
+    return clock.tickWithoutEvent (shuffleDelaySteps (pattern.step (nextStepIndex)), pattern.step (currentStepIndex));
+}
+
+int ArpSeqController::voicesToRender (std::array<SynthVoice*, 2>& voices) noexcept
+{
+    int voiceCount = 0;
+    if (engineState.seqEnabled)
+        voices[(std::size_t) voiceCount++] = &sequencer.getVoiceToRender();
+    if (engineState.arpEnabled)
+        voices[(std::size_t) voiceCount++] = &arpeggiator.getVoiceToRender();
+    return voiceCount;
+}
+
+void ArpSeqController::renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+{
+    std::array<SynthVoice*, 2> voices {};
+    block.render (voices.data(), voicesToRender (voices), inputs, sums, count);
+}
+
+bool ArpSeqController::sleepsThrough (bool engineOff) noexcept
+{
+    std::array<SynthVoice*, 2> voices {};
+    const int voiceCount = voicesToRender (voices);
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        const auto& voice = *voices[(std::size_t) i];
+        const double filterEnvelope = voice.getFilterEnvelope().getValue();
+        if (! voice.isSilentWith (engineOff) || filterEnvelope != 0.0 || std::signbit (filterEnvelope))
+            return false;
+    }
+    return true;
 }

@@ -5,6 +5,9 @@
 #include "engine/arpseq/Arpeggiator.h"
 #include "engine/arpseq/SeqPattern.h"
 #include "engine/arpseq/StepSequencer.h"
+#include "engine/voice/VoiceBlock.h"
+
+#include <array>
 
 struct EngineState;
 class MidiOutputQueue;
@@ -44,6 +47,18 @@ public:
     // LFO is to restart on steps; the caller restarts the LFO then.
     bool processSample (float& sum) noexcept;
 
+    // Whether the next sample is one on which the players only render their voices: nothing waits
+    // to be served, no step fires and no gate runs out. If so, moves the clock over it and returns
+    // true; otherwise changes nothing and returns false (processSample then takes the sample).
+    bool takeQuietSample() noexcept;
+    // The voices of count such samples (up to VoiceBlock::kMaxSamples), each sample's values in
+    // inputs, added into sums: what processSample gives on each of them.
+    void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
+    // Whether renderBlock would change nothing and add nothing, the engine switch as all the
+    // block's samples have it: each voice it renders is silent and its sample's one step (holding
+    // the filter envelope at 0) has nothing left to do.
+    bool sleepsThrough (bool engineOff) noexcept;
+
     // Serves pending requests from other threads. processSample() and the note functions do this
     // themselves; the engine also calls it on samples that render the direct voices, so that a
     // recording restart is in place before the first recorded note.
@@ -77,6 +92,11 @@ public:
     int getNextStepIndex() const noexcept { return nextStepIndex; }
 
 private:
+    void renderVoices (SynthVoice* const* voices, int count, float& sum) noexcept; // one sample
+    // The voices processSample renders, in its order; returns how many.
+    int voicesToRender (std::array<SynthVoice*, 2>& voices) noexcept;
+    // The shuffle's delay of the step waiting to fire, in steps.
+    double shuffleDelaySteps (const SeqStep& nextStep) const noexcept;
     void serveTakenRequests() noexcept;
     void restart() noexcept;
     void recordRestart() noexcept;
@@ -85,6 +105,7 @@ private:
     void applyHold (bool hold) noexcept;
 
     EngineState& engineState;
+    VoiceBlock block;
     int stepIndex = 0;         // the step that becomes current at the next advance
     ArpSeqClock clock;
     Arpeggiator arpeggiator;

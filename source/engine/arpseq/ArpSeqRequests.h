@@ -43,6 +43,8 @@ public:
     // Audio thread, every sample: true when any request may be waiting (one relaxed load when
     // none is). Lowers the flag, so the caller then takes each request below.
     bool takeAnyPending() noexcept { return pending.take(); }
+    // The same without lowering the flag.
+    bool isAnyPending() const noexcept { return pending.isRaised(); }
 
     // Each returns the pending value (kNone, false or 0 when there is none) and clears it.
     int takeMode() noexcept { return takeRequest (arpMode, kNone); }

@@ -40,6 +40,7 @@ public:
     // Any thread: empty the lists and silence the voice at the next sample.
     void requestRelease() noexcept { releaseRequest.store (true, std::memory_order_release); }
     void serveReleaseRequest() noexcept;
+    bool isReleaseRequested() const noexcept { return releaseRequest.load (std::memory_order_relaxed); }
 
     // The voice, for the controller to render together with the other player's.
     SynthVoice& getVoiceToRender() noexcept { return voice; }

@@ -78,6 +78,8 @@ public:
         if (handOverPending.take())
             serveHandOverNow();
     }
+    // Whether serveHandOver has anything to take.
+    bool isHandOverPending() const noexcept { return handOverPending.isRaised(); }
     // Once a block: hands the steps to getSteps() when they changed since the last time.
     void publishSteps() noexcept;
 

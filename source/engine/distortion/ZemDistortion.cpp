@@ -53,6 +53,18 @@ void ZemDistortion::processRun (float* samples, const float* amountNorm, int cou
     {
         const int n = std::min (kRunSamples, count - first);
 
+        // Silence into a distortion at rest, the most common case by far: what the path below makes
+        // of it (+0 where the distortion works, the rest untouched), without its per-sample work.
+        bool silent = true;
+        for (int i = first; i < first + n; ++i)
+            silent = silent && samples[i] == 0.0f;
+        if (silent && statesAtRest())
+        {
+            for (int i = first; i < first + n; ++i)
+                samples[i] = amountNorm[i] > 0.0f ? 0.0f : samples[i];
+            continue;
+        }
+
         // Only the samples the distortion works on pass through it (the others leave its state
         // alone), gathered so that each stage runs over all of them at once.
         int where[kRunSamples];
@@ -96,6 +108,11 @@ bool ZemDistortion::atRest (const float* driven, int count) const noexcept
     for (int j = 0; j < count; ++j)
         if (driven[j] != 0.0f)
             return false;
+    return statesAtRest();
+}
+
+bool ZemDistortion::statesAtRest() const noexcept
+{
     return clipper.atRest() && upsampler.atRest() && downsampler.atRest();
 }
 

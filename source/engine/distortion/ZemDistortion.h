@@ -38,6 +38,8 @@ private:
 
     // Whether count driven samples are all zero and every state is too.
     bool atRest (const float* driven, int count) const noexcept;
+    // Whether the clipper and both resamplers hold nothing but zeros.
+    bool statesAtRest() const noexcept;
 
     ZemHardClipper clipper;
     HalfBandOversampler upsampler { kDistortionHalfBandDesign };

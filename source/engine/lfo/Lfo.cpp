@@ -43,6 +43,14 @@ void Lfo::processSample() noexcept
     engineState.lfoWrapped.storeUnwatched (oscillator.hasWrapped());
 }
 
+void Lfo::processSamplesUnheard (int count) noexcept
+{
+    const auto chosen = waveform.load (std::memory_order_relaxed);
+    for (int i = 1; i < count; ++i)
+        oscillator.skipSample (chosen);
+    processSample();
+}
+
 void Lfo::trigger() noexcept
 {
     oscillator.restart();

@@ -28,6 +28,10 @@ public:
 
     // One tick (once per sample).
     void processSample() noexcept;
+    // count ticks (at least one) of which nothing reads any but the last one's outputs (samples on
+    // which the voices sleep and the LFO gate is not asked): the same state afterwards as count
+    // processSample calls, the intermediate outputs not worked out.
+    void processSamplesUnheard (int count) noexcept;
 
     // Restarts the cycle and draws a new random value (note-on and sequencer steps with LFO
     // trigger on).

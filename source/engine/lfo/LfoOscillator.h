@@ -38,6 +38,9 @@ public:
     // One tick; returns the value of the chosen waveform, -1..1 (noise may exceed that slightly).
     // Inline: it runs every sample, whether or not anything listens.
     inline double processSample (LfoWaveform waveform) noexcept;
+    // A tick whose values nothing reads: it moves on what processSample moves on (the phase, the
+    // random value drawn at a wrap, the noise filter) and works out nothing else.
+    inline void skipSample (LfoWaveform waveform) noexcept;
 
     double getValue() const noexcept { return value; }
     double getTriangleValue() const noexcept { return triangleValue.load (std::memory_order_relaxed); }
@@ -66,6 +69,12 @@ private:
 
     static constexpr int kSegments = kTableLength - 1;
 
+    // The tick's position in the cycle (0..255); moves the phase on and sets wrapped.
+    inline double nextPosition() noexcept;
+    // The random or noise waveform's value at a tick (any waveform but the triangle and rectangle):
+    // draws the random value at a wrap, steps the noise filter.
+    inline double nextHeldOrNoise (LfoWaveform waveform) noexcept;
+
     std::array<SineTriangle, kSegments> sineTriangle {};
     std::array<Segment, kSegments> square {};
 
@@ -83,7 +92,7 @@ private:
     LfoRandom random;
 };
 
-inline double LfoOscillator::processSample (LfoWaveform waveform) noexcept
+inline double LfoOscillator::nextPosition() noexcept
 {
     bool wrappedNow = false;
     double position = phase;
@@ -91,18 +100,33 @@ inline double LfoOscillator::processSample (LfoWaveform waveform) noexcept
     {
         position -= kCycleLength;
         wrappedNow = true;
-
         // One subtraction suffices for any real rate; an increment beyond a whole cycle (a rate
         // above the sample rate) must still land inside the tables.
         if (position > kCycleLength)
             position = std::fmod (position, kCycleLength);
     }
     wrapped = wrappedNow;
+    phase = position + getIncrement();
+    return position;
+}
 
+inline double LfoOscillator::nextHeldOrNoise (LfoWaveform waveform) noexcept
+{
+    if (waveform == LfoWaveform::random)
+    {
+        if (wrapped)
+            holdValue = random.nextBipolar();
+        return holdValue;
+    }
+    return (double) noise.nextLowpassed() * 1.7;
+}
+
+inline double LfoOscillator::processSample (LfoWaveform waveform) noexcept
+{
+    const double position = nextPosition();
     // position is 0..255 here, so index + 1 is at most the last table position.
     const int index = (int) position;
     const double fraction = position - index;
-    phase = position + getIncrement();
 
     const auto& segments = sineTriangle[(size_t) index];
     const double tri = segments.triangle.at (fraction);
@@ -119,15 +143,18 @@ inline double LfoOscillator::processSample (LfoWaveform waveform) noexcept
             result = square[(size_t) index].at (fraction);
             break;
         case LfoWaveform::random:
-            if (wrappedNow)
-                holdValue = random.nextBipolar();
-            result = holdValue;
-            break;
         case LfoWaveform::noise:
         default:
-            result = (double) noise.nextLowpassed() * 1.7;
+            result = nextHeldOrNoise (waveform);
             break;
     }
     value = result;
     return result;
+}
+
+inline void LfoOscillator::skipSample (LfoWaveform waveform) noexcept
+{
+    nextPosition();
+    if (waveform != LfoWaveform::triangle && waveform != LfoWaveform::rectangle)
+        nextHeldOrNoise (waveform);
 }

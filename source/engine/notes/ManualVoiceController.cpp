@@ -250,22 +250,73 @@ void ManualVoiceController::renderSample (float& sum) noexcept
         wakeAll();
     }
 
-    // The awake ones together: the sounding ones share vector lanes, and the sum is added in voice
-    // order, so it equals rendering all twelve one by one.
+    const VoiceSampleInputs inputs { &engineState.snapshot, engineState.pitchInstability.getOutputSemitones() };
+    renderAwakeVoices (&inputs, &sum, 1);
+}
+
+bool ManualVoiceController::takeQuietSample (bool firstOfBlock) noexcept
+{
+    if (isResetPending())
+        return false;
+    const bool lfoGated = engineState.adsrMode.load() == AdsrMode::lfo;
+    if (firstOfBlock)
+        blockLfoGated = lfoGated;
+    else if (lfoGated != blockLfoGated)
+        return false;
+    if (! lfoGated)
+        return true;
+
+    // renderSample's gate work on this sample: the retrigger where the sine turns positive, and
+    // while it is at or below zero the closing of every held voice. A voice closed already stays
+    // as it is, and waking it changes nothing: it would have something to do only if it had been
+    // changed since it was last rendered.
+    const float s = engineState.lfoSine;
+    if (s > 0.0f && ! lfoPositive)
+        return false;
+    if (s <= 0.0f)
+        for (const auto& voice : voices)
+            if ((voice->gate || voice->sustained) && ! voice->lfoGateClosed)
+                return false;
+    updateLfoGate();
+    return true;
+}
+
+void ManualVoiceController::renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+{
+    // A voice the engine switch wakes within the block renders from the block's start: until the
+    // switch, it is silent, and a silent voice's sample changes nothing.
+    for (int i = 0; i < count; ++i)
+    {
+        const bool engineOff = inputs[i].snapshot->engineOff;
+        if (engineOff != engineOffSeen)
+        {
+            engineOffSeen = engineOff;
+            wakeAll();
+        }
+    }
+    renderAwakeVoices (inputs, sums, count);
+}
+
+void ManualVoiceController::renderAwakeVoices (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+{
+    // The awake ones together, the sum added in voice order, so it equals rendering all twelve one
+    // by one. A voice silent now is rendered once more (which keeps it silent) and then not looked
+    // at until it is woken.
+    const bool engineOff = inputs[count - 1].snapshot->engineOff;
     std::array<SynthVoice*, kNumVoices> awake;
-    int count = 0;
+    int awakeCount = 0;
     int i = 0;
     for (auto bits = awakeVoices; bits != 0; bits >>= 1, ++i)
     {
         if ((bits & 1u) == 0)
             continue;
         auto* voice = voicePointers[(std::size_t) i];
-        if (voice->isSilent())
+        if (voice->isSilentWith (engineOff))
             awakeVoices &= ~(1u << i);
-        awake[(std::size_t) count++] = voice;
+        awake[(std::size_t) awakeCount++] = voice;
     }
-    if (count > 0)
-        SynthVoice::renderVoiceSamples (awake.data(), count, sum);
+    if (awakeCount > 0)
+        block.render (awake.data(), awakeCount, inputs, sums, count);
 }
 
 void ManualVoiceController::prepare (float sampleRateHz) noexcept

@@ -3,6 +3,7 @@
 #include "engine/notes/NoteStack.h"
 #include "engine/notes/VoiceAllocationList.h"
 #include "engine/state/RelaxedAtomic.h"
+#include "engine/voice/VoiceBlock.h"
 
 #include <array>
 #include <atomic>
@@ -67,6 +68,25 @@ public:
         voices rendered into sum (idle ones run on silently; silent ones are skipped). */
     void renderSample (float& sum) noexcept;
 
+    bool isResetPending() const noexcept { return resetRequest.load (std::memory_order_relaxed); }
+
+    /** Whether the next sample may join a block of samples (renderBlock): no reset waits, the
+        envelope mode is the block's (set by its first sample), and with LFO-gated envelopes the
+        gate neither retriggers nor closes a voice on it. If so, moves the gate's record over the
+        sample and returns true; otherwise changes nothing and returns false (renderSample then
+        takes the sample). */
+    bool takeQuietSample (bool firstOfBlock) noexcept;
+    /** Whether takeQuietSample reads the LFO's sine of the sample before, in the block it takes. */
+    bool quietSamplesReadLfo() const noexcept { return blockLfoGated; }
+
+    /** Whether every voice sleeps through the block takeQuietSample is taking, with the engine
+        switch as all its samples have it: renderBlock would change nothing and add nothing. */
+    bool sleepsThrough (bool engineOff) const noexcept { return awakeVoices == 0 && engineOff == engineOffSeen; }
+
+    /** The voices of count samples (up to VoiceBlock::kMaxSamples) that takeQuietSample took, each
+        sample's values in inputs, added into sums: the same as renderSample for each sample. */
+    void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
+
     void prepare (float sampleRateHz) noexcept;
 
     // Whoever may change a voice wakes it: a silent voice is not looked at again until then.
@@ -95,12 +115,14 @@ private:
     void updateLfoGate() noexcept;
     void serveReset() noexcept;
     void wake (int index) noexcept { awakeVoices |= 1u << index; }
+    void renderAwakeVoices (const VoiceSampleInputs* inputs, float* sums, int count) noexcept;
     void wakeAll() noexcept { awakeVoices = kAllVoices; }
 
     static constexpr std::uint32_t kAllVoices = (1u << kNumVoices) - 1;
 
     std::atomic<bool> releaseAllRequest { false };
     std::array<SynthVoice*, kNumVoices> voicePointers {}; // the voices, for rendering them together
+    VoiceBlock block;
 
     // Most of the twelve voices are silent most of the time (a mono patch never uses eleven of
     // them). A voice found silent at a sample start is rendered that once more, which settles it,
@@ -109,4 +131,5 @@ private:
     // changes no output.
     std::uint32_t awakeVoices = kAllVoices;
     bool engineOffSeen = false;
+    bool blockLfoGated = false; // the envelope mode of the block takeQuietSample takes
 };

@@ -49,6 +49,53 @@ public:
         return false;
     }
 
+    /** Whether the next sample may join a block of samples (renderBlock): the routing is the
+        block's (set by its first sample) and neither the direct voices' owner nor the players
+        change a voice on it (see their takeQuietSample). If so, takes the owner's part of the
+        sample that reaches no voice and returns true; otherwise changes nothing and returns false,
+        and renderSample takes the sample. */
+    bool takeQuietSample (bool firstOfBlock) noexcept
+    {
+        const bool direct = directVoicesPlay();
+        if (firstOfBlock)
+            blockIsDirect = direct;
+        else if (direct != blockIsDirect)
+            return false;
+
+        if (direct)
+            return manualVoices->takeQuietSample (firstOfBlock);
+        return ! manualVoices->isResetPending() && arpSeq->takeQuietSample();
+    }
+
+    /** Whether no voice sounds or changes in the block takeQuietSample is taking, with the engine
+        switch as all its samples have it (a block ends where a value changes): renderBlock would
+        add nothing, and skipBlock does the rest of its work. */
+    bool blockIsSilent (bool engineOff) noexcept
+    {
+        return blockIsDirect ? manualVoices->sleepsThrough (engineOff) : arpSeq->sleepsThrough (engineOff);
+    }
+    void skipBlock() noexcept
+    {
+        if (blockIsDirect)
+            arpSeq->serveRequests();
+    }
+    /** Whether takeQuietSample reads the LFO's output of the sample before, in the block it takes
+        (the LFO-gated envelopes'). */
+    bool quietSamplesReadLfo() const noexcept { return blockIsDirect && manualVoices->quietSamplesReadLfo(); }
+
+    /** The voices' part of the count samples that takeQuietSample took, each sample's values in
+        inputs, added into sums: the same as renderSample for each sample. */
+    void renderBlock (const VoiceSampleInputs* inputs, float* sums, int count) noexcept
+    {
+        if (! blockIsDirect)
+        {
+            arpSeq->renderBlock (inputs, sums, count);
+            return;
+        }
+        arpSeq->serveRequests();
+        manualVoices->renderBlock (inputs, sums, count);
+    }
+
     /** "panic" and all-notes-off (any thread): every direct voice, the arpeggiator and the
         sequencer fall silent at the next sample. */
     void requestReleaseAll() noexcept;
@@ -62,4 +109,7 @@ public:
     std::unique_ptr<ManualVoiceController> manualVoices;
     std::unique_ptr<ArpSeqController> arpSeq;
     EngineState& engineState;
+
+private:
+    bool blockIsDirect = true; // the routing of the block takeQuietSample is taking
 };

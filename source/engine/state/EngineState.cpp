@@ -57,6 +57,7 @@ void EngineState::stepControlSmoothers() noexcept
 void EngineState::copySnapshot() noexcept
 {
     controlSmoothersSettled = false; // their targets may have moved
+    ++snapshotCopies;
     auto& s = snapshot;
     s.lfoOutputBipolar = lfoValue;
     s.lfoTriangleBipolar = lfoTriangle;

@@ -8,11 +8,11 @@
 #include "engine/state/TempoBpm.h"
 #include "engine/tuning/TuningTable.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
 class ZemMpeProcessor;
-class SynthVoice;
 
 // The one record the whole engine reads: every parameter in the unit and curve the DSP code uses,
 // the LFO outputs of the current sample, bend, tempo, mode flags, the pitch instability and the
@@ -51,9 +51,20 @@ struct EngineState
     void advanceParameterSmoothers() noexcept
     {
         refreshSnapshot();
+        advanceSmoothersOnly();
+    }
+    // advanceParameterSmoothers without the look for changed values: for the samples of a block of
+    // samples after its first, the block ending where a value changed (parameterChangePending).
+    void advanceSmoothersOnly() noexcept
+    {
         if (! controlSmoothersSettled)
             stepControlSmoothers();
     }
+    // Whether a value the snapshot copies changed since the last copy (one relaxed load).
+    bool parameterChangePending() const noexcept { return parametersChanged.isRaised(); }
+    // Counts the copies into the snapshot: while it stands, only the values made every sample
+    // have changed in the snapshot.
+    std::uint32_t getSnapshotCopies() const noexcept { return snapshotCopies; }
 
     // Steps the volume smoother towards `volume` and returns the output gain.
     float nextVolumeGain() noexcept { return volumeSmoother.process (snapshot.volumeGain); }
@@ -159,18 +170,6 @@ struct EngineState
 
     TuningTable tuning;
 
-    // Audio thread only. A lone voice (a pair, a group of voices) may leave the end of its sample (the
-    // filter's ladder steps, resampling down and amplifier) to run interleaved with the start of its
-    // next sample, which then overlaps the ladder's long chain of dependent steps (see
-    // SynthVoice::renderVoiceSamples).
-    // It may only do so into the voices' sum that lateSumAllowed points at: the engine sets it while
-    // it renders a sample whose sum it keeps, and finishes the late sample (with
-    // SynthVoice::finishLateSample) before it reads the sums.
-    float* lateSumAllowed = nullptr;
-    SynthVoice* lateVoice = nullptr; // the voice whose sample waits to be finished, if any
-    SynthVoice* latePartner = nullptr; // the second voice of a pair that waits with lateVoice, if any
-    bool lateGroupWaits = false; // a group of voices waits, lateVoice its first (see SynthVoice::renderVoiceSamples)
-
     // Set once by the processor after it builds the MPE processor; not owned. Null until then.
     RelaxedAtomic<ZemMpeProcessor*> mpeProcessor { nullptr };
 
@@ -179,4 +178,5 @@ private:
     void stepControlSmoothers() noexcept;
 
     bool controlSmoothersSettled = false; // the five would not move: their targets and states hold
+    std::uint32_t snapshotCopies = 0;
 };

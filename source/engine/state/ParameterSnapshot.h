@@ -60,4 +60,17 @@ struct ParameterSnapshot
     bool noiseFloor = false;
     bool engineOff = false;                // the voices render silence
     bool mpeEnabled = false;
+
+    // Takes the values made every sample from another snapshot, leaving the copied ones.
+    void takeValuesMadeEverySample (const ParameterSnapshot& from) noexcept
+    {
+        lfoOutputBipolar = from.lfoOutputBipolar;
+        lfoTriangleBipolar = from.lfoTriangleBipolar;
+        lfoSineBipolar = from.lfoSineBipolar;
+        smoothedAttackTimeNorm = from.smoothedAttackTimeNorm;
+        smoothedDecayTimeNorm = from.smoothedDecayTimeNorm;
+        smoothedSustainLevel = from.smoothedSustainLevel;
+        smoothedFmIntensityNorm = from.smoothedFmIntensityNorm;
+        smoothedKeyboardTrackingNorm = from.smoothedKeyboardTrackingNorm;
+    }
 };

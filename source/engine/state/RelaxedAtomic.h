@@ -13,6 +13,8 @@ public:
     // True once per run of raises: a raise after the take shows at the next take, so no store is
     // missed even when it races the copy.
     bool take() noexcept { return raised.load (std::memory_order_relaxed) && raised.exchange (false, std::memory_order_acquire); }
+    // Whether a take would now find the flag raised, leaving it so (one relaxed load).
+    bool isRaised() const noexcept { return raised.load (std::memory_order_relaxed); }
 
 private:
     std::atomic<bool> raised { true }; // a fresh snapshot holds nothing yet

@@ -10,6 +10,7 @@
 #include "engine/tuning/MtsClient.h"
 #include "engine/voice/SynthVoice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -297,20 +298,88 @@ void SynthEngine::renderVoices (VoiceOutput& output) noexcept
     state.advanceParameterSmoothers();
     state.pitchInstability.processSample();
 
-    // The sum is kept in output until finishSamples, so a voice may complete its part late.
-    state.lateSumAllowed = &output.voiceSum;
     if (voiceController->renderSample (output.voiceSum))
         lfo->trigger();
-    state.lateSumAllowed = nullptr;
 
     output.distortionAmount = state.snapshot.distortionAmountNorm;
     lfo->processSample();
     output.volumeGain = state.nextVolumeGain();
 }
 
+int SynthEngine::renderVoices (VoiceOutput* outputs, int count) noexcept
+{
+    // Each sample's engine values in turn, kept for the voices: nothing the voices do reaches them.
+    // The block ends before a sample on which something changes a voice or a value changes: that
+    // sample renders alone, or starts the next block. While every voice sleeps there is nothing to
+    // keep, and unless the LFO gate is asked at each sample only the LFO's last tick is read.
+    auto& state = *engineState;
+    const int maxSamples = std::min (count, VoiceBlock::kMaxSamples);
+    bool silent = false, lfoUnheard = false;
+    int n = 0;
+    while (n < maxSamples && maxSamples > 1)
+    {
+        if (n == 0)
+        {
+            if (! voiceController->takeQuietSample (true))
+                break;
+            state.advanceParameterSmoothers();
+            silent = voiceController->blockIsSilent (state.snapshot.engineOff);
+            lfoUnheard = silent && ! voiceController->quietSamplesReadLfo();
+            if (keptSnapshotsCopy != state.getSnapshotCopies())
+            {
+                keptSnapshotsCopy = state.getSnapshotCopies();
+                keptSnapshotsValid = 0;
+            }
+        }
+        else
+        {
+            if (state.parameterChangePending() || ! voiceController->takeQuietSample (false))
+                break;
+            state.advanceSmoothersOnly();
+        }
+        auto& output = outputs[n];
+        state.pitchInstability.processSample();
+        if (! silent)
+        {
+            auto& kept = blockSnapshots[(std::size_t) n];
+            if (n < keptSnapshotsValid)
+                kept.takeValuesMadeEverySample (state.snapshot);
+            else
+            {
+                kept = state.snapshot;
+                keptSnapshotsValid = n + 1;
+            }
+            blockInputs[(std::size_t) n] = { &kept, state.pitchInstability.getOutputSemitones() };
+        }
+        output.voiceSum = 0.0f;
+        output.distortionAmount = state.snapshot.distortionAmountNorm;
+        if (! lfoUnheard)
+            lfo->processSample();
+        output.volumeGain = state.nextVolumeGain();
+        ++n;
+    }
+    if (lfoUnheard)
+        lfo->processSamplesUnheard (n);
+    if (n == 0)
+    {
+        renderVoices (outputs[0]);
+        return 1;
+    }
+
+    if (silent)
+    {
+        voiceController->skipBlock();
+        return n;
+    }
+    std::fill_n (blockSums.begin(), n, 0.0f);
+    voiceController->renderBlock (blockInputs.data(), blockSums.data(), n);
+    for (int i = 0; i < n; ++i)
+        outputs[i].voiceSum = blockSums[(std::size_t) i];
+    return n;
+}
+
 void SynthEngine::finishSamples (const VoiceOutput* voices, float* output, int count) noexcept
 {
-    SynthVoice::finishLateSample (*engineState);
     // The distortion works through the whole run in place, the samples with amount 0 untouched.
     constexpr int kRunSamples = 64;
     for (int first = 0; first < count; first += kRunSamples)

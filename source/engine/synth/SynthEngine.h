@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/distortion/ZemDistortion.h"
+#include "engine/state/ParameterSnapshot.h"
+#include "engine/voice/VoiceBlock.h"
 #include "params/Params.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct EngineState;
@@ -24,27 +28,41 @@ class VoiceController;
 // runs on the audio thread; prepare runs where the processor prepares (prepareToPlay, and at
 // construction), never beside processSample.
 //
-// How a block is made. The processor walks its block sample by sample between the MIDI events,
-// each handled at its sample, and calls renderVoices once a sample: the parameter smoothers and
-// the pitch instability move on, the voice controller renders its voices into the sample's sum
-// (the arpeggiator and the sequencer step there, at their samples), the LFO steps and the master
-// volume's gain is read. After at most 64 such samples finishSamples runs the output stage over
-// them: the distortion, stage by stage over the run (its resamplers skipped while silence comes
-// into it at rest), then the volume.
+// How a block is made. The processor walks its block between the MIDI events, each handled at its
+// sample, and asks renderVoices for the samples up to the next one. Those render as sub-blocks of
+// up to VoiceBlock::kMaxSamples, each ending before a sample on which something discrete happens:
+// an arpeggiator or sequencer step or gate length running out, the LFO gate retriggering or
+// closing a voice, a request waiting to be served, a parameter value changing. The voice controller
+// decides that a sample at a time (VoiceController::takeQuietSample), taking the part of the
+// sample that reaches no voice (the players' clock, the LFO gate's record); for each such sample a
+// pass moves the parameter smoothers and the pitch instability on, keeps the sample's snapshot for
+// the voices, steps the LFO and reads the master volume's gain; then the voices render over the
+// sub-block (VoiceBlock), with nothing changing any of them in between. A sample on which something
+// happens renders alone (renderVoices for one output): the players' step or the gate's change, then
+// the voices, then the LFO (restarted first where a step asks for it). So every sample's arithmetic
+// and its order are what rendering sample by sample gives. A sub-block in which every voice sleeps
+// (no direct voice awake, or each of the players' voices silent) keeps no snapshots and renders no
+// voices, and unless the LFO gate reads the LFO at each sample, the LFO runs through it working
+// out only its last tick's outputs. After at most 64 samples finishSamples runs the output stage
+// over them: the distortion, stage by stage over the run (its resamplers skipped while silence
+// comes into it at rest), then the volume.
 //
-// A voice's sample (SynthVoice) is, in this order: pitch and glide, smoothers and envelopes
-// (startSample), the oscillator (Dco), the filter's coefficients and input (continueSample), the
-// ladder's four oversampled steps (LadderFilter::runLadder, LadderMath.h), resampling down and the
-// amplifier (finishSample); renderVoiceSample runs them one after another. renderVoiceSamples runs
-// the same parts for all the controller's voices, and puts side by side in vector lanes what gains
-// from it: three or more voices' oscillators (DcoStep.h), the voices' ladders and
-// resamplers (AVX lanes where the processor has them, see cpuLanes), and a lone voice's, a pair's
-// or a group's ladder steps carried into the next sample (finishLateSample completes them). The
-// voices' outputs are summed in voice order whichever way they ran, so the sound is the same.
+// VoiceBlock renders a set of voices, voice k in lane k, stage by stage, each stage a loop over
+// the sub-block's samples: the starts (pitch, glide, smoothers, envelopes, the expression record;
+// a sample at a time, voice after voice, since voices that play one note share its record); a
+// sample at a time, the oscillators (their step written once, DcoStep.h; side by side in lanes
+// where there are enough), the filters' coefficients and input (a group's in lanes) and the
+// amplifiers' levels; the ladders, the one serial loop, the running voices' four oversampled
+// steps side by side in vector lanes (AVX where the processor has it, see cpuLanes) and each
+// ladder's stages kept in lanes for the sub-block, then resampling down; per voice, the DC
+// blocker and the amplifier; the sum in voice order. SynthVoice::renderVoiceSample runs the same
+// parts for one voice and one sample, the reference the block is tested against; the parts are
+// written once (SynthVoiceSample.h).
 //
-// A new step of a voice goes into the part of the sample it belongs to, written once over a lane
-// type if it is to run in lanes (LaneMath.h; LadderMath.h shows how), so that renderVoiceSample
-// and every lane path take it; a step on the voices' sum goes into finishSamples, over the run.
+// A new step of a voice goes into the stage it belongs to, in SynthVoiceSample.h, written once
+// over a lane type if it is to run in lanes (LaneMath.h; LadderMath.h shows how), so that the
+// reference step and the block take it; what it reads of the engine comes from the sample's
+// snapshot. A step on the voices' sum goes into finishSamples, over the run.
 //
 // Every DSP block of the engine (oscillator, filter, envelopes, smoothers, resamplers, ...) has the
 // same two calls. prepare (sampleRateHz) takes the rate and everything worked out from it, and
@@ -79,9 +97,7 @@ public:
     // then the distortion and the volume for a run of such samples. The output stage keeps state of
     // its own only, so a run gives bit for bit what processSample gives sample by sample; in a loop
     // of its own its chains of dependent steps overlap from one sample to the next instead of
-    // waiting between the voices' work. A voice may add its part of a sample's sum during a later
-    // renderVoices (see SynthVoice::renderVoiceSamples): the outputs must stay where they are until
-    // finishSamples, which completes them first.
+    // waiting between the voices' work.
     struct VoiceOutput
     {
         float voiceSum;         // the voices' sum
@@ -89,6 +105,9 @@ public:
         float volumeGain;       // the master volume's gain for the sample
     };
     void renderVoices (VoiceOutput& output) noexcept;
+    // renderVoices for up to count samples (count >= 1) between events: as many as render as one
+    // block (see the note above), at least one. Returns how many.
+    int renderVoices (VoiceOutput* outputs, int count) noexcept;
     void finishSamples (const VoiceOutput* voices, float* output, int count) noexcept;
 
     // Sets the arpeggiator/sequencer rate from "arpseqtempo" (0..1) and publishes its text.
@@ -109,6 +128,14 @@ private:
     juce::AudioProcessorValueTreeState& treeFor (const juce::String& parameterId) const;
 
     ZemDistortion distortion;
+    // Each sample's engine values in a block of samples, for the voices. The first
+    // keptSnapshotsValid of them hold the values the snapshot copied at its keptSnapshotsCopy-th
+    // copy, so while no copy follows only the values made every sample need taking.
+    std::array<ParameterSnapshot, VoiceBlock::kMaxSamples> blockSnapshots;
+    std::uint32_t keptSnapshotsCopy = 0;
+    int keptSnapshotsValid = 0;
+    std::array<VoiceSampleInputs, VoiceBlock::kMaxSamples> blockInputs;
+    std::array<float, VoiceBlock::kMaxSamples> blockSums;
     std::unique_ptr<EngineState> engineState;
     std::unique_ptr<VoiceController> voiceController;
     std::unique_ptr<Lfo> lfo;

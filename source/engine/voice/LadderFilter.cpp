@@ -123,16 +123,6 @@ void LadderFilter::upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter&
                                      c.upsampler, c.pending.input, c.pending.upsampled, d.upsampler, d.pending.input, d.pending.upsampled);
 }
 
-void LadderFilter::downsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept
-{
-    a.restartIfNotFinite();
-    b.restartIfNotFinite();
-    c.restartIfNotFinite();
-    d.restartIfNotFinite();
-    HalfBandOversampler::down4QuadAvx (a.downsampler, a.kept, a.output, b.downsampler, b.kept, b.output, c.downsampler, c.kept, c.output,
-                                       d.downsampler, d.kept, d.output);
-}
-
 void LadderFilter::upsampleWaitingInQuads (LadderFilter* const* filters, int count) noexcept
 {
     // The filters that left it to this pass, four at a time, three with the first repeated in the
@@ -165,15 +155,53 @@ void LadderFilter::upsampleWaitingInQuads (LadderFilter* const* filters, int cou
 
 void LadderFilter::downsampleInQuads (LadderFilter* const* filters, int count) noexcept
 {
+    for (int i = 0; i < count; ++i)
+        filters[i]->restartIfNotFinite();
+    downsampleKeptInQuads (filters, count);
+}
+
+void LadderFilter::downsampleKeptInQuads (LadderFilter* const* filters, int count) noexcept
+{
+    // Four at a time, three with the first repeated in the fourth place, two as a pair.
     int i = 0;
     for (; i + 4 <= count; i += 4)
-        downsampleQuad (*filters[i], *filters[i + 1], *filters[i + 2], *filters[i + 3]);
+        HalfBandOversampler::down4QuadAvx (filters[i]->downsampler, filters[i]->kept, filters[i]->output, filters[i + 1]->downsampler,
+                                           filters[i + 1]->kept, filters[i + 1]->output, filters[i + 2]->downsampler, filters[i + 2]->kept,
+                                           filters[i + 2]->output, filters[i + 3]->downsampler, filters[i + 3]->kept, filters[i + 3]->output);
     if (count - i == 3)
-        downsampleQuad (*filters[i], *filters[i + 1], *filters[i + 2], *filters[i]);
+        HalfBandOversampler::down4QuadAvx (filters[i]->downsampler, filters[i]->kept, filters[i]->output, filters[i + 1]->downsampler,
+                                           filters[i + 1]->kept, filters[i + 1]->output, filters[i + 2]->downsampler, filters[i + 2]->kept,
+                                           filters[i + 2]->output, filters[i]->downsampler, filters[i]->kept, filters[i]->output);
     else if (count - i == 2)
-        downsamplePair (*filters[i], *filters[i + 1]);
+        HalfBandOversampler::down4Pair (filters[i]->downsampler, filters[i]->kept, filters[i]->output, filters[i + 1]->downsampler,
+                                        filters[i + 1]->kept, filters[i + 1]->output);
     else if (count - i == 1)
-        filters[i]->downsample (false);
+        filters[i]->output = filters[i]->downsampler.down4 (filters[i]->kept);
+}
+
+void LadderFilter::resampleDownInQuads (LadderFilter* const* filters, int count, const float (*outputs)[4]) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        std::copy (outputs[i], outputs[i] + 4, filters[i]->kept.begin());
+    downsampleKeptInQuads (filters, count);
+}
+
+void LadderFilter::resampleGroupDown (LadderFilter* const* group, int count, const GroupStages& stages) noexcept
+{
+    // Whole rows stored, which the downsamplers' loads then take at once; lanes beyond the group
+    // go nowhere.
+    alignas (16) float unused[4];
+    float* rows[8];
+    for (int j = 0; j < 8; ++j)
+        rows[j] = j < count ? group[j]->kept.data() : unused;
+    for (int half = 0; half < 2 && 4 * half < count; ++half)
+    {
+        SimdFloat4 kept4[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            kept4[k] = SimdFloat4::load (stages.kept[k] + 4 * half);
+        storeTransposed4 (kept4, rows + 4 * half);
+    }
+    downsampleKeptInQuads (group, count);
 }
 
 bool LadderFilter::groupStepsInUse() noexcept
@@ -181,29 +209,32 @@ bool LadderFilter::groupStepsInUse() noexcept
     return cpuLanes::avxInUse();
 }
 
+int LadderFilter::atLeastFewestInGroup (LadderFilter* const*& group, int count, LadderFilter* (&repeated)[kFewestInGroup]) noexcept
+{
+    if (count >= kFewestInGroup)
+        return count;
+    // One or two filters: the group's first lanes repeat them, computing what their own lanes do.
+    for (int j = 0; j < kFewestInGroup; ++j)
+        repeated[j] = group[j % count];
+    group = repeated;
+    return kFewestInGroup;
+}
+
 void LadderFilter::takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept
 {
     upsampleWaitingInQuads (group, count);
+    LadderFilter* repeated[kFewestInGroup];
+    count = atLeastFewestInGroup (group, count, repeated);
     takeGroupStepsAvx (group, count, steps);
 }
 
-void LadderFilter::finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept
+void LadderFilter::loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept
 {
-    storeGroupStagesAvx (group, count, stages, false);
-    downsampleInQuads (group, count);
+    LadderFilter* repeated[kFewestInGroup];
+    count = atLeastFewestInGroup (group, count, repeated);
+    loadGroupStagesAvx (group, count, stages);
 }
 
-bool LadderFilter::finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept
-{
-    if (! groupStagesFiniteAvx (stages))
-    {
-        finishGroupSteps (group, count, stages);
-        return false;
-    }
-    storeGroupStagesAvx (group, count, stages, true);
-    downsampleInQuads (group, count);
-    return true;
-}
 #endif
 
 void LadderFilter::runLadder() noexcept
@@ -282,129 +313,6 @@ void LadderFilter::coefficientsOfRows (const float* const* inputRows, Lanes* k) 
     loadTransposed4 (inputRows, in);
     loadTransposed4 (inputRowsHigh, in + 4);
     CoefficientCache::toSlots (ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]), k);
-}
-
-bool LadderFilter::pairCached (const LadderFilter& a, const LadderFilter& b) noexcept
-{
-    return a.cache.holds (a.pending.coefficientInputs) && b.cache.holds (b.pending.coefficientInputs);
-}
-
-LadderFilter::PairSteps LadderFilter::takePairSteps (LadderFilter& a, LadderFilter& b, PairCoefficients& coefficients) noexcept
-{
-    float* coefficientRows[4] { a.cache.values.data(), b.cache.values.data(), a.cache.values.data(), b.cache.values.data() };
-    float* coefficientRowsHigh[4] { coefficientRows[0] + 4, coefficientRows[1] + 4, coefficientRows[2] + 4, coefficientRows[3] + 4 };
-    SimdFloat4 k[CoefficientCache::kSlotCount];
-    const bool started = coefficients.partsRun >= 0;
-    const bool cached = started ? coefficients.cached : pairCached (a, b);
-    if (cached)
-    {
-        loadTransposed4 (coefficientRows, k);
-        loadTransposed4 (coefficientRowsHigh, k + 4);
-    }
-    else
-    {
-        if (started)
-        {
-            auto& parts = coefficients.parts;
-            for (int part = coefficients.partsRun; part < ladder::CoefficientParts<SimdFloat4>::kCount; ++part)
-                parts.run (part);
-            CoefficientCache::toSlots (parts.out, k);
-        }
-        else
-        {
-            // All at once.
-            const float* inputRows[4] { a.pending.coefficientInputs.data(), b.pending.coefficientInputs.data(), a.pending.coefficientInputs.data(),
-                                        b.pending.coefficientInputs.data() };
-#if defined(ZEM_LADDER_AVX)
-            if (cpuLanes::avxInUse())
-            {
-                // In AVX encoding: fewer instructions for the same values.
-                alignas (16) float lanes[6][4];
-                float* outputs[6] { lanes[0], lanes[1], lanes[2], lanes[3], lanes[4], lanes[5] };
-                ladder::fourCoefficientsAvx (inputRows, outputs);
-                for (std::size_t i = 0; i < 6; ++i)
-                    k[i] = SimdFloat4::load (lanes[i]);
-                k[6] = k[7] = SimdFloat4 (0.0f);
-            }
-            else
-#endif
-            {
-                coefficientsOfRows<SimdFloat4, 4> (inputRows, k);
-            }
-        }
-        storeTransposed4 (k, coefficientRows);
-        storeTransposed4 (k + 4, coefficientRowsHigh);
-        a.cache.inputs = a.pending.coefficientInputs;
-        b.cache.inputs = b.pending.coefficientInputs;
-    }
-
-    if (a.ranAmongOthers && b.ranAmongOthers)
-        HalfBandOversampler::up4Pair (a.upsampler, a.pending.input, a.pending.upsampled, b.upsampler, b.pending.input, b.pending.upsampled);
-    else
-    {
-        if (a.ranAmongOthers)
-            a.upsample();
-        if (b.ranAmongOthers)
-            b.upsample();
-    }
-    // The next sample's input waits for this call (or whatever runs the two next).
-    a.ranAmongOthers = b.ranAmongOthers = true;
-
-    const float* upsampledRows[4] { a.pending.upsampled.data(), b.pending.upsampled.data(), a.pending.upsampled.data(), b.pending.upsampled.data() };
-    PairSteps steps;
-    loadTransposed4 (upsampledRows, steps.input);
-    for (auto& x : steps.input)
-        x = x * k[CoefficientCache::kInputGain];
-    steps.gain = k[CoefficientCache::kGain];
-    steps.feedback = k[CoefficientCache::kFeedback];
-    steps.firstLoopFactor = k[CoefficientCache::kFirstLoopFactor];
-    steps.otherLoopFactor = k[CoefficientCache::kOtherLoopFactor];
-    alignas (16) const float twoPole[4] { a.pending.twelveDb ? 1.0f : 0.0f, b.pending.twelveDb ? 1.0f : 0.0f, a.pending.twelveDb ? 1.0f : 0.0f,
-                                          b.pending.twelveDb ? 1.0f : 0.0f };
-    steps.twoPole = lanes::notEqual (SimdFloat4::load (twoPole), SimdFloat4 (0.0f));
-    return steps;
-}
-
-LadderFilter::PairStages LadderFilter::loadPairStages (const LadderFilter& a, const LadderFilter& b) noexcept
-{
-    const float* stageRows[4] { a.core.state.stage.data(), b.core.state.stage.data(), a.core.state.stage.data(), b.core.state.stage.data() };
-    PairStages pair;
-    loadTransposed4 (stageRows, pair.stages.stage.data());
-    alignas (16) const float previous[4] { a.core.state.previousInput, b.core.state.previousInput, a.core.state.previousInput, b.core.state.previousInput };
-    pair.stages.previousInput = SimdFloat4::load (previous);
-    return pair;
-}
-
-void LadderFilter::finishPairSteps (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept
-{
-    alignas (16) float unused[2][4];
-    float* stageRows[4] { a.core.state.stage.data(), b.core.state.stage.data(), unused[0], unused[1] };
-    storeTransposed4 (pair.stages.stage.data(), stageRows);
-    alignas (16) float previous[4];
-    pair.stages.previousInput.store (previous);
-    a.core.state.previousInput = previous[0];
-    b.core.state.previousInput = previous[1];
-    storeKeptAndDownsamplePair (a, b, pair);
-}
-
-bool LadderFilter::finishPairStepsInLanes (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept
-{
-    const auto& st = pair.stages;
-    if (! LadderCore::lanesFinite ({ st.stage[0], st.stage[1], st.stage[2], st.stage[3], st.previousInput }))
-    {
-        finishPairSteps (a, b, pair);
-        return false;
-    }
-    storeKeptAndDownsamplePair (a, b, pair);
-    return true;
-}
-
-void LadderFilter::storeKeptAndDownsamplePair (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept
-{
-    alignas (16) float unused[2][4];
-    float* keptRows[4] { a.kept.data(), b.kept.data(), unused[0], unused[1] };
-    storeTransposed4 (pair.kept, keptRows);
-    downsamplePair (a, b);
 }
 
 void LadderFilter::stepLadder() noexcept

@@ -85,93 +85,60 @@ public:
                                        i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor);
         kept[i] = steps.twelveDb ? out.twoPole : out.fourPole;
     }
-    void finishLoneSteps (const ladder::StagesInLanes& stages) noexcept
+    // The ladder of a sample whose steps were taken out before (takeLoneSteps), on stages the
+    // caller keeps in lanes from one sample to the next (loadStages, then storeStages when done):
+    // the four steps and the resampling down, the same as runLadder. Returns the sample's result.
+    // alone: no other filter's work overlaps this one's, so the result is waited on at once.
+    float stepTakenSample (ladder::StagesInLanes& stages, const LoneSteps& steps, bool alone) noexcept
     {
-        stages.store (core.state);
-        downsample (true);
+        for (std::size_t i = 0; i < 4; ++i)
+            loneStep (stages, steps, i);
+        return finishTakenSample (stages, alone);
     }
+    // stepTakenSample after its four loneSteps: the check and the resampling down.
+    float finishTakenSample (ladder::StagesInLanes& stages, bool alone) noexcept
+    {
+        if (! LadderCore::lanesFinite ({ stages.stages, SimdFloat4 (stages.previousInput) }))
+        {
+            // As runLadder's check after its steps: the ladder starts afresh.
+            core.reset();
+            kept = {};
+            stages = loadStages();
+        }
+        output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
+        return output;
+    }
+    void storeStages (const ladder::StagesInLanes& stages) noexcept { stages.store (core.state); }
 
-    // Two filters' ladders stepped side by side in vector lanes (the first in lane 0, the second in
-    // lane 1, both repeated in the other two), for a pair of voices that interleaves the steps with
-    // other work as a lone voice does. takePairSteps takes the ladders' input (resampled up) and
-    // coefficients out of both prepared filters, worked out in lanes; loadPairStages and pairStep
-    // step them; finishPairSteps stores the stages and resamples down. In place of runLadders for
-    // the two, and the same as it.
-    //
-    // The coefficients may be worked out in parts before that (see ladder::CoefficientParts), as
-    // soon as both filters' coefficient inputs are prepared: startPairCoefficients reads them and
-    // runs the first part (none runs when both caches hold them already), continuePairCoefficients
-    // runs the next, and takePairSteps whatever parts are left. Coefficients not started are worked
-    // out by takePairSteps in one go.
-    struct PairCoefficients
+    // For a caller that steps several filters' ladders side by side in lanes (ladder::step over a
+    // lane type, each filter's steps taken out with takeLoneSteps): the ladder's state to load and
+    // store; the check runLadder makes after its steps, which starts a ladder whose state is not
+    // finite afresh (true when it did: the sample's outputs then count as 0); and the resampling
+    // down of the sample's four outputs, which returns its result.
+    ladder::State<float>& ladderState() noexcept { return core.state; }
+    bool restartLadderIfNotFinite() noexcept
     {
-        ladder::CoefficientParts<SimdFloat4> parts;
-        int partsRun = -1; // -1: not started
-        bool cached = false;
-    };
-    static void startPairCoefficients (const LadderFilter& a, const LadderFilter& b, PairCoefficients& coefficients) noexcept
-    {
-        coefficients.partsRun = 1;
-        coefficients.cached = pairCached (a, b);
-        if (coefficients.cached)
-            return;
-
-        // Lanes 2 and 3 repeat lanes 0 and 1: their values are thrown away (stored over the same
-        // rows with the same bits).
-        const float* inputRows[4] { a.pending.coefficientInputs.data(), b.pending.coefficientInputs.data(), a.pending.coefficientInputs.data(),
-                                    b.pending.coefficientInputs.data() };
-        const float* inputRowsHigh[4] { inputRows[0] + 4, inputRows[1] + 4, inputRows[2] + 4, inputRows[3] + 4 };
-        SimdFloat4 in[CoefficientCache::kInputCount];
-        loadTransposed4 (inputRows, in);
-        loadTransposed4 (inputRowsHigh, in + 4);
-        auto& parts = coefficients.parts;
-        parts = { in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7] };
-        parts.cutoffCurve();
+        if (core.isFinite())
+            return false;
+        core.reset();
+        return true;
     }
-    // part: the one after the last run, given as a constant so that only its code is inlined.
-    static void continuePairCoefficients (PairCoefficients& coefficients, int part) noexcept
+    float resampleDown (const std::array<float, 4>& outputs, bool alone) noexcept
     {
-        if (! coefficients.cached)
-            coefficients.parts.run (part);
-        coefficients.partsRun = part + 1;
+        kept = outputs;
+        output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
+        return output;
     }
-    struct PairSteps
-    {
-        SimdFloat4 input[4]; // the oversampled input times the input gain, in time order
-        SimdFloat4 gain, feedback, firstLoopFactor, otherLoopFactor, twoPole;
-    };
-    struct PairStages
-    {
-        ladder::State<SimdFloat4> stages;
-        SimdFloat4 kept[4];
-    };
-    static PairSteps takePairSteps (LadderFilter& a, LadderFilter& b, PairCoefficients& coefficients) noexcept;
-    // Whether both filters' caches hold the coefficients of their prepared inputs.
-    static bool pairCached (const LadderFilter& a, const LadderFilter& b) noexcept;
-    static PairStages loadPairStages (const LadderFilter& a, const LadderFilter& b) noexcept;
-    static void pairStep (PairStages& pair, const PairSteps& steps, std::size_t i) noexcept
-    {
-        const auto out = ladder::step (pair.stages, steps.input[i], steps.gain, steps.feedback, i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor);
-        pair.kept[i] = lanes::select (steps.twoPole, out.twoPole, out.fourPole);
-    }
-    static void finishPairSteps (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
-    // finishPairSteps for a pair that runs again at once and keeps its stages in lanes: the filters'
-    // own stages are out of date until finishPairSteps stores them. Should a stage not be finite,
-    // it is finishPairSteps after all (which starts that ladder afresh, as its own stages' check
-    // would) and returns false: the stages are then to be loaded again.
-    static bool finishPairStepsInLanes (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
 
 #if defined(ZEM_LADDER_AVX)
-    // Three to eight filters' ladders stepped side by side in the lanes of one AVX register (lanes
+    // Up to eight filters' ladders stepped side by side in the lanes of one AVX register (lanes
     // beyond the group repeat its filters), for a group of voices that interleaves the steps with
     // other work as a lone voice does; only where groupStepsInUse. takeGroupSteps resamples up the
     // prepared filters that left it to the group and takes the ladders' input and coefficients out
-    // of them, worked out in lanes (and kept in their caches); loadGroupStages and groupStep step
-    // them, the stages kept in memory between the steps; finishGroupSteps stores the stages and
-    // resamples down. In place of runLadders for the group, and the same as it. A group that runs
-    // again as it is may keep its stages in lanes instead (finishGroupStepsInLanes): the filters'
-    // own stages are then out of date until finishGroupSteps stores them; false, as
-    // finishPairStepsInLanes.
+    // of them, worked out in lanes (and kept in their caches); loadGroupStages loads their stages
+    // into lanes, groupStep steps them, the stages kept in memory between the steps; and
+    // resampleGroupDown resamples the outputs down. In place of runLadders for the group, and the
+    // same as it; the caller checks the stages and stores them back.
     struct GroupSteps
     {
         alignas (32) float input[4][8]; // lane j: filter j's oversampled input times its input gain, in time order
@@ -186,14 +153,26 @@ public:
         alignas (32) float stage[4][8];
         alignas (32) float previousInput[8];
         alignas (32) float kept[4][8];
+        // The stages before a sample's first step, while groupStep runs its steps one by one.
+        alignas (32) float before[5][8];
     };
-    static constexpr int kFewestInGroup = 3, kMostInGroup = 8;
+    static constexpr int kFewestInGroup = 3;
     static bool groupStepsInUse() noexcept;
+    // count: 1 to 8 (lanes beyond the group repeat its filters).
     static void takeGroupSteps (LadderFilter* const* group, int count, GroupSteps& steps) noexcept;
+    // count: 1 to 8 (lanes beyond the group repeat its filters' stages).
     static void loadGroupStages (LadderFilter* const* group, int count, GroupStages& stages) noexcept;
-    static void groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept;
-    static void finishGroupSteps (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
-    static bool finishGroupStepsInLanes (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
+    // Step i (0..3) of a sample, so that a caller can do other work between the steps while the
+    // ladders' long chain runs; after step 3, lanes whose runs are 0 (a voice silent in the
+    // sample, a lane left empty) have their stages back as they were before step 0.
+    static void groupStep (GroupStages& stages, const GroupSteps& steps, const float* runs, std::size_t i) noexcept;
+    // resampleDown (not alone) for count filters, filter j's four outputs at outputs[j], four
+    // filters at a time in the lanes of one AVX register; each filter's finishSample() then returns its
+    // result.
+    static void resampleDownInQuads (LadderFilter* const* filters, int count, const float (*outputs)[4]) noexcept;
+    // The same for a group whose outputs are the stages' kept rows after groupStep's last step
+    // (lane j: filter j), turned into the filters four at a time.
+    static void resampleGroupDown (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
 #endif
 
     // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
@@ -270,7 +249,6 @@ private:
         void forget() noexcept { inputs = kNoInputs; }
     };
 
-    static void storeKeptAndDownsamplePair (LadderFilter& a, LadderFilter& b, const PairStages& pair) noexcept;
     void upsample() noexcept; // pending.input into pending.upsampled
     void keepRateInputs() noexcept; // the cutoff limit and the rate into the coefficients' inputs
     // Upsamples the filters that left it to runLadders, two in one vector; marks all as run among others.
@@ -279,8 +257,8 @@ private:
     // the processor has AVX.
     static void upsampleWaitingInQuads (LadderFilter* const* filters, int count) noexcept;
     static void downsampleInQuads (LadderFilter* const* filters, int count) noexcept;
+    static void downsampleKeptInQuads (LadderFilter* const* filters, int count) noexcept;
     static void upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
-    static void downsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
     void stepLadder() noexcept; // the coefficients and the four ladder steps
     LoneSteps stepsFromCache() noexcept; // the coefficients (from the cache, or worked out into it) and the oversampled input
     void restartIfNotFinite() noexcept;
@@ -299,10 +277,12 @@ private:
     static void runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
     static void runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
 #if defined(ZEM_LADDER_AVX)
-    // The group steps' parts built for AVX (LadderStepsAvx.cpp), as loadGroupStages and groupStep are.
+    // The group steps' parts built for AVX (LadderStepsAvx.cpp), as groupStep is.
     static void takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept;
-    static void storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept;
-    static bool groupStagesFiniteAvx (const GroupStages& stages) noexcept;
+    static void loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept;
+    // A group of fewer than kFewestInGroup filters as one of that many, its filters repeated (in
+    // repeated, to which group then points); returns the count to step.
+    static int atLeastFewestInGroup (LadderFilter* const*& group, int count, LadderFilter* (&repeated)[kFewestInGroup]) noexcept;
 #endif
 
     LadderCore core;

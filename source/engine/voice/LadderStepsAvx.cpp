@@ -469,7 +469,7 @@ void LadderFilter::takeGroupStepsAvx (LadderFilter* const* group, int lanes, Gro
     _mm256_storeu_ps (steps.twoPole, laneMaskEight (twoPoleBits (f, [] (LadderFilter* x) { return x->pending.twelveDb; })));
 }
 
-void LadderFilter::loadGroupStages (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept
+void LadderFilter::loadGroupStagesAvx (LadderFilter* const* group, int lanes, GroupStages& stages) noexcept
 {
     const auto f = groupLanes<8, kFewestInGroup> (group, lanes);
     __m256 rows[4];
@@ -479,48 +479,33 @@ void LadderFilter::loadGroupStages (LadderFilter* const* group, int lanes, Group
     _mm256_storeu_ps (stages.previousInput, gatherEight (f, [] (LadderFilter* x) { return &x->core.state.previousInput; }));
 }
 
-void LadderFilter::groupStep (GroupStages& stages, const GroupSteps& steps, std::size_t i) noexcept
+void LadderFilter::groupStep (GroupStages& stages, const GroupSteps& steps, const float* runs, std::size_t i) noexcept
 {
     ladder::State<Avx8> state;
     for (std::size_t j = 0; j < 4; ++j)
         state.stage[j] = Avx8 (_mm256_loadu_ps (stages.stage[j]));
     state.previousInput = Avx8 (_mm256_loadu_ps (stages.previousInput));
+    if (i == 0)
+    {
+        for (std::size_t j = 0; j < 4; ++j)
+            _mm256_storeu_ps (stages.before[j], state.stage[j].v);
+        _mm256_storeu_ps (stages.before[4], state.previousInput.v);
+    }
     const Avx8 loopFactor (_mm256_loadu_ps (i == 0 ? steps.firstLoopFactor : steps.otherLoopFactor));
     const auto out = ladder::step (state, Avx8 (_mm256_loadu_ps (steps.input[i])), Avx8 (_mm256_loadu_ps (steps.gain)),
                                    Avx8 (_mm256_loadu_ps (steps.feedback)), loopFactor);
     _mm256_storeu_ps (stages.kept[i], select (Avx8 (_mm256_loadu_ps (steps.twoPole)), out.twoPole, out.fourPole).v);
+    if (i == 3)
+    {
+        // A voice silent in the sample keeps its stages.
+        const Avx8 running (_mm256_loadu_ps (runs));
+        for (std::size_t j = 0; j < 4; ++j)
+            state.stage[j] = select (running, state.stage[j], Avx8 (_mm256_loadu_ps (stages.before[j])));
+        state.previousInput = select (running, state.previousInput, Avx8 (_mm256_loadu_ps (stages.before[4])));
+    }
     for (std::size_t j = 0; j < 4; ++j)
         _mm256_storeu_ps (stages.stage[j], state.stage[j].v);
     _mm256_storeu_ps (stages.previousInput, state.previousInput.v);
-}
-
-void LadderFilter::storeGroupStagesAvx (LadderFilter* const* group, int lanes, const GroupStages& stages, bool keptOnly) noexcept
-{
-    const auto f = groupLanes<8, kFewestInGroup> (group, lanes);
-    const auto load = [] (const float* lanes8) { return _mm256_loadu_ps (lanes8); };
-    storeFours ({ load (stages.kept[0]), load (stages.kept[1]), load (stages.kept[2]), load (stages.kept[3]) }, f,
-                [] (LadderFilter* x) { return x->kept.data(); });
-    if (keptOnly)
-        return;
-    storeFours ({ load (stages.stage[0]), load (stages.stage[1]), load (stages.stage[2]), load (stages.stage[3]) }, f,
-                [] (LadderFilter* x) { return x->core.state.stage.data(); });
-    scatterEight (load (stages.previousInput), f, [] (LadderFilter* x) { return &x->core.state.previousInput; });
-}
-
-bool LadderFilter::groupStagesFiniteAvx (const GroupStages& stages) noexcept
-{
-    // A float is infinite or NaN when its exponent bits are all ones: one test for all lanes.
-    const __m256 exponent = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7F800000));
-    const auto infinite = [exponent] (const float* lanes8)
-    {
-        const __m256 bits = _mm256_and_ps (_mm256_loadu_ps (lanes8), exponent);
-        // Without AVX2 the exponents compare as floats: all ones read as infinity.
-        return _mm256_cmp_ps (bits, exponent, _CMP_EQ_OQ);
-    };
-    __m256 any = infinite (stages.previousInput);
-    for (std::size_t i = 0; i < 4; ++i)
-        any = _mm256_or_ps (any, infinite (stages.stage[i]));
-    return _mm256_movemask_ps (any) == 0;
 }
 
 void ladder::eightCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept

@@ -52,27 +52,14 @@ public:
     // Adds the voice's sample to the engine's per-sample sum (nothing while idle or switched off).
     void renderVoiceSample (float& sum) noexcept;
 
-    // Renders one sample of count distinct voices and adds them to sum in the order given: the same
-    // as calling renderVoiceSample on each in turn, but the oscillators (of three or more voices)
-    // and the filters' ladders of the voices that sound (or run on) are stepped side by side in
-    // vector lanes, several times faster than one after the other. A lone voice, a pair or (where the
-    // processor has AVX) a group of three to eight running voices rendered into the sum the engine
-    // allows (EngineState::lateSumAllowed) may add its sample there only during its next sample, or
-    // when finishLateSample is called.
-    static void renderVoiceSamples (SynthVoice* const* voices, int count, float& sum) noexcept;
-
-    // Finishes the sample a lone voice (a pair, a group) of this engine state left waiting (see renderVoiceSamples):
-    // its ladder steps, resampling down and amplifier, added to the sum it belongs to. Nothing when
-    // none waits. The engine calls it before it reads the voices' sums; whatever changes a voice
-    // calls it first.
-    static void finishLateSample (EngineState& state) noexcept;
-
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
 
     // True when the next sample has nothing to do but hold the filter envelope at 0: the amplitude
     // envelope is idle (or the engine switched off) and the run-on is over. The voice stays so
     // until a note starts on it, the engine is switched on again or the rate changes.
     bool isSilent() const noexcept { return isSilentWith (parameters->engineOff); }
+    // isSilent with the engine switch as a sample of a block reads it.
+    bool isSilentWith (bool engineOff) const noexcept { return (ampEnvelope.isIdle() || engineOff) && runOnCount >= runOnLimit; }
 
     // Read-outs, mostly for tests and the engine.
     float getPitch() const noexcept { return pitch; }
@@ -86,11 +73,9 @@ public:
     Dco& getDco() noexcept { return dco; }
 
     // Test seam: lets a test place the idle run-on counter, e.g. just below the largest int.
-    void setRunOnCountForTest (int count) noexcept
-    {
-        finishLateSample();
-        runOnCount = count;
-    }
+    void setRunOnCountForTest (int count) noexcept { runOnCount = count; }
+    // Test seam: lets a test reach the filter, e.g. to put a value that is not finite into its ladder.
+    LadderFilter& getFilterForTest() noexcept { return filter; }
 
     // Fields that note allocation reads and writes.
     bool gate = false;          // the key is down
@@ -106,8 +91,8 @@ public:
     float decayFactor = 0.8f;
 
 private:
-    // isSilent with the engine switch as the caller has it (the voices of a sample read it once).
-    bool isSilentWith (bool engineOff) const noexcept { return (ampEnvelope.isIdle() || engineOff) && runOnCount >= runOnLimit; }
+    // The block renderer runs the parts of a voice's sample below as stages over many samples.
+    friend class VoiceBlock;
 
     void startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept;
     MpeNoteState& expressionFor (int expressionNote) noexcept;
@@ -117,8 +102,8 @@ private:
     float mtsRetuning() const noexcept;
     template <typename Values>
     float mtsRetuning (const Values& values) const noexcept;
-    DcoSettings readDcoSettings() const noexcept;
-    // A voice sample in two parts around the filter's ladder steps (see renderVoiceSamples).
+    // What the oscillator reads from the engine in a sample with this snapshot and pitch instability.
+    static DcoSettings dcoSettings (const ParameterSnapshot& snapshot, float pitchInstabilitySemitones) noexcept;
     enum class SampleStep
     {
         silent,  // nothing to do: idle after the run-on, or switched off
@@ -129,14 +114,16 @@ private:
     template <typename Values>
     bool skipSilentSample (const Values& values) noexcept;
     // What a voice sample reads from the parameter snapshot besides its own state: the same for
-    // every voice in a sample. A lone voice works each value out where it is used (LiveValues);
-    // several voices take them worked out once for all (SharedValues), the same values.
+    // every voice in a sample. The reference step works each value out where it is used
+    // (LiveValues); the block renderer takes them worked out once a sample for all voices
+    // (SharedValues), the same values.
     struct LiveValues;
     struct SharedValues;
+    // SharedValues for a sample with the engine on and neither MPE, MTS-ESP nor the filter's FM:
+    // the code that only those read is left out.
     struct PlainValues;
-    // beginSample in three parts, so that the oscillators of several voices can run side by side:
-    // pitch, envelopes and what the sample reads from the expression record; the oscillator; the
-    // filter's and amplifier's preparation.
+    // What the start of a sample hands on to the rest of it: the voices' starts run one sample at
+    // a time for all voices, the rest may run later.
     struct SampleStart
     {
         SampleStep step;
@@ -144,6 +131,8 @@ private:
         // sample reads from the note's expression record, read in this part, as voices that play
         // one note share its record and each steps it here.
         float cutoffControl, levelTarget;
+        // The voice's pitch (for keyboard tracking) and the filter envelope's value in this sample.
+        float pitch, filterEnvelope;
     };
     // Fills start and what the oscillator takes (its pitch and the filter envelope) unless the
     // step it returns is silent.
@@ -151,21 +140,15 @@ private:
     SampleStep startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept;
     template <typename Values>
     void continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept;
-    // continueSample in two parts, for a voice whose oscillator does not modulate the cutoff: the
-    // first needs no oscillator output.
-    template <typename Values>
-    void prepareFilterCoefficients (const Values& values, const SampleStart& start) noexcept;
-    template <typename Values>
-    void continueAfterCoefficients (const Values& values, const SampleStart& start, float oscillatorSample) noexcept;
     SampleStep beginSample() noexcept;
     template <typename Values>
     float levelTarget (const Values& values) const noexcept;
     void finishSample (SampleStep step, float& sum) noexcept;
     template <typename Values>
-    void prepareFilter (const Values& values, float x, float cutoffControl) noexcept;
-    // The filter's cutoff control: the smoothed control c0 moved by the LFO and the filter envelope.
+    void prepareFilter (const Values& values, float x, const SampleStart& start) noexcept;
+    // The filter's cutoff control: the smoothed control moved by the LFO and the filter envelope.
     template <typename Values>
-    float filterCutoffControl (const Values& values, float c0) const noexcept;
+    float filterCutoffControl (const Values& values, const SampleStart& start) const noexcept;
     // Steps the filter and amplitude envelopes of a sounding voice; the amplitude's value waits in
     // pendingEnvelope for the amplifier.
     template <typename Values>
@@ -173,67 +156,6 @@ private:
     template <typename Values>
     void prepareAmplifier (const Values& values, float levelTarget) noexcept;
     float finishAmplifier (float filtered, float level, double envelope) noexcept;
-
-    // A lone voice's sample whose end waits for the voice's next sample: what the end reads that the
-    // next sample's start overwrites (the ladder's input and coefficients, the amplifier's level and
-    // envelope), and the sum it is added to. Each voice of a waiting pair keeps one too, without the
-    // ladder's part: the pair's steps wait in its first voice's latePairSteps.
-    struct LateSample
-    {
-        SampleStep step;
-        float level;
-        double envelope;
-        LadderFilter::LoneSteps steps;
-        float* sum;
-    };
-    void renderLoneSample (float& sum) noexcept;
-    void leaveLate (SampleStep step, const LadderFilter::LoneSteps& steps, float& sum) noexcept;
-    void renderInterleaved (float& sum) noexcept;
-    void finishLate (const LateSample& waiting) noexcept;
-    void finishLateSteps (const LateSample& waiting, const ladder::StagesInLanes& stages) noexcept; // resampling down and amplifier
-    void addLateOutput (const LateSample& waiting) noexcept; // the amplifier, once the filter has its result
-    void finishLateSample() noexcept { finishLateSample (*engineState); }
-    // The same for two voices rendered together, their ladders side by side in lanes.
-    struct PairNext;
-    static void renderPair (SynthVoice& a, SynthVoice& b, float& sum) noexcept;
-    static void renderPairInterleaved (SynthVoice& a, SynthVoice& b, float& sum) noexcept;
-    static void finishLatePair (SynthVoice& a, SynthVoice& b) noexcept;
-    static PairNext takePairNext (SynthVoice& a, SampleStep stepA, SynthVoice& b, SampleStep stepB, LadderFilter::PairCoefficients& coefficients) noexcept;
-    // stages: the pair's stages in lanes when it runs on as a pair, else null (they are in the filters).
-    static void leavePairLate (SynthVoice& a, SynthVoice& b, const PairNext& next, float& sum, const LadderFilter::PairStages* stages) noexcept;
-
-    // The samples of three or more voices, a chunk of them at a time; returns total with their sum
-    // added. Its parts, which renderGroup runs too, hand on what they make in a ChunkSample.
-    struct ChunkSample;
-    template <typename Values>
-    static float renderInChunks (SynthVoice* const* voices, int count, const Values& values, float total) noexcept;
-    template <typename Values>
-    static void startVoices (SynthVoice* const* voices, int count, const Values& values, ChunkSample& s) noexcept;
-    static void runOscillators (ChunkSample& s) noexcept;
-    template <typename Values>
-    static void continueVoices (const Values& values, const ChunkSample& s) noexcept;
-    static float finishVoices (const ChunkSample& s, float total) noexcept;
-#if defined(ZEM_LADDER_AVX)
-    // Three to eight voices rendered together whose sample waits as a lone voice's does: the
-    // voices in order, their filters, the sum, the ladder steps, and the ladders' stages in lanes,
-    // which stay there while the same group runs sample after sample (the filters' own are out of
-    // date until the group ends). Kept by the group's first voice; each voice's level and envelope
-    // wait in its late record.
-    struct LateGroup
-    {
-        SynthVoice* voices[LadderFilter::kMostInGroup];
-        LadderFilter* filters[LadderFilter::kMostInGroup];
-        int count;
-        float* sum;
-        LadderFilter::GroupSteps steps;
-        LadderFilter::GroupStages stages;
-    };
-    template <typename Values>
-    static void renderGroup (SynthVoice* const* voices, int count, const Values& values, float& sum) noexcept;
-    static void finishLateGroup (LateGroup& group) noexcept;
-    static void addLateOutputs (const LateGroup& group) noexcept;
-    LateGroup lateGroup {};
-#endif
 
     OnePoleSmoother cutoffSmoother { 1000.0f };
     OnePoleSmoother levelSmoother { 200.0f };
@@ -256,11 +178,6 @@ private:
     // The amplifier's level and envelope for the sample being rendered, set before the filter runs.
     float pendingLevel = 0.0f;
     double pendingEnvelope = 0.0;
-    LateSample late {};
-    LadderFilter::PairSteps latePairSteps {}; // the ladder steps of a waiting pair, kept by its first voice
-    // The waiting pair's ladder stages in lanes, also kept by its first voice: the filters' own are
-    // out of date while the pair runs on.
-    LadderFilter::PairStages latePairStages {};
 
     MidiOutputQueue* midiOutput = nullptr;
     EngineState* engineState = nullptr;

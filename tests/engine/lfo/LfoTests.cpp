@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -250,5 +252,32 @@ TEST (Lfo, UnusableSampleRatesAreIgnored)
     {
         rig.lfo.prepare ((float) sampleRateHz);
         EXPECT_EQ (rig.lfo.getOscillator().getIncrement(), increment) << sampleRateHz;
+    }
+}
+
+// Ticks nobody hears leave the LFO where as many heard ticks leave it, for every waveform: the
+// phase, the random value drawn at each wrap and the noise filter all move on, and the last tick
+// publishes what a heard one publishes.
+TEST (Lfo, UnheardTicksLeaveItWhereHeardOnesDo)
+{
+    for (const auto waveform : { LfoWaveform::triangle, LfoWaveform::rectangle, LfoWaveform::random, LfoWaveform::noise })
+    {
+        SCOPED_TRACE (testing::Message() << "waveform " << (int) waveform);
+        LfoTestRig heard, unheard;
+        for (auto* rig : { &heard, &unheard })
+        {
+            rig->setFreeRate (1.0f); // 30 Hz: a wrap every 1470 ticks
+            rig->lfo.setWaveform (waveform);
+        }
+        for (const int count : { 1, 31, 1500, 7 })
+        {
+            run (heard, count);
+            unheard.lfo.processSamplesUnheard (count);
+            ASSERT_EQ (heard.lfo.getOscillator().getPhase(), unheard.lfo.getOscillator().getPhase());
+            const auto a = run (heard, 1).front(), b = run (unheard, 1).front();
+            for (const auto& [x, y] : { std::pair { a.value, b.value }, std::pair { a.triangle, b.triangle }, std::pair { a.sine, b.sine } })
+                ASSERT_EQ (std::memcmp (&x, &y, sizeof (float)), 0) << "after " << count << ": " << x << " heard, " << y << " unheard";
+            ASSERT_EQ (a.wrapped, b.wrapped);
+        }
     }
 }

@@ -217,10 +217,12 @@ TEST_F (EngineFixture, VolumeChangesGlideAndARateChangeFadesIn)
     EXPECT_GT (peakOver (*engine, midiOutput, 4800), 0.5f * steady);
 }
 
-// A lone voice may complete its part of a sample during the next one, as long as the sums wait for
-// finishSamples. Rendered in runs of 64 (as the processor does) with notes, releases, a panic, a
-// second voice, the sustain pedal, a rate change and the arpeggiator coming in right after sounding samples and at
-// the runs' edges, the output must equal sample by sample rendering bit for bit.
+// Rendered as the processor renders (in runs of 64, the voices in blocks of samples between the
+// events, each block ending where something changes a voice), with notes, releases, a panic, a
+// second voice, the sustain pedal, a rate change, the arpeggiator and sequencer's shuffled steps and
+// gate lengths, the LFO gating the envelopes and notes after the voices slept, coming in right
+// after sounding samples and at the runs' edges, the output must equal sample by sample rendering
+// bit for bit.
 TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChangeOfTheVoices)
 {
     auto single = makeEngine (44100.0f);
@@ -255,8 +257,54 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
         { 301, noteOn (64, 0.8f) },
         { 2500, noteOff (64) },
         { 2600, parameter (ParameterIds::arpenabled, 0.0f) },
+        { 2700, parameter (ParameterIds::arpseqsyncenabled, 0.0f) },
+        { 2700, parameter (ParameterIds::arpseqtempo, 1.0f) }, // 25 steps a second
+        { 2700, parameter (ParameterIds::arpseqshuffle, 0.8f) },
+        { 2700, parameter (ParameterIds::adsrsustain, 0.8f) },
+        { 2700, parameter (ParameterIds::lfotrigger, 1.0f) },
+        { 2700, parameter (ParameterIds::seqenabled, 1.0f) },
+        { 2700, parameter (ParameterIds::arpenabled, 1.0f) },
+        { 2700, [] (SynthEngine& e) // the gate lengths end the notes between the steps
+          {
+              for (int i = 0; i < SeqPattern::kMaxSteps; ++i)
+                  e.getVoiceController().getArpSeq().getPattern().step (i).length = 0.4f;
+          } },
+        { 2701, noteOn (62, 0.8f) },
+        { 2701, noteOn (69, 0.8f) },
+        { 6000, parameter (ParameterIds::arpenabled, 0.0f) },
+        { 6000, parameter (ParameterIds::seqenabled, 0.0f) },
+        { 6000, parameter (ParameterIds::lfotrigger, 0.0f) },
+        { 6000, parameter (ParameterIds::adsrmode, 0.0f) },
+        { 6000, parameter (ParameterIds::lforate, 1.0f) },
+        { 6000, parameter (ParameterIds::polymode, 1.0f) },
+        { 6001, noteOn (60, 0.8f) },
+        { 6050, noteOn (67, 0.8f) },
+        { 6500, [] (SynthEngine& e) { e.getVoiceController().getManualVoices().setSustain (true); } },
+        { 7000, noteOff (60) },
+        { 9000, [] (SynthEngine& e) { e.getVoiceController().getManualVoices().setSustain (false); } },
+        { 10000, parameter (ParameterIds::engineoff, 1.0f) },
+        { 10500, parameter (ParameterIds::engineoff, 0.0f) },
+        // The voices fall asleep; the LFO's ticks in between must leave it where it would be.
+        { 12000, parameter (ParameterIds::adsrmode, 1.0f) },
+        { 12000, parameter (ParameterIds::lfowaveform, 2.0f / 3.0f) },
+        { 12000, parameter (ParameterIds::filtermodulationvalue, 1.0f) },
+        { 12001, noteOff (67) },
+        { 40000, noteOn (57, 0.8f) },
+        // The players' voices fall asleep too, and wake for the next key.
+        { 41000, noteOff (57) },
+        { 41000, parameter (ParameterIds::polymode, 0.0f) },
+        { 41000, parameter (ParameterIds::seqenabled, 1.0f) },
+        { 41000, parameter (ParameterIds::arpenabled, 1.0f) },
+        { 41000, parameter (ParameterIds::adsrrelease, 0.0f) },
+        { 41001, noteOn (60, 0.8f) },
+        { 41001, noteOn (67, 0.8f) },
+        { 43000, noteOff (60) },
+        { 43000, noteOff (67) },
+        { 43000, noteOff (62) }, // still held from before
+        { 43000, noteOff (69) },
+        { 70000, noteOn (64, 0.8f) },
     };
-    constexpr int kSamples = 3000;
+    constexpr int kSamples = 72000;
     constexpr int kRun = 64;
 
     std::vector<float> inRuns ((size_t) kSamples), oneByOne ((size_t) kSamples);
@@ -265,7 +313,7 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
     for (int first = 0; first < kSamples; first += kRun)
     {
         const int count = std::min (kRun, kSamples - first);
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < count;)
         {
             const int i = first + j;
             for (; next < std::size (events) && events[next].sample == i; ++next)
@@ -273,8 +321,11 @@ TEST_F (EngineFixture, RunsOfSamplesEqualSampleBySampleRenderingAcrossEveryChang
                 events[next].apply (*engine);
                 events[next].apply (*single);
             }
-            engine->renderVoices (run[j]);
-            oneByOne[(size_t) i] = single->processSample();
+            const int end = next < std::size (events) ? std::min (count, events[next].sample - first) : count;
+            const int rendered = engine->renderVoices (run + j, end - j);
+            for (int k = 0; k < rendered; ++k)
+                oneByOne[(size_t) (i + k)] = single->processSample();
+            j += rendered;
         }
         engine->finishSamples (run, inRuns.data() + first, count);
     }

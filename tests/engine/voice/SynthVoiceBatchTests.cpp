@@ -3,18 +3,20 @@
 #include "engine/state/EngineState.h"
 #include "engine/tuning/FakeMtsMaster.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
-// Rendering voices together must sound exactly like rendering them one after another: the ladder
-// lanes compute each voice with the same correctly rounded operations, so the sums are compared for
-// equality, not within a tolerance.
+// Rendering voices together, stage by stage over blocks of samples, must sound exactly like
+// rendering them one after another a sample at a time: every stage computes each voice with the
+// same correctly rounded operations, so the sums are compared for equality, not within a tolerance.
 namespace
 {
 struct VoiceBank
@@ -78,10 +80,10 @@ std::unique_ptr<MtsClient> retuningMaster()
 
 enum class Rendering
 {
-    inTurn,       // each voice on its own, one after the other
-    together,     // all in one call
-    togetherLate, // all in one call into sums the engine keeps open, as it does over a run of samples:
-                  // a lone voice, a pair or a group of three to eight may finish a sample during the next
+    inTurn,   // each voice on its own, one after the other, a sample at a time
+    together, // all in one block of one sample
+    inBlocks, // all in blocks of several samples, split where a voice starts or is released, as the
+              // engine does; the engine's values as each sample of the block has them
 };
 
 // Voice i starts at 40 i samples and is released at 1500 + 200 i, so during the rendering the bank
@@ -118,42 +120,56 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
         }
     }
 
-    constexpr int kSamples = 6000, kRun = 64;
+    constexpr int kSamples = 6000;
     std::vector<float> out ((size_t) kSamples, 0.0f);
-    for (int n = 0; n < kSamples; ++n)
+    // A voice starts or is released, or the filter's slope changes, before these samples.
+    const auto eventAt = [&] (int n)
     {
         for (int i = 0; i < count; ++i)
+            if (n == 40 * i || n == 1500 + 200 * i)
+                return true;
+        return twelveDbHalfway && n == 3000;
+    };
+    const auto block = std::make_unique<VoiceBlock>();
+    // Block lengths in turn, the longest included.
+    constexpr int kLengths[] { 1, 7, VoiceBlock::kMaxSamples, 16, 3, 29 };
+    ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
+    VoiceSampleInputs inputs[VoiceBlock::kMaxSamples];
+    int blockIndex = 0;
+    for (int first = 0; first < kSamples;)
+    {
+        const int wanted = rendering == Rendering::inBlocks ? kLengths[blockIndex++ % (int) std::size (kLengths)] : 1;
+        int length = 0;
+        for (int n = first; n < kSamples && length < wanted && (length == 0 || ! eventAt (n)); ++n, ++length)
         {
-            const int expressionNote = setup.sharedExpression ? 36 + 5 * (i / 2) : 36 + 5 * i;
-            if (n == 40 * i)
-                bank.voices[(size_t) i]->noteOn (36 + 5 * i, expressionNote, false, 0.5f + 0.04f * (float) i, false);
-            if (n == 40 * i && setup.shortRunOn)
-                bank.voices[(size_t) i]->setRunOnCountForTest (bank.voices[(size_t) i]->getRunOnLimit() - 300);
-            if (n == 1500 + 200 * i)
-                bank.voices[(size_t) i]->releaseWithEcho();
-        }
-        if (twelveDbHalfway && n == 3000)
-            bank.state.filter12db = true;
-        if (changes)
-            changes (bank.state, mpe, n);
+            if (n == first)
+                for (int i = 0; i < count; ++i)
+                {
+                    const int expressionNote = setup.sharedExpression ? 36 + 5 * (i / 2) : 36 + 5 * i;
+                    if (n == 40 * i)
+                        bank.voices[(size_t) i]->noteOn (36 + 5 * i, expressionNote, false, 0.5f + 0.04f * (float) i, false);
+                    if (n == 40 * i && setup.shortRunOn)
+                        bank.voices[(size_t) i]->setRunOnCountForTest (bank.voices[(size_t) i]->getRunOnLimit() - 300);
+                    if (n == 1500 + 200 * i)
+                        bank.voices[(size_t) i]->releaseWithEcho();
+                }
+            if (twelveDbHalfway && n == 3000)
+                bank.state.filter12db = true;
+            if (changes)
+                changes (bank.state, mpe, n);
+            bank.state.advanceParameterSmoothers();
 
-        bank.state.advanceParameterSmoothers();
-        auto& sum = out[(size_t) n];
-        if (rendering == Rendering::inTurn)
-            for (auto* voice : bank.pointers)
-                voice->renderVoiceSample (sum);
-        else
-        {
-            if (rendering == Rendering::togetherLate)
-                bank.state.lateSumAllowed = &sum;
-            SynthVoice::renderVoiceSamples (bank.pointers.data(), count, sum);
-            bank.state.lateSumAllowed = nullptr;
-            if (n % kRun == kRun - 1)
-                SynthVoice::finishLateSample (bank.state);
+            if (rendering == Rendering::inTurn)
+                for (auto* voice : bank.pointers)
+                    voice->renderVoiceSample (out[(size_t) n]);
+            snapshots[length] = bank.state.snapshot;
+            inputs[length] = { &snapshots[length], bank.state.pitchInstability.getOutputSemitones() };
         }
+        if (rendering != Rendering::inTurn)
+            block->render (bank.pointers.data(), count, inputs, &out[(size_t) first], length);
         bank.midi.reset();
+        first += length;
     }
-    SynthVoice::finishLateSample (bank.state);
     return out;
 }
 } // namespace
@@ -172,26 +188,23 @@ TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
             {
                 SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", AVX: " << avxUsed);
                 const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb);
-                const auto together = renderBank (count, Rendering::together, twelveDb);
                 float peak = 0.0f;
                 for (const float x : inTurn)
                     peak = std::max (peak, std::abs (x));
                 EXPECT_GT (peak, 1.0e-3f);
-                EXPECT_EQ (inTurn, together);
+                EXPECT_EQ (inTurn, renderBank (count, Rendering::together, twelveDb));
+                EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, twelveDb));
             }
         }
     }
     LadderFilter::useAvxLanes (true); // back to the default
 }
 
-TEST (SynthVoiceBatch, VoicesFinishingSamplesLateSoundAsInTurn)
+TEST (SynthVoiceBatch, VoicesRenderedInBlocksSoundAsInTurn)
 {
-    // One voice, two (whose ladders then step side by side in lanes) or three to eight running
-    // voices (in the lanes of one AVX register) leave each sample's ladder steps to their next
-    // sample within a run; every start, release, the end of a run-on and the end of a run completes
-    // them. As voices start and stop, the banks pass between a pair, groups and fewer running
-    // voices, and 12 beyond a group. Voices that share an MPE record step it in voice order. Without
-    // the oscillator's FM a pair works out its coefficients between its ladder steps.
+    // Blocks of several samples: each stage runs over the block for all voices, and voices fall
+    // silent within a block while others sound. Voices that share an MPE record step it in voice
+    // order, a sample at a time.
     for (const int count : { 1, 2, 4, 6, 8, 12 })
         for (const bool twelveDb : { false, true })
             for (const bool sharedExpression : { false, true })
@@ -204,7 +217,7 @@ TEST (SynthVoiceBatch, VoicesFinishingSamplesLateSoundAsInTurn)
                     setup.shortRunOn = true;
                     setup.oscillatorFm = oscillatorFm;
                     const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
-                    EXPECT_EQ (inTurn, renderBank (count, Rendering::togetherLate, twelveDb, setup));
+                    EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, twelveDb, setup));
                 }
 }
 
@@ -226,9 +239,56 @@ TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
             {
                 SCOPED_TRACE (testing::Message() << "setup " << k << ", " << count << " voices, AVX: " << avxUsed);
                 const auto inTurn = renderBank (count, Rendering::inTurn, false, setups[k]);
-                EXPECT_EQ (inTurn, renderBank (count, Rendering::together, false, setups[k]));
+                EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, false, setups[k]));
             }
         }
+    }
+    LadderFilter::useAvxLanes (true); // back to the default
+}
+
+TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
+{
+    // A ladder whose state is not finite after its steps starts afresh: alone, in a group's lanes
+    // (whose stages are checked together), or in the SSE lanes, as its voice's own step starts it.
+    constexpr int kBlocks = 12, kPoisonedBlock = 5;
+    for (const bool avx : { false, true })
+    {
+        const bool avxUsed = LadderFilter::useAvxLanes (avx);
+        for (const int count : { 1, 2, 6, 9 })
+            for (const int poisoned : { 0, count - 1 })
+            {
+                SCOPED_TRACE (testing::Message() << count << " voices, voice " << poisoned << " poisoned, AVX: " << avxUsed);
+                VoiceBank inTurn (count, 48000.0f), inBlocks (count, 48000.0f);
+                for (auto* bank : { &inTurn, &inBlocks })
+                    for (int i = 0; i < count; ++i)
+                        bank->voices[(size_t) i]->noteOn (40 + 3 * i, 40 + 3 * i, false, 0.7f, false);
+                const auto block = std::make_unique<VoiceBlock>();
+                ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
+                VoiceSampleInputs inputs[VoiceBlock::kMaxSamples];
+                std::vector<float> turnOut (kBlocks * VoiceBlock::kMaxSamples, 0.0f), blockOut (turnOut.size(), 0.0f);
+                for (int b = 0; b < kBlocks; ++b)
+                {
+                    if (b == kPoisonedBlock)
+                        for (auto* bank : { &inTurn, &inBlocks })
+                            bank->voices[(size_t) poisoned]->getFilterForTest().ladderState().stage[2] = std::numeric_limits<float>::quiet_NaN();
+                    const int first = b * VoiceBlock::kMaxSamples;
+                    for (int i = 0; i < VoiceBlock::kMaxSamples; ++i)
+                    {
+                        inTurn.state.advanceParameterSmoothers();
+                        for (auto* voice : inTurn.pointers)
+                            voice->renderVoiceSample (turnOut[(size_t) (first + i)]);
+                        inBlocks.state.advanceParameterSmoothers();
+                        snapshots[i] = inBlocks.state.snapshot;
+                        inputs[i] = { &snapshots[i], inBlocks.state.pitchInstability.getOutputSemitones() };
+                    }
+                    block->render (inBlocks.pointers.data(), count, inputs, &blockOut[(size_t) first], VoiceBlock::kMaxSamples);
+                    inTurn.midi.reset();
+                    inBlocks.midi.reset();
+                }
+                for (const float x : turnOut)
+                    ASSERT_TRUE (std::isfinite (x));
+                EXPECT_EQ (turnOut, blockOut);
+            }
     }
     LadderFilter::useAvxLanes (true); // back to the default
 }
@@ -236,7 +296,9 @@ TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
 TEST (SynthVoiceBatch, NoVoicesLeaveTheSumAlone)
 {
     float sum = 0.25f;
-    SynthVoice::renderVoiceSamples (nullptr, 0, sum);
+    EngineState state;
+    const VoiceSampleInputs inputs { &state.snapshot, 0.0f };
+    std::make_unique<VoiceBlock>()->render (nullptr, 0, &inputs, &sum, 1);
     EXPECT_EQ (sum, 0.25f);
 }
 
@@ -312,14 +374,18 @@ TEST (SynthVoiceBatch, EveryEngineValueReachesVoicesRenderedTogetherAsInTurn)
                 peak = std::max (peak, std::abs (x));
             EXPECT_GT (peak, 1.0e-3f);
             EXPECT_EQ (inTurn, renderBank (count, Rendering::together, false, {}, changes[k]));
+            // The MPE setup moves the records between samples, which only events do between blocks.
+            if (k < 2)
+            {
+                EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, false, {}, changes[k]));
+            }
         }
 }
 
 TEST (SynthVoiceBatch, VoicesWithoutFilterFmRenderTogetherAsInTurnWhateverTheEngineSwitches)
 {
-    // With no FM source, the engine on and neither MPE nor MTS-ESP, voices rendered together leave
-    // out what those would add: switching each on and off while notes play must change nothing
-    // against rendering the voices one by one.
+    // Switching the filter FM, the engine, MPE and MTS-ESP on and off while notes play must change
+    // nothing against rendering the voices one by one.
     OscillatorSetup setup;
     setup.tuningMaster = true;
     const auto changes = [] (EngineState& s, ZemMpeProcessor& mpe, int n)
