@@ -99,18 +99,11 @@ inline void LadderFilter::restartIfNotFinite() noexcept
     }
 }
 
-void LadderFilter::downsample (bool alone) noexcept
+void LadderFilter::downsample() noexcept
 {
     restartIfNotFinite();
-    // A lone filter's result is waited on at once; several filters' downsamplers overlap.
-    output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
-}
-
-void LadderFilter::downsamplePair (LadderFilter& a, LadderFilter& b) noexcept
-{
-    a.restartIfNotFinite();
-    b.restartIfNotFinite();
-    HalfBandOversampler::down4Pair (a.downsampler, a.kept, a.output, b.downsampler, b.kept, b.output);
+    // The result is waited on at once.
+    output = downsampler.down4OneByOne (kept);
 }
 
 #if defined(ZEM_LADDER_AVX)
@@ -151,13 +144,6 @@ void LadderFilter::upsampleWaitingInQuads (LadderFilter* const* filters, int cou
                                       waiting[1]->pending.input, waiting[1]->pending.upsampled);
     else if (waitingCount == 1)
         waiting[0]->upsample();
-}
-
-void LadderFilter::downsampleInQuads (LadderFilter* const* filters, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        filters[i]->restartIfNotFinite();
-    downsampleKeptInQuads (filters, count);
 }
 
 void LadderFilter::downsampleKeptInQuads (LadderFilter* const* filters, int count) noexcept
@@ -245,33 +231,7 @@ void LadderFilter::runLadder() noexcept
         ranAmongOthers = false;
     }
     stepLadder();
-    downsample (true);
-}
-
-void LadderFilter::upsampleWaiting (LadderFilter* const* filters, int count) noexcept
-{
-    // The filters that left it to this pass, two at a time in the lanes of one vector; one left over
-    // runs alone. (The others ran alone the sample before and have resampled already.)
-    LadderFilter* unpaired = nullptr;
-    for (int i = 0; i < count; ++i)
-    {
-        auto& f = *filters[i];
-        if (! f.ranAmongOthers)
-        {
-            f.ranAmongOthers = true;
-            continue;
-        }
-        if (unpaired == nullptr)
-        {
-            unpaired = &f;
-            continue;
-        }
-        HalfBandOversampler::up4Pair (unpaired->upsampler, unpaired->pending.input, unpaired->pending.upsampled, f.upsampler, f.pending.input,
-                                      f.pending.upsampled);
-        unpaired = nullptr;
-    }
-    if (unpaired != nullptr)
-        unpaired->upsample();
+    downsample();
 }
 
 LadderFilter::LoneSteps LadderFilter::takeLoneSteps() noexcept
@@ -303,18 +263,6 @@ inline LadderFilter::LoneSteps LadderFilter::stepsFromCache() noexcept
              pending.twelveDb };
 }
 
-template <typename Lanes, int kLanes>
-void LadderFilter::coefficientsOfRows (const float* const* inputRows, Lanes* k) noexcept
-{
-    const float* inputRowsHigh[static_cast<std::size_t> (kLanes)];
-    for (int lane = 0; lane < kLanes; ++lane)
-        inputRowsHigh[lane] = inputRows[lane] + 4;
-    Lanes in[CoefficientCache::kInputCount];
-    loadTransposed4 (inputRows, in);
-    loadTransposed4 (inputRowsHigh, in + 4);
-    CoefficientCache::toSlots (ladderCoefficients (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]), k);
-}
-
 void LadderFilter::stepLadder() noexcept
 {
     const auto steps = stepsFromCache();
@@ -325,152 +273,3 @@ void LadderFilter::stepLadder() noexcept
     stages.store (core.state);
 }
 
-template <typename Lanes, int kLanes>
-void LadderFilter::runLadderGroup (LadderFilter* const* group, int lanes) noexcept
-{
-#if defined(ZEM_LADDER_AVX)
-    if (cpuLanes::avxInUse())
-    {
-        if constexpr (kLanes == 8)
-            runEightLaddersAvx (group, lanes);
-        else
-            runFourLaddersAvx (group, lanes);
-        return;
-    }
-#endif
-    // Unused lanes run on harmless values and are thrown away. The row fields (stage states,
-    // oversampled input, outputs, coefficient inputs and cached coefficients) are gathered and
-    // scattered as whole rows, turned into lanes.
-    constexpr auto kLaneCount = static_cast<std::size_t> (kLanes);
-    // All unused lanes read their stages, oversampled input and cached coefficients from these
-    // zeros and write theirs back over them: every row is read before any is written.
-    alignas (16) float unusedRow[CoefficientCache::kSlotCount] {};
-    float unusedPrevious = 0.0f;
-    // Lanes beyond the group work out their coefficients from these inputs: a harmless cutoff limit
-    // and rate.
-    alignas (16) static constexpr std::array<float, CoefficientCache::kInputCount> kUnusedInputs { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1000.0f, 44100.0f };
-    float* stageRows[kLaneCount];
-    float* previousInputs[kLaneCount];
-    const float* upsampledRows[kLaneCount];
-    float* outputRows[kLaneCount];
-    const float* inputRows[kLaneCount];
-    float* coefficientRows[kLaneCount];
-    alignas (16) float twoPoleLanes[kLaneCount] {};
-    bool cached = true;
-    for (int lane = 0; lane < lanes; ++lane)
-    {
-        auto& f = *group[lane];
-        stageRows[lane] = f.core.state.stage.data();
-        previousInputs[lane] = &f.core.state.previousInput;
-        upsampledRows[lane] = f.pending.upsampled.data();
-        outputRows[lane] = f.kept.data();
-        inputRows[lane] = f.pending.coefficientInputs.data();
-        coefficientRows[lane] = f.cache.values.data();
-        twoPoleLanes[lane] = f.pending.twelveDb ? 1.0f : 0.0f;
-        cached = cached && f.cache.holds (f.pending.coefficientInputs);
-    }
-    for (int lane = lanes; lane < kLanes; ++lane)
-    {
-        stageRows[lane] = unusedRow;
-        previousInputs[lane] = &unusedPrevious;
-        upsampledRows[lane] = unusedRow;
-        outputRows[lane] = unusedRow;
-        inputRows[lane] = kUnusedInputs.data();
-        coefficientRows[lane] = unusedRow;
-    }
-
-    // Coefficients from the caches when every lane's inputs are unchanged, else worked out in lanes
-    // and kept for the next sample; then the four steps.
-    float* coefficientRowsHigh[kLaneCount];
-    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-        coefficientRowsHigh[lane] = coefficientRows[lane] + 4;
-    Lanes k[CoefficientCache::kSlotCount];
-    if (cached)
-    {
-        loadTransposed4 (coefficientRows, k);
-        loadTransposed4 (coefficientRowsHigh, k + 4);
-    }
-    else
-    {
-        coefficientsOfRows<Lanes, kLanes> (inputRows, k);
-        storeTransposed4 (k, coefficientRows);
-        storeTransposed4 (k + 4, coefficientRowsHigh);
-    }
-
-    alignas (16) float previous[kLaneCount];
-    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-        previous[lane] = *previousInputs[lane];
-    ladder::State<Lanes> state;
-    loadTransposed4 (stageRows, state.stage.data());
-    state.previousInput = Lanes::load (previous);
-    Lanes up[4];
-    loadTransposed4 (upsampledRows, up);
-    const auto twoPole = lanes::notEqual (Lanes::load (twoPoleLanes), Lanes (0.0f));
-
-    Lanes kept[4];
-    for (size_t i = 0; i < 4; ++i)
-    {
-        const auto out = ladder::step (state, up[i] * k[CoefficientCache::kInputGain], k[CoefficientCache::kGain], k[CoefficientCache::kFeedback],
-                                       k[i == 0 ? CoefficientCache::kFirstLoopFactor : CoefficientCache::kOtherLoopFactor]);
-        kept[i] = lanes::select (twoPole, out.twoPole, out.fourPole);
-    }
-
-    storeTransposed4 (state.stage.data(), stageRows);
-    storeTransposed4 (kept, outputRows);
-    state.previousInput.store (previous);
-    for (std::size_t lane = 0; lane < kLaneCount; ++lane)
-        *previousInputs[lane] = previous[lane];
-
-    // The caches' keys: their values were written above.
-    if (! cached)
-        for (int lane = 0; lane < lanes; ++lane)
-        {
-            auto& f = *group[lane];
-            f.cache.inputs = f.pending.coefficientInputs;
-        }
-}
-
-void LadderFilter::runLadders (LadderFilter* const* filters, int count) noexcept
-{
-    // A lone filter takes the plain path, which needs no gathering.
-    if (count == 1)
-    {
-        filters[0]->runLadder();
-        return;
-    }
-    // Three or more filters' resamplers four at a time in one AVX vector where the processor has it,
-    // else two at a time in SSE lanes.
-#if defined(ZEM_LADDER_AVX)
-    const bool inQuads = count >= 3 && cpuLanes::avxInUse();
-    if (inQuads)
-        upsampleWaitingInQuads (filters, count);
-    else
-#endif
-        upsampleWaiting (filters, count);
-
-    // Eight lanes while more than four ladders remain: two interleaved vector chains hide each
-    // other's latency.
-    int first = 0;
-    for (; count - first > 4; first += 8)
-        runLadderGroup<SimdFloat8, 8> (filters + first, std::min (8, count - first));
-    if (count - first > 1)
-        runLadderGroup<SimdFloat4, 4> (filters + first, count - first);
-    else if (count - first == 1)
-        filters[first]->stepLadder();
-
-    // The downsamplers in a loop of their own, several filters' in the lanes of one vector: each is
-    // one long chain of dependent operations, and with nothing else between them the processor
-    // works on several filters' chains at once.
-#if defined(ZEM_LADDER_AVX)
-    if (inQuads)
-    {
-        downsampleInQuads (filters, count);
-        return;
-    }
-#endif
-    int i = 0;
-    for (; i + 1 < count; i += 2)
-        downsamplePair (*filters[i], *filters[i + 1]);
-    if (i < count)
-        filters[i]->downsample (false);
-}

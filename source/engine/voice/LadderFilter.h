@@ -50,13 +50,13 @@ public:
         return finishSample();
     }
 
-    // process() in three parts, so that the filters of several voices can run side by side: the
-    // part before the ladder (FM and key tracking smoothing, resampling up), the ladder and what
-    // follows it (cutoff and loop gains, four ladder steps, resampling down), and the result. Each
-    // prepareSample must be followed by one runLadder (or a runLadders that includes this filter)
-    // and then one finishSample. A filter that ran among others the sample before leaves its
-    // resampling up to runLadders, which does it several filters at a time; runLadder does it where
-    // it was left.
+    // process() in three parts, so that the voice can do other work between them: the part before
+    // the ladder (FM and key tracking smoothing, resampling up), the ladder and what follows it
+    // (cutoff and loop gains, four ladder steps, resampling down), and the result. Each
+    // prepareSample must be followed by one runLadder (or the block's steps of a group that
+    // includes this filter, takeGroupSteps below) and then one finishSample. A filter whose steps a
+    // group took the sample before leaves its resampling up to the group's next takeGroupSteps,
+    // which does it four filters at a time; runLadder and takeLoneSteps do it where it was left.
     void prepareSample (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
     // prepareSample in its two independent parts: what the coefficients are worked out from, which
     // a voice whose oscillator does not modulate the cutoff can prepare before the oscillator runs,
@@ -87,16 +87,16 @@ public:
     }
     // The ladder of a sample whose steps were taken out before (takeLoneSteps), on stages the
     // caller keeps in lanes from one sample to the next (loadStages, then storeStages when done):
-    // the four steps and the resampling down, the same as runLadder. Returns the sample's result.
-    // alone: no other filter's work overlaps this one's, so the result is waited on at once.
-    float stepTakenSample (ladder::StagesInLanes& stages, const LoneSteps& steps, bool alone) noexcept
+    // the four steps and the resampling down, the same as runLadder. Returns the sample's result,
+    // which is waited on at once.
+    float stepTakenSample (ladder::StagesInLanes& stages, const LoneSteps& steps) noexcept
     {
         for (std::size_t i = 0; i < 4; ++i)
             loneStep (stages, steps, i);
-        return finishTakenSample (stages, alone);
+        return finishTakenSample (stages);
     }
     // stepTakenSample after its four loneSteps: the check and the resampling down.
-    float finishTakenSample (ladder::StagesInLanes& stages, bool alone) noexcept
+    float finishTakenSample (ladder::StagesInLanes& stages) noexcept
     {
         if (! LadderCore::lanesFinite ({ stages.stages, SimdFloat4 (stages.previousInput) }))
         {
@@ -105,7 +105,7 @@ public:
             kept = {};
             stages = loadStages();
         }
-        output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
+        output = downsampler.down4OneByOne (kept);
         return output;
     }
     void storeStages (const ladder::StagesInLanes& stages) noexcept { stages.store (core.state); }
@@ -114,7 +114,8 @@ public:
     // lane type, each filter's steps taken out with takeLoneSteps): the ladder's state to load and
     // store; the check runLadder makes after its steps, which starts a ladder whose state is not
     // finite afresh (true when it did: the sample's outputs then count as 0); and the resampling
-    // down of the sample's four outputs, which returns its result.
+    // down of the sample's four outputs, which returns its result (several filters' resamplings
+    // overlap).
     ladder::State<float>& ladderState() noexcept { return core.state; }
     bool restartLadderIfNotFinite() noexcept
     {
@@ -123,10 +124,10 @@ public:
         core.reset();
         return true;
     }
-    float resampleDown (const std::array<float, 4>& outputs, bool alone) noexcept
+    float resampleDown (const std::array<float, 4>& outputs) noexcept
     {
         kept = outputs;
-        output = alone ? downsampler.down4OneByOne (kept) : downsampler.down4 (kept);
+        output = downsampler.down4 (kept);
         return output;
     }
 
@@ -137,8 +138,8 @@ public:
     // prepared filters that left it to the group and takes the ladders' input and coefficients out
     // of them, worked out in lanes (and kept in their caches); loadGroupStages loads their stages
     // into lanes, groupStep steps them, the stages kept in memory between the steps; and
-    // resampleGroupDown resamples the outputs down. In place of runLadders for the group, and the
-    // same as it; the caller checks the stages and stores them back.
+    // resampleGroupDown resamples the outputs down. Each filter ends as its own runLadder would
+    // leave it; the caller checks the stages and stores them back.
     struct GroupSteps
     {
         alignas (32) float input[4][8]; // lane j: filter j's oversampled input times its input gain, in time order
@@ -174,11 +175,6 @@ public:
     // (lane j: filter j), turned into the filters four at a time.
     static void resampleGroupDown (LadderFilter* const* group, int count, const GroupStages& stages) noexcept;
 #endif
-
-    // Runs count prepared filters (distinct, any number) together: the upsamplers left to it up to
-    // four at a time, the ladders side by side in vector lanes, coefficients included, then the
-    // downsamplers up to four at a time; each filter ends exactly as its own runLadder would leave it.
-    static void runLadders (LadderFilter* const* filters, int count) noexcept;
 
     // Whether groups of eight ladders (and the voices' oscillators) step in one AVX register, where
     // the processor has AVX (the default there), or in SSE lanes: bit for bit the same. Test seam,
@@ -251,31 +247,17 @@ private:
 
     void upsample() noexcept; // pending.input into pending.upsampled
     void keepRateInputs() noexcept; // the cutoff limit and the rate into the coefficients' inputs
-    // Upsamples the filters that left it to runLadders, two in one vector; marks all as run among others.
-    static void upsampleWaiting (LadderFilter* const* filters, int count) noexcept;
-    // The same, four filters in one AVX vector (and the downsamplers after the ladders): only where
-    // the processor has AVX.
+    // Upsamples the filters that left it to a group's steps, four in one AVX vector; marks all as
+    // run among others (and the downsamplers after the ladders, four at a time): only where the
+    // processor has AVX.
     static void upsampleWaitingInQuads (LadderFilter* const* filters, int count) noexcept;
-    static void downsampleInQuads (LadderFilter* const* filters, int count) noexcept;
     static void downsampleKeptInQuads (LadderFilter* const* filters, int count) noexcept;
     static void upsampleQuad (LadderFilter& a, LadderFilter& b, LadderFilter& c, LadderFilter& d) noexcept;
     void stepLadder() noexcept; // the coefficients and the four ladder steps
     LoneSteps stepsFromCache() noexcept; // the coefficients (from the cache, or worked out into it) and the oversampled input
     void restartIfNotFinite() noexcept;
-    void downsample (bool alone) noexcept;
-    static void downsamplePair (LadderFilter& a, LadderFilter& b) noexcept;
+    void downsample() noexcept;
 
-    // The coefficients of kLanes filters in lanes, from their coefficient inputs (lane j's row at
-    // inputRows[j]), into k at the slots of a cache row (see CoefficientCache::toSlots).
-    template <typename Lanes, int kLanes>
-    static void coefficientsOfRows (const float* const* inputRows, Lanes* k) noexcept;
-    // lanes filters in kLanes lanes: five to eight in eight, two to four in four.
-    template <typename Lanes, int kLanes>
-    static void runLadderGroup (LadderFilter* const* group, int lanes) noexcept;
-    // runLadderGroup for eight or four lanes in AVX registers (LadderStepsAvx.cpp, built for AVX),
-    // reading and writing the filters' fields where they are: only where the processor has AVX.
-    static void runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
-    static void runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept;
 #if defined(ZEM_LADDER_AVX)
     // The group steps' parts built for AVX (LadderStepsAvx.cpp), as groupStep is.
     static void takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept;
@@ -294,8 +276,8 @@ private:
     HalfBandOversampler downsampler { kFilterHalfBandDesign };
     float fm = 0.0f;
     float output = 0.0f; // the sample's result, resampled down
-    // Ran among other filters the sample before: its resampling up is then left to runLadders (or to
-    // runLadder, should it run alone after all).
+    // Ran among other filters the sample before: its resampling up is then left to the group's next
+    // takeGroupSteps (or to runLadder or takeLoneSteps, should it run alone after all).
     bool ranAmongOthers = false;
 
     float sampleRate = 44100.0f;
@@ -339,8 +321,8 @@ inline void LadderFilter::prepareInput (float x) noexcept
 {
     // A lone filter resamples up at once: the resampler's chain of dependent operations then
     // overlaps the voice's other work (envelopes, amplifier) instead of delaying the ladder, which
-    // waits for it. Filters that run among others leave it to runLadders, which resamples two in the
-    // lanes of one vector, in fewer instructions. Every resampling path guards its input (non-finite
+    // waits for it. Filters that run among others leave it to their group's takeGroupSteps, which
+    // resamples four in the lanes of one vector, in fewer instructions. Every resampling path guards its input (non-finite
     // to 0, the magnitude limited) before it reaches a state, so x goes in as it stands.
     if (ranAmongOthers)
         pending.input = x;

@@ -120,9 +120,8 @@ ZEM_LADDER_INLINE __m256 loadInputRow (const float* row) noexcept
 // The lanes of a group: lane j steps the ladder of filter j. Lanes beyond the group repeat its
 // filters in turn: they compute exactly what those lanes compute and write the same values back,
 // so they need no rows of their own, and every value is read before any is written. A group has
-// at least kLeast filters and fills at least three eighths of its lanes (runLadders' groups fill
-// more than half: five to eight filters in eight, two to four in four; the interleaved groups
-// take three to eight in eight).
+// at least kLeast filters and fills at least three eighths of its lanes (three to eight filters
+// in eight).
 template <std::size_t kLanes, int kLeast = (kLanes == 8 ? 5 : 2)>
 ZEM_LADDER_INLINE std::array<LadderFilter*, kLanes> groupLanes (LadderFilter* const* group, int lanes) noexcept
 {
@@ -175,57 +174,6 @@ ZEM_LADDER_INLINE __m256 gatherEight (const std::array<LadderFilter*, 8>& f, Val
     return _mm256_setr_ps (*value (f[0]), *value (f[1]), *value (f[2]), *value (f[3]), *value (f[4]), *value (f[5]), *value (f[6]), *value (f[7]));
 }
 
-template <typename Value>
-ZEM_LADDER_INLINE void scatterEight (__m256 x, const std::array<LadderFilter*, 8>& f, Value value) noexcept
-{
-    alignas (32) float lanes[8];
-    _mm256_store_ps (lanes, x);
-    for (std::size_t j = 0; j < 8; ++j)
-        *value (f[j]) = lanes[j];
-}
-
-// The same for four filters in four lanes.
-template <typename Row>
-ZEM_LADDER_INLINE void loadFours (const std::array<LadderFilter*, 4>& f, Row row, __m128 (&r)[4]) noexcept
-{
-    for (std::size_t j = 0; j < 4; ++j)
-        r[j] = _mm_loadu_ps (row (f[j]));
-    _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
-}
-
-template <typename Row>
-ZEM_LADDER_INLINE void storeFours (__m128 (&&r)[4], const std::array<LadderFilter*, 4>& f, Row row) noexcept
-{
-    _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
-    for (std::size_t j = 0; j < 4; ++j)
-        _mm_storeu_ps (row (f[j]), r[j]);
-}
-
-template <typename Row>
-ZEM_LADDER_INLINE void storeTwos (__m128 a, __m128 b, const std::array<LadderFilter*, 4>& f, Row row) noexcept
-{
-    const __m128 low = _mm_unpacklo_ps (a, b), high = _mm_unpackhi_ps (a, b);
-    _mm_storel_pi (reinterpret_cast<__m64*> (row (f[0])), low);
-    _mm_storeh_pi (reinterpret_cast<__m64*> (row (f[1])), low);
-    _mm_storel_pi (reinterpret_cast<__m64*> (row (f[2])), high);
-    _mm_storeh_pi (reinterpret_cast<__m64*> (row (f[3])), high);
-}
-
-template <typename Value>
-ZEM_LADDER_INLINE __m128 gatherFour (const std::array<LadderFilter*, 4>& f, Value value) noexcept
-{
-    return _mm_setr_ps (*value (f[0]), *value (f[1]), *value (f[2]), *value (f[3]));
-}
-
-template <typename Value>
-ZEM_LADDER_INLINE void scatterFour (__m128 x, const std::array<LadderFilter*, 4>& f, Value value) noexcept
-{
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, x);
-    for (std::size_t j = 0; j < 4; ++j)
-        *value (f[j]) = lanes[j];
-}
-
 // Bit j set where twoPole (filter j) is true: where it keeps the two-pole output.
 template <std::size_t kLanes, typename TwoPole>
 ZEM_LADDER_INLINE int twoPoleBits (const std::array<LadderFilter*, kLanes>& f, TwoPole twoPole) noexcept
@@ -237,12 +185,6 @@ ZEM_LADDER_INLINE int twoPoleBits (const std::array<LadderFilter*, kLanes>& f, T
 }
 
 // All-ones lanes where bit j of bits is set.
-ZEM_LADDER_INLINE __m128 laneMaskFour (int bits) noexcept
-{
-    const __m128i bit = _mm_setr_epi32 (1, 2, 4, 8);
-    return _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (_mm_set1_epi32 (bits), bit), bit));
-}
-
 ZEM_LADDER_INLINE __m256 laneMaskEight (int bits) noexcept
 {
     const __m256 bit = _mm256_castsi256_ps (_mm256_setr_epi32 (1, 2, 4, 8, 16, 32, 64, 128));
@@ -301,17 +243,6 @@ ZEM_LADDER_INLINE void fourCoefficientsOfRows (const __m256 (&rows)[4], FourCoef
     coefficientsOf (in, k);
 }
 
-// The four steps of one sample, each lane a ladder, given its coefficients k (as coefficientsOf).
-template <typename V, typename Coefficients, typename Select>
-ZEM_LADDER_INLINE void stepSample (ladder::State<V>& state, const V (&up)[4], const Coefficients& k, Select keepTwoPole, V (&kept)[4]) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        const auto out = ladder::step (state, up[i] * V (k[4]), V (k[0]), V (k[1]), V (i == 0 ? k[2] : k[3]));
-        kept[i] = keepTwoPole (out.twoPole, out.fourPole);
-    }
-}
-
 // The coefficients of a group's lanes: from the caches when every lane's inputs are what its cache
 // holds, else worked out in lanes, and then the caches hold them. Not inlined: the group step then
 // finds them in memory, as operands, and keeps its registers for the steps; everything it calls
@@ -322,7 +253,7 @@ template <int kLeast = 5, typename Inputs, typename CacheInputs, typename Values
 __attribute__ ((noinline, flatten)) EightCoefficients eightCoefficients (LadderFilter* const* group, int lanes, Inputs inputs, CacheInputs cacheInputs,
                                                                        Values values) noexcept
 {
-    // The filters' addresses from the group as runLadders has them, into registers: an array of
+    // The filters' addresses from the group, into registers: an array of
     // them handed over in memory would be copied in vectors, and its loads would wait for those stores.
     const auto f = groupLanes<8, kLeast> (group, lanes);
     __m256 rows[8], held[8];
@@ -352,105 +283,10 @@ __attribute__ ((noinline, flatten)) EightCoefficients eightCoefficients (LadderF
     return k;
 }
 
-// The same for four lanes, where the caches are written after the steps (see runFourLaddersAvx):
-// holds tells whether they hold the inputs already.
-template <typename Inputs, typename CacheInputs, typename Values>
-__attribute__ ((noinline, flatten)) FourCoefficients fourCoefficients (LadderFilter* const* group, int lanes, Inputs inputs, CacheInputs cacheInputs,
-                                                                      Values values, bool& holds) noexcept
-{
-    const auto f = groupLanes<4> (group, lanes);
-    __m256 rows[4], held[4];
-    for (std::size_t j = 0; j < 4; ++j)
-    {
-        rows[j] = loadInputRow (inputs (f[j]));
-        held[j] = _mm256_loadu_ps (cacheInputs (f[j]));
-    }
-    FourCoefficients k;
-    holds = sameBits (rows, held);
-    if (! holds)
-    {
-        fourCoefficientsOfRows (rows, k);
-        return k;
-    }
-    __m128 low[4], high[4];
-    loadFours (f, values, low);
-    loadFours (f, [values] (LadderFilter* x) { return values (x) + 4; }, high);
-    for (std::size_t i = 0; i < 4; ++i)
-        k[i] = low[i];
-    k[4] = high[0];
-    k[5] = high[1];
-    return k;
-}
 } // namespace
 
-void LadderFilter::runFourLaddersAvx (LadderFilter* const* group, int lanes) noexcept
-{
-    const auto f = groupLanes<4> (group, lanes);
-    const auto stages = [] (LadderFilter* x) { return x->core.state.stage.data(); };
-    const auto previousInput = [] (LadderFilter* x) { return &x->core.state.previousInput; };
-    const auto inputs = [] (LadderFilter* x) { return x->pending.coefficientInputs.data(); };
-    const auto cacheInputs = [] (LadderFilter* x) { return x->cache.inputs.data(); };
-    const auto values = [] (LadderFilter* x) { return x->cache.values.data(); };
-
-    // The coefficients first: nothing else is live across the call.
-    bool held = false;
-    const FourCoefficients k = fourCoefficients (group, lanes, inputs, cacheInputs, values, held);
-
-    __m128 rows[4];
-    ladder::State<Avx4> state;
-    loadFours (f, stages, rows);
-    state.stage = { Avx4 (rows[0]), Avx4 (rows[1]), Avx4 (rows[2]), Avx4 (rows[3]) };
-    state.previousInput = Avx4 (gatherFour (f, previousInput));
-    loadFours (f, [] (LadderFilter* x) { return x->pending.upsampled.data(); }, rows);
-    const Avx4 up[4] { Avx4 (rows[0]), Avx4 (rows[1]), Avx4 (rows[2]), Avx4 (rows[3]) };
-    const __m128 twoPoleMask = laneMaskFour (twoPoleBits (f, [] (LadderFilter* x) { return x->pending.twelveDb; }));
-
-    Avx4 kept[4];
-    stepSample (state, up, k, [twoPoleMask] (Avx4 twoPole, Avx4 fourPole) { return Avx4 (_mm_blendv_ps (fourPole.v, twoPole.v, twoPoleMask)); }, kept);
-
-    // The caches after the steps: their stores then do not hold up the steps' loads.
-    if (! held)
-    {
-        storeFours ({ k[0], k[1], k[2], k[3] }, f, values);
-        storeTwos (k[4], k[5], f, [values] (LadderFilter* x) { return values (x) + 4; });
-        for (std::size_t j = 0; j < 4; ++j)
-            _mm256_storeu_ps (cacheInputs (f[j]), loadInputRow (inputs (f[j])));
-    }
-    storeFours ({ state.stage[0].v, state.stage[1].v, state.stage[2].v, state.stage[3].v }, f, stages);
-    storeFours ({ kept[0].v, kept[1].v, kept[2].v, kept[3].v }, f, [] (LadderFilter* x) { return x->kept.data(); });
-    scatterFour (state.previousInput.v, f, previousInput);
-}
-
-void LadderFilter::runEightLaddersAvx (LadderFilter* const* group, int lanes) noexcept
-{
-    const auto f = groupLanes<8> (group, lanes);
-    const auto stages = [] (LadderFilter* x) { return x->core.state.stage.data(); };
-    const auto previousInput = [] (LadderFilter* x) { return &x->core.state.previousInput; };
-
-    // The coefficients first: nothing else is live across the call.
-    const EightCoefficients k = eightCoefficients (
-        group, lanes, [] (LadderFilter* x) { return x->pending.coefficientInputs.data(); }, [] (LadderFilter* x) { return x->cache.inputs.data(); },
-        [] (LadderFilter* x) { return x->cache.values.data(); });
-
-    __m256 rows[4];
-    ladder::State<Avx8> state;
-    loadFours (f, stages, rows);
-    state.stage = { Avx8 (rows[0]), Avx8 (rows[1]), Avx8 (rows[2]), Avx8 (rows[3]) };
-    state.previousInput = Avx8 (gatherEight (f, previousInput));
-    loadFours (f, [] (LadderFilter* x) { return x->pending.upsampled.data(); }, rows);
-    const Avx8 up[4] { Avx8 (rows[0]), Avx8 (rows[1]), Avx8 (rows[2]), Avx8 (rows[3]) };
-    const Avx8 twoPoleMask (laneMaskEight (twoPoleBits (f, [] (LadderFilter* x) { return x->pending.twelveDb; })));
-
-    Avx8 kept[4];
-    stepSample (state, up, k, [twoPoleMask] (Avx8 twoPole, Avx8 fourPole) { return select (twoPoleMask, twoPole, fourPole); }, kept);
-
-    storeFours ({ state.stage[0].v, state.stage[1].v, state.stage[2].v, state.stage[3].v }, f, stages);
-    storeFours ({ kept[0].v, kept[1].v, kept[2].v, kept[3].v }, f, [] (LadderFilter* x) { return x->kept.data(); });
-    scatterEight (state.previousInput.v, f, previousInput);
-}
-
-// A group's steps in parts (see LadderFilter::takeGroupSteps): what the steps of runEightLaddersAvx
-// compute, with the ladders' input and coefficients and the stages kept in memory between the parts.
+// A group's steps in parts (see LadderFilter::takeGroupSteps): the ladders' input and coefficients
+// in lanes, kept in memory for the steps.
 void LadderFilter::takeGroupStepsAvx (LadderFilter* const* group, int lanes, GroupSteps& steps) noexcept
 {
     const auto f = groupLanes<8, kFewestInGroup> (group, lanes);

@@ -9,8 +9,8 @@
 // AVX; nothing else is, so the plug-in still runs on a baseline x86-64 processor, and the engine
 // calls it only after checking. Built where ZEM_LADDER_AVX is defined: x86-64 with GCC or Clang,
 // but not Windows, where the compiler cannot keep the 32-byte values it spills aligned on the stack.
-// The group steps themselves are LadderFilter's (runEightLaddersAvx, runFourLaddersAvx), as they
-// read and write the filters' fields where they are.
+// The group steps themselves are LadderFilter's (takeGroupStepsAvx, loadGroupStagesAvx,
+// groupStep), as they read and write the filters' fields where they are.
 namespace ladder
 {
 // The coefficients of eight ladders (see LadderCoefficients.h), as the group steps work them out:

@@ -42,7 +42,7 @@ void VoiceBlock::finishGroupSample (Group& group, int slot, int sample, LadderFi
 {
     auto& lane = lanes[(std::size_t) group.voices[slot]];
     if (lane.start[sample].step != SynthVoice::SampleStep::silent)
-        lane.output[sample] = filter.resampleDown ({ outputs[0], outputs[1], outputs[2], outputs[3] }, false);
+        lane.output[sample] = filter.resampleDown ({ outputs[0], outputs[1], outputs[2], outputs[3] });
 }
 
 void VoiceBlock::stepGroupLadders (SynthVoice* const* voices, Group& group, int sampleCount) noexcept
@@ -344,12 +344,12 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
             }
             step (3);
             if (waiting >= 0)
-                finish (filter.finishTakenSample (stages, true));
+                finish (filter.finishTakenSample (stages));
             waiting = runs ? i : -1;
             steps = next;
         }
         if (waiting >= 0)
-            finish (filter.stepTakenSample (stages, steps, true));
+            finish (filter.stepTakenSample (stages, steps));
         filter.storeStages (stages);
         return;
     }
