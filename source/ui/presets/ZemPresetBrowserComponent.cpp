@@ -333,6 +333,19 @@ void ZemPresetBrowserComponent::showNameOf (const PresetMetadata& entry)
     nameEdited = false;
 }
 
+void ZemPresetBrowserComponent::refuse (const juce::String& message, const juce::String& presetPath)
+{
+    // The refused name goes: the field shows the program's name, as the strip does.
+    nameEditor.setText (presetInterface.getCurrentProgramName(), false);
+    nameEdited = false;
+
+    // A preset that went from the disk behind the browser's back goes from the table too.
+    if (presetPath.isNotEmpty() && ! juce::File (presetPath).existsAsFile())
+        reloadList (true);
+
+    showFailure (message);
+}
+
 void ZemPresetBrowserComponent::buttonClicked (juce::Button* button)
 {
     // The entry arrays are being replaced while a scan runs: presses are lost.
@@ -364,7 +377,7 @@ void ZemPresetBrowserComponent::saveSelected()
 
     // 1. A new name, only when the user typed one for the preset the field shows.
     const auto newName = nameEditor.getText().trim();
-    if (nameEdited && PresetBrowserActions::isPresetFile (nameTarget)
+    if (nameEdited && nameTarget.isNotEmpty()
         && newName != juce::File (nameTarget).getFileNameWithoutExtension().trim())
     {
         const juce::File oldFile (nameTarget);
@@ -372,7 +385,7 @@ void ZemPresetBrowserComponent::saveSelected()
         const auto result = PresetBrowserActions::renamePreset (oldFile, newName, renamed);
         if (result.failed())
         {
-            showFailure (result.getErrorMessage());
+            refuse (result.getErrorMessage(), nameTarget);
             return;
         }
 
@@ -452,14 +465,15 @@ bool ZemPresetBrowserComponent::loadOrReport (const juce::String& path)
 
 bool ZemPresetBrowserComponent::actOnSelectedPreset (juce::Result (*action) (const juce::File&, juce::File&), juce::File& produced)
 {
+    // Nothing selected: nothing to act on. A selected preset that has gone is the action's to report.
     const auto entry = listBox->getSelectedEntry();
-    if (! PresetBrowserActions::isPresetFile (entry.path))
+    if (entry.path.isEmpty())
         return false;
 
     const auto result = action (juce::File (entry.path), produced);
     if (result.failed())
     {
-        showFailure (result.getErrorMessage());
+        refuse (result.getErrorMessage(), entry.path);
         return false;
     }
     return true;
@@ -479,8 +493,14 @@ void ZemPresetBrowserComponent::confirmDelete()
 {
     const auto entry = listBox->getSelectedEntry();
     // Nothing selected: nothing to ask about.
-    if (! PresetBrowserActions::isPresetFile (entry.path))
+    if (entry.path.isEmpty())
         return;
+    // A preset that has gone is reported at once, not asked about.
+    if (! PresetBrowserActions::isPresetFile (entry.path))
+    {
+        deleteSelected();
+        return;
+    }
     deleteDialog = std::make_unique<ZemDialogComponent> (this, "Delete the Preset \"" + entry.name + "\" ?",
                                                          juce::StringArray { "CANCEL", "YES" }, scale, browserFont.getHeight());
     deleteDialog->onResult = [this] (int index)

@@ -620,6 +620,101 @@ TEST_F (BrowserActions, RenameHappensOnlyForAnEditedNameAndNeverOverAnotherPrese
     EXPECT_EQ (allPresetFiles().size(), filesBefore.size());
 }
 
+// What the user meets when the browser refuses an action: the reason, no file changed, and the
+// panel showing what is on disk: the name field back on the program's name, as the table and the
+// strip show it, and a preset that went behind the browser's back gone from the table too.
+TEST_F (BrowserActions, ARefusedActionSaysWhyAndLeavesThePanelOnWhatIsOnDisk)
+{
+    enum class Press { save, duplicate, remove };
+    struct Case
+    {
+        const char* typed;    // typed into the name field first (nullptr: nothing)
+        bool removedOutside;  // the selected preset's file removed behind the browser's back
+        Press press;
+        const char* reason;   // part of the message shown
+    };
+    const Case cases[] {
+        { "Bass/Sub", false, Press::save, "cannot hold" },
+        { "Bass 1", false, Press::save, "already exists" },
+        { ".Bass", false, Press::save, "cannot start with a dot" },
+        { "Sub Bass", true, Press::save, "no longer there" },
+        { nullptr, true, Press::duplicate, "no longer there" },
+        { "Sub Bass", true, Press::duplicate, "no longer there" },
+        { nullptr, true, Press::remove, "no longer there" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.typed != nullptr ? c.typed : "(nothing typed)") << ", press "
+                                         << (int) c.press << (c.removedOutside ? ", file removed" : ""));
+        const auto bass2 = file ("Factory/Bass/Bass 2.grumblor");
+        if (! bass2.existsAsFile())
+        {
+            writePreset (bass2);
+            browser->reloadList (true);
+            ASSERT_TRUE (waitForList());
+        }
+        select ({ "Bass 2" });
+        ASSERT_EQ (presetInterface.programName, "Bass 2");
+        browser->lastFailure.clear();
+        const auto author = "Typed, not saved " + juce::String (&c - cases);
+        browser->infoComponent->authorEditor.setText (author, true);
+        ASSERT_TRUE (waitFor ([this] { return browser->infoComponent->authorEdited; })); // editors report later
+
+        if (c.typed != nullptr)
+        {
+            browser->nameEditor.grabKeyboardFocus();
+            browser->nameEditor.selectAll();
+            gui::typeText (browser->nameEditor, c.typed);
+            ASSERT_EQ (browser->nameEditor.getText(), c.typed);
+            ASSERT_TRUE (waitFor ([this] { return browser->nameEdited; }));
+        }
+        if (c.removedOutside)
+        {
+            ASSERT_TRUE (bass2.deleteFile());
+        }
+        const auto filesBefore = allPresetFiles();
+        const auto favouritesBefore = file ("favorite.txt").loadFileAsString();
+
+        auto& button = c.press == Press::save ? *browser->saveInfoButton
+                     : c.press == Press::duplicate ? *browser->duplicateButton : *browser->deleteButton;
+        ASSERT_TRUE (button.isShowing());
+        gui::click (button);
+        ASSERT_TRUE (waitFor ([this] { return browser->lastFailure.isNotEmpty(); }));
+        ASSERT_TRUE (waitForList());
+        gui::runMessageLoop (50);
+
+        EXPECT_TRUE (browser->lastFailure.contains (c.reason)) << browser->lastFailure;
+        ASSERT_NE (browser->noticeDialog, nullptr);
+        EXPECT_TRUE (browser->noticeDialog->isShowing());
+        EXPECT_EQ (browser->deleteDialog, nullptr); // nothing to confirm
+        EXPECT_EQ (allPresetFiles(), filesBefore);
+        EXPECT_EQ (file ("favorite.txt").loadFileAsString(), favouritesBefore);
+        EXPECT_EQ (file ("Factory/Bass/Bass 2.grumblor").existsAsFile(), ! c.removedOutside);
+
+        EXPECT_EQ (browser->nameEditor.getText(), juce::String ("Bass 2"));
+        EXPECT_FALSE (browser->nameEdited);
+        EXPECT_EQ (presetInterface.programName, juce::String ("Bass 2"));
+        EXPECT_EQ (rowOf ("Bass 2") >= 0, ! c.removedOutside);
+        EXPECT_EQ (rowOf ("Bass 1") >= 0, true);
+        EXPECT_EQ (rowOf ("Sub Bass"), -1);
+        EXPECT_EQ (rowOf ("Bass/Sub"), -1);
+        // The info panel's unsaved edit stays flagged, and a further save writes it and renames
+        // nothing.
+        if (! c.removedOutside)
+        {
+            EXPECT_EQ (browser->infoComponent->authorEditor.getText(), author);
+            EXPECT_TRUE (browser->infoComponent->authorEdited);
+            browser->lastFailure.clear();
+            browser->saveSelected();
+            EXPECT_TRUE (browser->lastFailure.isEmpty()) << browser->lastFailure;
+            EXPECT_EQ (allPresetFiles(), filesBefore);
+            EXPECT_EQ (juce::parseXML (bass2)->getStringAttribute ("author"), author);
+        }
+        browser->noticeDialog.reset();
+    }
+}
+
 TEST_F (BrowserActions, MetadataGoesToThePresetsItWasEditedForWhateverSortingOrFilteringCameSince)
 {
     select ({ "Bass 1", "Bass 10" });
