@@ -16,6 +16,25 @@
 #include "ui/presets/ZemFilterView.h"
 #include "ui/presets/ZemPresetListBox.h"
 
+namespace
+{
+// The browser's icon buttons show the whole icon, centred in the button at any size: the drawn
+// shape is scaled to fit and nothing of it is cut off at the top or left.
+class CentredIconButton final : public ZemIconButtonComponent
+{
+public:
+    using ZemIconButtonComponent::ZemIconButtonComponent;
+
+protected:
+    void resized() override
+    {
+        for (auto* icon : { normalIcon.get(), downIcon.get(), hoverIcon.get() })
+            if (icon != nullptr)
+                icon->setTransformToFit (getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
+    }
+};
+} // namespace
+
 ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, IZemLoadPresetBrowser& presets,
                                                       ZemPropertiesBase& settings, const juce::String& folder,
                                                       const juce::String& fileExtension, float initialScale)
@@ -57,7 +76,7 @@ ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, I
     searchEditor->setBorder ({ 0, 0, 0, 0 });
     addAndMakeVisible (*searchEditor);
 
-    favouritesButton = std::make_unique<ZemIconButtonComponent> (ZemArtwork::svgText (ZemArtwork::Icon::star),
+    favouritesButton = std::make_unique<CentredIconButton> (ZemArtwork::svgText (ZemArtwork::Icon::star),
                                                                  juce::Colour (kStarArgb), juce::Colour (kStarHoverArgb), false);
     favouritesButton->addListener (this);
     addAndMakeVisible (*favouritesButton);
@@ -87,7 +106,7 @@ ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, I
     {
         const auto which = icon == &duplicateButton ? ZemArtwork::Icon::copy
                                                     : (icon == &deleteButton ? ZemArtwork::Icon::bin : ZemArtwork::Icon::floppy);
-        *icon = std::make_unique<ZemIconButtonComponent> (ZemArtwork::svgText (which), juce::Colour (kIconArgb),
+        *icon = std::make_unique<CentredIconButton> (ZemArtwork::svgText (which), juce::Colour (kIconArgb),
                                                           juce::Colour (kIconHoverArgb), true);
         (*icon)->addListener (this);
         addChildComponent (**icon);

@@ -3,6 +3,7 @@
 #include "support/GuiHarness.h"
 #include "support/PresetFixtures.h"
 #include "support/TemporaryHome.h"
+#include "ui/controls/ZemArtwork.h"
 #include "ui/controls/ZemIconButtonComponent.h"
 #include "ui/presets/BrowserScale.h"
 #include "ui/presets/PresetBrowserActions.h"
@@ -712,6 +713,66 @@ TEST_F (BrowserActions, ARefusedActionSaysWhyAndLeavesThePanelOnWhatIsOnDisk)
             EXPECT_EQ (juce::parseXML (bass2)->getStringAttribute ("author"), author);
         }
         browser->noticeDialog.reset();
+    }
+}
+
+// The save, duplicate and delete icons keep their holes and gaps open at every browser scale and
+// on a double-density screen: probes at the middle of a stroke must be ink, probes at the middle
+// of a hole or a gap must be background (a filled-in icon reads as a blob).
+TEST_F (BrowserActions, IconsKeepTheirHolesAndGapsAtEveryScale)
+{
+    struct Probe { float u, v; bool ink; }; // in the icon's 24-unit square
+    struct Icon { const char* name; ZemArtwork::Icon artwork; std::vector<Probe> probes; };
+    const Icon icons[] {
+        { "duplicate", ZemArtwork::Icon::copy,
+          { { 9.0f, 1.5f, true }, { 4.5f, 10.5f, true }, { 10.5f, 15.0f, true }, { 19.5f, 15.0f, true },
+            { 15.0f, 7.5f, true }, { 15.0f, 22.5f, true },
+            { 7.5f, 12.0f, false }, { 12.0f, 4.5f, false }, { 15.0f, 15.0f, false } } },
+        { "delete", ZemArtwork::Icon::bin,
+          { { 12.0f, 1.5f, true }, { 12.0f, 4.5f, true }, { 12.0f, 15.0f, true }, { 6.0f, 9.0f, true },
+            { 9.0f, 15.0f, false }, { 15.0f, 15.0f, false } } },
+        { "save", ZemArtwork::Icon::floppy,
+          { { 4.5f, 12.0f, true }, { 19.0f, 12.0f, true }, { 12.0f, 19.7f, true },
+            { 10.75f, 7.25f, false }, { 12.0f, 15.5f, false } } },
+    };
+    const auto buttonOf = [this] (const Icon& icon) -> ZemIconButtonComponent&
+    {
+        return icon.artwork == ZemArtwork::Icon::copy ? *browser->duplicateButton
+             : icon.artwork == ZemArtwork::Icon::bin  ? *browser->deleteButton : *browser->saveInfoButton;
+    };
+    const auto brightness = [] (juce::Colour c) { return (c.getRed() + c.getGreen() + c.getBlue()) / 3.0f; };
+
+    for (const float scale : { BrowserScale::kMinimum, 0.68f, 1.0f, BrowserScale::kMaximum })
+    {
+        browser->setScale (scale);
+        select ({ "Screamer" });
+        for (const auto& shot : gui::snapshots (mainPanel, "PresetBrowser_icons_scale" + juce::String (scale, 2)))
+            for (const auto& icon : icons)
+            {
+                SCOPED_TRACE (testing::Message() << icon.name << " at browser scale " << scale << ", picture scale " << shot.scale);
+                auto& button = buttonOf (icon);
+                ASSERT_TRUE (button.isVisible());
+                const auto b = button.getBounds().toFloat();
+                // The button fits the icon's drawn shape into itself, centred.
+                const auto drawn = ZemArtwork::createDrawable (icon.artwork)->getDrawableBounds();
+                const auto k = std::min (b.getWidth() / drawn.getWidth(), b.getHeight() / drawn.getHeight());
+                const auto origin = b.getCentre() - drawn.getCentre() * k;
+
+                const juce::Image::BitmapData pixels (shot.image, juce::Image::BitmapData::readOnly);
+                const auto pixelAt = [&] (juce::Point<float> p)
+                { return pixels.getPixelColour ((int) std::floor (p.x * shot.scale), (int) std::floor (p.y * shot.scale)); };
+                const auto background = brightness (pixelAt ({ b.getCentreX(), b.getY() - 1.5f }));
+                const auto ink = background + button.getAlpha() * (brightness (button.normalColour) - background);
+                for (const auto& probe : icon.probes)
+                {
+                    const auto found = brightness (pixelAt (origin + juce::Point<float> (probe.u, probe.v) * k));
+                    const auto inkFraction = (found - background) / (ink - background);
+                    if (probe.ink)
+                        EXPECT_GT (inkFraction, 0.6f) << "stroke at (" << probe.u << ", " << probe.v << "); picture: " << shot.png.getFullPathName();
+                    else
+                        EXPECT_LT (inkFraction, 0.4f) << "hole at (" << probe.u << ", " << probe.v << "); picture: " << shot.png.getFullPathName();
+                }
+            }
     }
 }
 
