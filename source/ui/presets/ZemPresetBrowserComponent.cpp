@@ -77,7 +77,7 @@ ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, I
     addAndMakeVisible (*searchEditor);
 
     favouritesButton = std::make_unique<CentredIconButton> (ZemArtwork::svgText (ZemArtwork::Icon::star),
-                                                                 juce::Colour (kStarArgb), juce::Colour (kStarHoverArgb), false);
+                                                            juce::Colour (kStarArgb), juce::Colour (kStarHoverArgb), false);
     favouritesButton->addListener (this);
     addAndMakeVisible (*favouritesButton);
 
@@ -107,7 +107,7 @@ ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, I
         const auto which = icon == &duplicateButton ? ZemArtwork::Icon::copy
                                                     : (icon == &deleteButton ? ZemArtwork::Icon::bin : ZemArtwork::Icon::floppy);
         *icon = std::make_unique<CentredIconButton> (ZemArtwork::svgText (which), juce::Colour (kIconArgb),
-                                                          juce::Colour (kIconHoverArgb), true);
+                                                     juce::Colour (kIconHoverArgb), true);
         (*icon)->addListener (this);
         addChildComponent (**icon);
     }
