@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 // The generated headers carry the layouts JUCE's VST2 code writes into; with FST's own layouts
@@ -115,6 +117,90 @@ TEST (Vst2Plugin, StateRestoresIntoAnotherInstanceAndSavesIdentically)
     juce::MemoryBlock again;
     second->getStateInformation (again);
     EXPECT_TRUE (again == saved);
+}
+
+namespace
+{
+// A transport that the test moves before each block.
+struct MovingPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+    PositionInfo position;
+};
+
+// The note-ons the plug-in sends back, within numSamples, while it plays the events of `midi`
+// (positions counted from the start) in whole blocks; before each block `beforeBlock` gets its
+// first sample.
+std::vector<int> noteOnsPlaying (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& midi, int numSamples,
+                                 int blockSize, const std::function<void (int)>& beforeBlock = {})
+{
+    std::vector<int> noteOns;
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        if (beforeBlock)
+            beforeBlock (start);
+        juce::MidiBuffer blockMidi;
+        blockMidi.addEvents (midi, start, blockSize, -start);
+        block.clear();
+        plugin.processBlock (block, blockMidi);
+        for (const auto event : blockMidi)
+            if (event.getMessage().isNoteOn() && start + event.samplePosition < numSamples)
+                noteOns.push_back (start + event.samplePosition);
+    }
+    return noteOns;
+}
+} // namespace
+
+// A host that sends MIDI clock makes the arpeggiator step on the clock master's grid: from the first
+// clock after Start, every N clocks, where a host transport at the same tempo steps it. A VST2 host
+// passes every short MIDI message; the VST3 format has no event for MIDI clock (its hosts give the
+// tempo and position instead), so only this format can carry it.
+TEST (Vst2Plugin, ArpeggiatorOnMidiClockStepsWhereTheHostTransportStepsIt)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512, numSamples = 48000, clockSpacing = 1000; // 120 BPM: 24 clocks per beat
+    struct Case { const char* division; int row; };
+    for (const auto& c : { Case { "1/8", 0 }, Case { "1/16.", 1 }, Case { "1/8T", 2 }, Case { "1/16", 3 } })
+    {
+        SCOPED_TRACE (c.division);
+        const auto play = [&] (float syncMode, const juce::MidiBuffer& extra, juce::AudioPlayHead* transport,
+                               const std::function<void (int)>& beforeBlock)
+        {
+            auto plugin = loadVst2 (rate, blockSize);
+            EXPECT_NE (plugin, nullptr);
+            if (plugin == nullptr)
+                return std::vector<int> {};
+            plugin->setPlayHead (transport);
+            findParameter (*plugin, "Arp Enabled")->setValueNotifyingHost (1.0f);
+            findParameter (*plugin, "Arp / Seq Sync Enabled")->setValueNotifyingHost (1.0f);
+            findParameter (*plugin, "Main Sync Mode")->setValueNotifyingHost (syncMode / 3.0f);
+            findParameter (*plugin, "Arp / Seq Tempo")->setValueNotifyingHost ((float) c.row / 11.0f);
+            juce::MidiBuffer midi (extra);
+            for (const int note : { 60, 64, 67 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            return noteOnsPlaying (*plugin, midi, numSamples, blockSize, beforeBlock);
+        };
+
+        MovingPlayHead transport;
+        const auto hostSteps = play (1.0f, {}, &transport, [&transport] (int sample)
+        {
+            transport.position.setBpm (120.0);
+            transport.position.setIsPlaying (true);
+            transport.position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+            transport.position.setPpqPosition ((double) sample / 24000.0);
+        });
+
+        juce::MidiBuffer clocks;
+        clocks.addEvent (juce::MidiMessage::midiStart(), 0);
+        for (int at = 0; at < numSamples; at += clockSpacing)
+            clocks.addEvent (juce::MidiMessage::midiClock(), at);
+        const auto clockSteps = play (2.0f, clocks, nullptr, {});
+
+        ASSERT_GE (hostSteps.size(), 4u);
+        EXPECT_EQ (hostSteps.front(), 0);
+        EXPECT_EQ (clockSteps, hostSteps);
+    }
 }
 
 // Run under AddressSanitizer in CI: with FST's layouts, loading the plug-in writes past JUCE's

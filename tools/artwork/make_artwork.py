@@ -83,20 +83,26 @@ def icons():
             circle(10.0, 10.0, 4.5, hole=True),
             oriented([(14.2, 16.3), (16.3, 14.2), (21.5, 19.4), (19.4, 21.5)]),
         ],
-        # Two sheets: the one behind as a frame, the one in front filled.
+        # Two sheets, each an outline: of the one behind only its top and left edges show, a
+        # clear gap away from the one in front. The button fits the drawn shape (18 x 24 units)
+        # into its height, and every edge lies on a 3-unit grid, so at 8, 16 and 32 pixels (the
+        # duplicate button at the browser's smallest and default scales) each stroke and gap is
+        # whole pixels wide.
         "content_copy-24px.svg": [
-            oriented(rect(3.0, 2.0, 12.0, 15.0)),
-            oriented(rect(5.0, 4.0, 8.0, 11.0), hole=True),
-            oriented(rect(8.0, 7.0, 13.0, 15.0)),
+            oriented(rect(3.0, 0.0, 12.0, 3.0)),
+            oriented(rect(3.0, 3.0, 3.0, 15.0)),
+            oriented(rect(9.0, 6.0, 12.0, 18.0)),
+            oriented(rect(12.0, 9.0, 6.0, 12.0), hole=True),
         ],
-        # A bin: handle, lid, and a tapering body with three slots.
+        # A bin: handle on the lid, a gap, and a slightly tapering body with two slots. Slots, the
+        # bar between them and the body's sides are 3 units or nearly so, over a pixel wide from
+        # 8 pixels up.
         "delete-24px.svg": [
-            oriented(rect(9.0, 2.0, 6.0, 2.5)),
-            oriented(rect(4.0, 4.0, 16.0, 2.5)),
-            oriented([(5.5, 7.5), (18.5, 7.5), (17.5, 22.0), (6.5, 22.0)]),
-            oriented(rect(8.6, 10.0, 1.5, 9.5), hole=True),
-            oriented(rect(11.25, 10.0, 1.5, 9.5), hole=True),
-            oriented(rect(13.9, 10.0, 1.5, 9.5), hole=True),
+            oriented(rect(9.0, 0.0, 6.0, 3.0)),
+            oriented(rect(3.0, 3.0, 18.0, 3.0)),
+            oriented([(4.5, 7.5), (19.5, 7.5), (18.75, 24.0), (5.25, 24.0)]),
+            oriented(rect(7.5, 10.5, 3.0, 10.5), hole=True),
+            oriented(rect(13.5, 10.5, 3.0, 10.5), hole=True),
         ],
     }
 

@@ -11,6 +11,9 @@ namespace
 constexpr float kFallbackSampleRateHz = 44100.0f;
 constexpr double kSecondsPerMinute = 60.0;
 constexpr float kMidiClocksPerSixteenth = 6.0f; // 24 clocks per quarter note
+// Every clocks-per-step count (12, 9, 8, 6, 4, 3, 2, 1) divides it, so the wrapped count keeps
+// each division's grid.
+constexpr int kMidiClockCycle = 72;
 
 float sanitisedSampleRate (float rateHz) noexcept
 {
@@ -84,9 +87,9 @@ void ArpSeqClock::midiClockTick() noexcept
     auto clocksPerStep = (int) (kMidiClocksPerSixteenth / factor.load());
     if (clocksPerStep < 1)
         clocksPerStep = 1;
-    midiClockCount = (midiClockCount + 1) % clocksPerStep;
-    if (midiClockCount == 0)
+    if (midiClockCount % clocksPerStep == 0)
         timing.externalStepPending = true;
+    midiClockCount = (midiClockCount + 1) % kMidiClockCycle;
 }
 
 void ArpSeqClock::restart() noexcept

@@ -40,9 +40,11 @@ public:
     void followHostTransport (double hostBpm, bool hostIsPlaying, bool timeSignatureIsValid, double ppqPosition) noexcept;
 
     // --- Processor hooks, audio thread, per MIDI event ----------------------------------------
-    // One MIDI clock (24 per quarter note): a step every (int) (6 / factor) clocks.
+    // One MIDI clock (24 per quarter note): a step every (int) (6 / factor) clocks, on the clocks
+    // 0, N, 2N, ... counted from the first clock after a start or continue, which is the master's
+    // downbeat. The count runs on across a rate change, so a new division keeps the master's grid.
     void midiClockTick() noexcept;
-    // MIDI start or continue: the clock count starts again.
+    // MIDI start or continue: the next clock is the downbeat and steps.
     void midiClockRestart() noexcept { midiClockCount = 0; }
     // A channel-16 note in "EXT 16" mode: one step at the next sample.
     void triggerExternalStep() noexcept { timing.externalStepPending = true; }
@@ -109,5 +111,7 @@ private:
     RelaxedAtomic<bool> externalSteps { false };
     RelaxedAtomic<bool> synced { false };
     RelaxedAtomic<bool> hostMode { false };
+    // Clocks since the last start or continue, wrapped at a multiple of every clocks-per-step
+    // count: the position of the next clock on the master's grid.
     int midiClockCount = 0;
 };

@@ -64,15 +64,15 @@ public:
     // Tells the user about a failed action; shows a message box unless replaced (tests do).
     std::function<void (const juce::String& message)> reportProblem;
 
-    // Asks whether an existing file may be overwritten, with the question the save dialog asks,
-    // and hands the answer on later. Shows a message box unless replaced (tests do).
-    using Answer = std::function<void (bool overwrite)>;
-    std::function<void (const juce::File& existing, Answer answer)> askToOverwrite;
-
     // Shows a chooser asynchronously and hands the chosen file (File() on cancel) to the
     // completion. Shows the system's dialog unless replaced: tests stand in for the user here.
     using Completion = std::function<void (const juce::File& chosen)>;
     std::function<void (juce::FileChooser& chooser, int flags, Completion completion)> launchChooser;
+
+    // Asks whether an existing file may be overwritten, with the question the save dialog asks,
+    // and hands the answer on later. Shows a message box unless replaced (tests do).
+    using Answer = std::function<void (bool overwrite)>;
+    std::function<void (const juce::File& existing, Answer answer)> askToOverwrite;
 
     // The chooser of the latest action; replacing it closes and deletes the previous one.
     std::unique_ptr<juce::FileChooser> fileChooser;

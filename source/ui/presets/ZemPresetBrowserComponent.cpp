@@ -16,6 +16,25 @@
 #include "ui/presets/ZemFilterView.h"
 #include "ui/presets/ZemPresetListBox.h"
 
+namespace
+{
+// The browser's icon buttons show the whole icon, centred in the button at any size: the drawn
+// shape is scaled to fit and nothing of it is cut off at the top or left.
+class CentredIconButton final : public ZemIconButtonComponent
+{
+public:
+    using ZemIconButtonComponent::ZemIconButtonComponent;
+
+protected:
+    void resized() override
+    {
+        for (auto* icon : { normalIcon.get(), downIcon.get(), hoverIcon.get() })
+            if (icon != nullptr)
+                icon->setTransformToFit (getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
+    }
+};
+} // namespace
+
 ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, IZemLoadPresetBrowser& presets,
                                                       ZemPropertiesBase& settings, const juce::String& folder,
                                                       const juce::String& fileExtension, float initialScale)
@@ -57,8 +76,8 @@ ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, I
     searchEditor->setBorder ({ 0, 0, 0, 0 });
     addAndMakeVisible (*searchEditor);
 
-    favouritesButton = std::make_unique<ZemIconButtonComponent> (ZemArtwork::svgText (ZemArtwork::Icon::star),
-                                                                 juce::Colour (kStarArgb), juce::Colour (kStarHoverArgb), false);
+    favouritesButton = std::make_unique<CentredIconButton> (ZemArtwork::svgText (ZemArtwork::Icon::star),
+                                                            juce::Colour (kStarArgb), juce::Colour (kStarHoverArgb), false);
     favouritesButton->addListener (this);
     addAndMakeVisible (*favouritesButton);
 
@@ -87,8 +106,8 @@ ZemPresetBrowserComponent::ZemPresetBrowserComponent (juce::Component& parent, I
     {
         const auto which = icon == &duplicateButton ? ZemArtwork::Icon::copy
                                                     : (icon == &deleteButton ? ZemArtwork::Icon::bin : ZemArtwork::Icon::floppy);
-        *icon = std::make_unique<ZemIconButtonComponent> (ZemArtwork::svgText (which), juce::Colour (kIconArgb),
-                                                          juce::Colour (kIconHoverArgb), true);
+        *icon = std::make_unique<CentredIconButton> (ZemArtwork::svgText (which), juce::Colour (kIconArgb),
+                                                     juce::Colour (kIconHoverArgb), true);
         (*icon)->addListener (this);
         addChildComponent (**icon);
     }
@@ -333,6 +352,19 @@ void ZemPresetBrowserComponent::showNameOf (const PresetMetadata& entry)
     nameEdited = false;
 }
 
+void ZemPresetBrowserComponent::refuse (const juce::String& message, const juce::String& presetPath)
+{
+    // The refused name goes: the field shows the program's name, as the strip does.
+    nameEditor.setText (presetInterface.getCurrentProgramName(), false);
+    nameEdited = false;
+
+    // A preset that went from the disk behind the browser's back goes from the table too.
+    if (presetPath.isNotEmpty() && ! juce::File (presetPath).existsAsFile())
+        reloadList (true);
+
+    showFailure (message);
+}
+
 void ZemPresetBrowserComponent::buttonClicked (juce::Button* button)
 {
     // The entry arrays are being replaced while a scan runs: presses are lost.
@@ -364,7 +396,7 @@ void ZemPresetBrowserComponent::saveSelected()
 
     // 1. A new name, only when the user typed one for the preset the field shows.
     const auto newName = nameEditor.getText().trim();
-    if (nameEdited && PresetBrowserActions::isPresetFile (nameTarget)
+    if (nameEdited && nameTarget.isNotEmpty()
         && newName != juce::File (nameTarget).getFileNameWithoutExtension().trim())
     {
         const juce::File oldFile (nameTarget);
@@ -372,7 +404,7 @@ void ZemPresetBrowserComponent::saveSelected()
         const auto result = PresetBrowserActions::renamePreset (oldFile, newName, renamed);
         if (result.failed())
         {
-            showFailure (result.getErrorMessage());
+            refuse (result.getErrorMessage(), nameTarget);
             return;
         }
 
@@ -452,14 +484,15 @@ bool ZemPresetBrowserComponent::loadOrReport (const juce::String& path)
 
 bool ZemPresetBrowserComponent::actOnSelectedPreset (juce::Result (*action) (const juce::File&, juce::File&), juce::File& produced)
 {
+    // Nothing selected: nothing to act on. A selected preset that has gone is the action's to report.
     const auto entry = listBox->getSelectedEntry();
-    if (! PresetBrowserActions::isPresetFile (entry.path))
+    if (entry.path.isEmpty())
         return false;
 
     const auto result = action (juce::File (entry.path), produced);
     if (result.failed())
     {
-        showFailure (result.getErrorMessage());
+        refuse (result.getErrorMessage(), entry.path);
         return false;
     }
     return true;
@@ -479,8 +512,14 @@ void ZemPresetBrowserComponent::confirmDelete()
 {
     const auto entry = listBox->getSelectedEntry();
     // Nothing selected: nothing to ask about.
-    if (! PresetBrowserActions::isPresetFile (entry.path))
+    if (entry.path.isEmpty())
         return;
+    // A preset that has gone is reported at once, not asked about.
+    if (! PresetBrowserActions::isPresetFile (entry.path))
+    {
+        deleteSelected();
+        return;
+    }
     deleteDialog = std::make_unique<ZemDialogComponent> (this, "Delete the Preset \"" + entry.name + "\" ?",
                                                          juce::StringArray { "CANCEL", "YES" }, scale, browserFont.getHeight());
     deleteDialog->onResult = [this] (int index)

@@ -129,6 +129,10 @@ public:
 
 private:
     void showFailure (const juce::String& message);
+    // A refused rename, duplicate or delete: shows why and leaves the panel on what is on disk
+    // (the program's name in the name field; a preset that has gone rescanned away). The other
+    // fields keep the user's unsaved edits, flagged, for a further save.
+    void refuse (const juce::String& message, const juce::String& presetPath);
     // Loads the preset at the path; one that does not load is reported in the browser.
     bool loadOrReport (const juce::String& path);
     void showNameOf (const PresetMetadata& entry);

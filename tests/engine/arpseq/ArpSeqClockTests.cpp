@@ -197,9 +197,10 @@ TEST (ArpSeqClock, MidiClockStepsEverySixClocksPerFactor)
             if (clock.tick (0.0))
                 stepsAtClock.push_back (midiClock);
         }
-        ASSERT_EQ ((int) stepsAtClock.size(), 24 / c.clocksPerStep);
+        // The first clock is the downbeat: steps on clocks 1, 1 + N, 1 + 2N, ...
+        ASSERT_EQ ((int) stepsAtClock.size(), (24 + c.clocksPerStep - 1) / c.clocksPerStep);
         for (size_t i = 0; i < stepsAtClock.size(); ++i)
-            EXPECT_EQ (stepsAtClock[i], (int) (i + 1) * c.clocksPerStep);
+            EXPECT_EQ (stepsAtClock[i], 1 + (int) i * c.clocksPerStep);
     }
 }
 
@@ -220,7 +221,29 @@ TEST (ArpSeqClock, MidiStartOrContinueRestartsTheClockCount)
         if (clock.tick (0.0))
             stepsAtClock.push_back (midiClock);
     }
-    EXPECT_EQ (stepsAtClock, (std::vector<int> { 6, 12 }));
+    // The first clock after the restart is a downbeat again.
+    EXPECT_EQ (stepsAtClock, (std::vector<int> { 1, 7 }));
+}
+
+TEST (ArpSeqClock, MidiClockKeepsTheDownbeatGridAcrossARateChange)
+{
+    // Sixteenths from the start, then eighths from clock 31 (mid-eighth): the eighths fall on
+    // clocks 36, 48, ... counted from the start, as a host's position would put them.
+    ArpSeqClock clock (kSampleRateHz);
+    PublishedRate text;
+    clock.updateRate (divisionNorm (3), true, 120.0f, text);
+    clock.setExternalSteps (true);
+    clock.midiClockRestart();
+    std::vector<int> stepsAtClock;
+    for (int midiClock = 0; midiClock < 96; ++midiClock)
+    {
+        if (midiClock == 31)
+            clock.updateRate (divisionNorm (0), true, 120.0f, text);
+        clock.midiClockTick();
+        if (clock.tick (0.0))
+            stepsAtClock.push_back (midiClock);
+    }
+    EXPECT_EQ (stepsAtClock, (std::vector<int> { 0, 6, 12, 18, 24, 30, 36, 48, 60, 72, 84 }));
 }
 
 TEST (ArpSeqClock, ExternalStepsWaitForTheirTriggerOnlyWhileSynced)

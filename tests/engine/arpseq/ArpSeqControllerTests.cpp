@@ -292,9 +292,10 @@ TEST (ArpSeqTiming, MidiClockStepsEverySixClocksAndStartRestartsTheCount)
         clockSamples.push_back (rig.now);
         rig.run (1000);
     }
-    // The sixth clock steps; the continue before the ninth clock starts the count again, so the
-    // next step comes six clocks later, at the fourteenth, not at the twelfth.
-    EXPECT_EQ (rig.noteOnSamples(), (std::vector<long long> { clockSamples[5], clockSamples[13] }));
+    // The first clock is the downbeat and steps, and so does the seventh; the continue before the
+    // ninth clock makes that one a downbeat, so the next step comes six clocks later, at the
+    // fifteenth, not at the thirteenth.
+    EXPECT_EQ (rig.noteOnSamples(), (std::vector<long long> { clockSamples[0], clockSamples[6], clockSamples[8], clockSamples[14] }));
 }
 
 TEST (ArpSeqTiming, Ext16NoteAdvancesAStepOnItsOwnSampleAndIsNotPlayed)

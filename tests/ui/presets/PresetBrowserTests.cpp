@@ -3,6 +3,7 @@
 #include "support/GuiHarness.h"
 #include "support/PresetFixtures.h"
 #include "support/TemporaryHome.h"
+#include "ui/controls/ZemArtwork.h"
 #include "ui/controls/ZemIconButtonComponent.h"
 #include "ui/presets/BrowserScale.h"
 #include "ui/presets/PresetBrowserActions.h"
@@ -618,6 +619,161 @@ TEST_F (BrowserActions, RenameHappensOnlyForAnEditedNameAndNeverOverAnotherPrese
     // The star moves with the name.
     EXPECT_TRUE (file ("favorite.txt").loadFileAsString().contains ("Factory Bass Sub Bass"));
     EXPECT_EQ (allPresetFiles().size(), filesBefore.size());
+}
+
+// What the user meets when the browser refuses an action: the reason, no file changed, and the
+// panel showing what is on disk: the name field back on the program's name, as the table and the
+// strip show it, and a preset that went behind the browser's back gone from the table too.
+TEST_F (BrowserActions, ARefusedActionSaysWhyAndLeavesThePanelOnWhatIsOnDisk)
+{
+    enum class Press { save, duplicate, remove };
+    struct Case
+    {
+        const char* typed;    // typed into the name field first (nullptr: nothing)
+        bool removedOutside;  // the selected preset's file removed behind the browser's back
+        Press press;
+        const char* reason;   // part of the message shown
+    };
+    const Case cases[] {
+        { "Bass/Sub", false, Press::save, "cannot hold" },
+        { "Bass 1", false, Press::save, "already exists" },
+        { ".Bass", false, Press::save, "cannot start with a dot" },
+        { "Sub Bass", true, Press::save, "no longer there" },
+        { nullptr, true, Press::duplicate, "no longer there" },
+        { "Sub Bass", true, Press::duplicate, "no longer there" },
+        { nullptr, true, Press::remove, "no longer there" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.typed != nullptr ? c.typed : "(nothing typed)") << ", press "
+                                         << (int) c.press << (c.removedOutside ? ", file removed" : ""));
+        const auto bass2 = file ("Factory/Bass/Bass 2.grumblor");
+        if (! bass2.existsAsFile())
+        {
+            writePreset (bass2);
+            browser->reloadList (true);
+            ASSERT_TRUE (waitForList());
+        }
+        select ({ "Bass 2" });
+        ASSERT_EQ (presetInterface.programName, "Bass 2");
+        browser->lastFailure.clear();
+        const auto author = "Typed, not saved " + juce::String (&c - cases);
+        browser->infoComponent->authorEditor.setText (author, true);
+        ASSERT_TRUE (waitFor ([this] { return browser->infoComponent->authorEdited; })); // editors report later
+
+        if (c.typed != nullptr)
+        {
+            browser->nameEditor.grabKeyboardFocus();
+            browser->nameEditor.selectAll();
+            gui::typeText (browser->nameEditor, c.typed);
+            ASSERT_EQ (browser->nameEditor.getText(), c.typed);
+            ASSERT_TRUE (waitFor ([this] { return browser->nameEdited; }));
+        }
+        if (c.removedOutside)
+        {
+            ASSERT_TRUE (bass2.deleteFile());
+        }
+        const auto filesBefore = allPresetFiles();
+        const auto favouritesBefore = file ("favorite.txt").loadFileAsString();
+
+        auto& button = c.press == Press::save ? *browser->saveInfoButton
+                     : c.press == Press::duplicate ? *browser->duplicateButton : *browser->deleteButton;
+        ASSERT_TRUE (button.isShowing());
+        gui::click (button);
+        ASSERT_TRUE (waitFor ([this] { return browser->lastFailure.isNotEmpty(); }));
+        ASSERT_TRUE (waitForList());
+        gui::runMessageLoop (50);
+
+        EXPECT_TRUE (browser->lastFailure.contains (c.reason)) << browser->lastFailure;
+        ASSERT_NE (browser->noticeDialog, nullptr);
+        EXPECT_TRUE (browser->noticeDialog->isShowing());
+        EXPECT_EQ (browser->deleteDialog, nullptr); // nothing to confirm
+        EXPECT_EQ (allPresetFiles(), filesBefore);
+        EXPECT_EQ (file ("favorite.txt").loadFileAsString(), favouritesBefore);
+        EXPECT_EQ (file ("Factory/Bass/Bass 2.grumblor").existsAsFile(), ! c.removedOutside);
+
+        EXPECT_EQ (browser->nameEditor.getText(), juce::String ("Bass 2"));
+        EXPECT_FALSE (browser->nameEdited);
+        EXPECT_EQ (presetInterface.programName, juce::String ("Bass 2"));
+        EXPECT_EQ (rowOf ("Bass 2") >= 0, ! c.removedOutside);
+        EXPECT_EQ (rowOf ("Bass 1") >= 0, true);
+        EXPECT_EQ (rowOf ("Sub Bass"), -1);
+        EXPECT_EQ (rowOf ("Bass/Sub"), -1);
+        // The info panel's unsaved edit stays flagged, and a further save writes it and renames
+        // nothing.
+        if (! c.removedOutside)
+        {
+            EXPECT_EQ (browser->infoComponent->authorEditor.getText(), author);
+            EXPECT_TRUE (browser->infoComponent->authorEdited);
+            browser->lastFailure.clear();
+            browser->saveSelected();
+            EXPECT_TRUE (browser->lastFailure.isEmpty()) << browser->lastFailure;
+            EXPECT_EQ (allPresetFiles(), filesBefore);
+            EXPECT_EQ (juce::parseXML (bass2)->getStringAttribute ("author"), author);
+        }
+        browser->noticeDialog.reset();
+    }
+}
+
+// The save, duplicate and delete icons keep their holes and gaps open at every browser scale and
+// on a double-density screen: probes at the middle of a stroke must be ink, probes at the middle
+// of a hole or a gap must be background (a filled-in icon reads as a blob).
+TEST_F (BrowserActions, IconsKeepTheirHolesAndGapsAtEveryScale)
+{
+    struct Probe { float u, v; bool ink; }; // in the icon's 24-unit square
+    struct Icon { const char* name; ZemArtwork::Icon artwork; std::vector<Probe> probes; };
+    const Icon icons[] {
+        { "duplicate", ZemArtwork::Icon::copy,
+          { { 9.0f, 1.5f, true }, { 4.5f, 10.5f, true }, { 10.5f, 15.0f, true }, { 19.5f, 15.0f, true },
+            { 15.0f, 7.5f, true }, { 15.0f, 22.5f, true },
+            { 7.5f, 12.0f, false }, { 12.0f, 4.5f, false }, { 15.0f, 15.0f, false } } },
+        { "delete", ZemArtwork::Icon::bin,
+          { { 12.0f, 1.5f, true }, { 12.0f, 4.5f, true }, { 12.0f, 15.0f, true }, { 6.0f, 9.0f, true },
+            { 9.0f, 15.0f, false }, { 15.0f, 15.0f, false } } },
+        { "save", ZemArtwork::Icon::floppy,
+          { { 4.5f, 12.0f, true }, { 19.0f, 12.0f, true }, { 12.0f, 19.7f, true },
+            { 10.75f, 7.25f, false }, { 12.0f, 15.5f, false } } },
+    };
+    const auto buttonOf = [this] (const Icon& icon) -> ZemIconButtonComponent&
+    {
+        return icon.artwork == ZemArtwork::Icon::copy ? *browser->duplicateButton
+             : icon.artwork == ZemArtwork::Icon::bin  ? *browser->deleteButton : *browser->saveInfoButton;
+    };
+    const auto brightness = [] (juce::Colour c) { return (c.getRed() + c.getGreen() + c.getBlue()) / 3.0f; };
+
+    for (const float scale : { BrowserScale::kMinimum, 0.68f, 1.0f, BrowserScale::kMaximum })
+    {
+        browser->setScale (scale);
+        select ({ "Screamer" });
+        for (const auto& shot : gui::snapshots (mainPanel, "PresetBrowser_icons_scale" + juce::String (scale, 2)))
+            for (const auto& icon : icons)
+            {
+                SCOPED_TRACE (testing::Message() << icon.name << " at browser scale " << scale << ", picture scale " << shot.scale);
+                auto& button = buttonOf (icon);
+                ASSERT_TRUE (button.isVisible());
+                const auto b = button.getBounds().toFloat();
+                // The button fits the icon's drawn shape into itself, centred.
+                const auto drawn = ZemArtwork::createDrawable (icon.artwork)->getDrawableBounds();
+                const auto k = std::min (b.getWidth() / drawn.getWidth(), b.getHeight() / drawn.getHeight());
+                const auto origin = b.getCentre() - drawn.getCentre() * k;
+
+                const juce::Image::BitmapData pixels (shot.image, juce::Image::BitmapData::readOnly);
+                const auto pixelAt = [&] (juce::Point<float> p)
+                { return pixels.getPixelColour ((int) std::floor (p.x * shot.scale), (int) std::floor (p.y * shot.scale)); };
+                const auto background = brightness (pixelAt ({ b.getCentreX(), b.getY() - 1.5f }));
+                const auto ink = background + button.getAlpha() * (brightness (button.normalColour) - background);
+                for (const auto& probe : icon.probes)
+                {
+                    const auto found = brightness (pixelAt (origin + juce::Point<float> (probe.u, probe.v) * k));
+                    const auto inkFraction = (found - background) / (ink - background);
+                    if (probe.ink)
+                        EXPECT_GT (inkFraction, 0.6f) << "stroke at (" << probe.u << ", " << probe.v << "); picture: " << shot.png.getFullPathName();
+                    else
+                        EXPECT_LT (inkFraction, 0.4f) << "hole at (" << probe.u << ", " << probe.v << "); picture: " << shot.png.getFullPathName();
+                }
+            }
+    }
 }
 
 TEST_F (BrowserActions, MetadataGoesToThePresetsItWasEditedForWhateverSortingOrFilteringCameSince)
