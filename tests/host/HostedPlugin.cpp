@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "support/Waiting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -44,10 +45,7 @@ void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
             embedding->removeClient();
 #endif
 
-    bool drained = false;
-    juce::MessageManager::callAsync ([&drained] { drained = true; });
-    while (! drained)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_TRUE (handlePostedMessages()) << "the message thread never came to what was posted before the editor closed";
     editor.reset();
 }
 

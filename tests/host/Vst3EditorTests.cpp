@@ -2,6 +2,7 @@
 // host's audio thread keeps processing blocks.
 #include "HostAudioThread.h"
 #include "HostedPlugin.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ TEST (Vst3Editor, OpensResizesAndClosesWhileAudioRuns)
         EXPECT_TRUE (std::abs (aspect - 1192.0 / 556.0) < 0.02 || std::abs (aspect - 1192.0 / 722.0) < 0.02)
             << editor->getWidth() << " x " << editor->getHeight();
 
+        const int blocksBeforeOpening = audio.blocks();
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
         editor->setVisible (true);
         runMessageLoop (200);
@@ -40,6 +42,9 @@ TEST (Vst3Editor, OpensResizesAndClosesWhileAudioRuns)
             EXPECT_GT (editor->getWidth(), 0);
             EXPECT_GT (editor->getHeight(), 0);
         }
+        // The audio thread plays on while the window shows (however slowly a loaded machine lets it).
+        waitUntil ([&] { return audio.blocks() > blocksBeforeOpening + 30; });
+        EXPECT_GT (audio.blocks(), blocksBeforeOpening + 30) << "audio stopped while the editor was open";
         closeEditor (editor); // the host closes the window
         runMessageLoop (100);
     }

@@ -5,6 +5,7 @@
 #include "HostedPlugin.h"
 #include "support/PresetFixtures.h"
 #include "support/TemporaryHome.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,13 @@ void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->ru
 class Watchdog
 {
 public:
-    Watchdog (std::chrono::seconds limit, const char* stepName)
+    Watchdog (std::chrono::milliseconds limit, const char* stepName)
         : thread ([this, limit, stepName]
                   {
                       std::unique_lock<std::mutex> lock (mutex);
                       if (! finished.wait_for (lock, limit, [this] { return done; }))
                       {
-                          std::fprintf (stderr, "HANG: %s did not return within %d s\n", stepName, (int) limit.count());
+                          std::fprintf (stderr, "HANG: %s did not return within %d s\n", stepName, (int) (limit.count() / 1000));
                           std::fflush (stderr);
                           std::abort();
                       }
@@ -191,7 +192,7 @@ private:
 // while so that a fault fails the test instead of hanging it.
 bool runUntil (PresetFolderOpens& opens, const std::function<bool()>& condition)
 {
-    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) kWaitDeadlineMs;
     for (;;)
     {
         opens.update();
@@ -242,9 +243,12 @@ TEST (Vst3PresetBrowser, EditorClosesAtAnyMomentOfAScanOf5000Presets)
         SCOPED_TRACE (moment.name);
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
+        const int blocksBeforeOpening = audio.blocks();
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
         editor->setVisible (true);
         runMessageLoop (200);
+        // The audio thread plays on while the window shows (however slowly a loaded machine lets it).
+        waitUntil ([&] { return audio.blocks() > blocksBeforeOpening + 30; });
 
         opens.restart();
         const double scale = editor->getWidth() / kCanvasWidth;
@@ -254,7 +258,7 @@ TEST (Vst3PresetBrowser, EditorClosesAtAnyMomentOfAScanOf5000Presets)
         ASSERT_LT (opens.filesOpened, kNumPresets) << "the scan finished before the editor was closed";
 
         {
-            const Watchdog watchdog (std::chrono::seconds (30), "closing the editor during a preset scan");
+            const Watchdog watchdog (std::chrono::milliseconds (kWaitDeadlineMs), "closing the editor during a preset scan");
             closeEditor (editor);
         }
 
@@ -277,7 +281,7 @@ TEST (Vst3PresetBrowser, EditorClosesAtAnyMomentOfAScanOf5000Presets)
 
     const int reportsBeforeUnload = assertions.reports().size();
     {
-        const Watchdog watchdog (std::chrono::seconds (30), "unloading the plug-in");
+        const Watchdog watchdog (std::chrono::milliseconds (kWaitDeadlineMs), "unloading the plug-in");
         plugin.reset();
         runMessageLoop (50);
     }

@@ -24,7 +24,9 @@ juce::MemoryBlock componentStreamOf (const juce::MemoryBlock& hostState)
     const auto* element = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
     EXPECT_NE (element, nullptr) << "the host's state has no component stream";
     if (element != nullptr)
+    {
         EXPECT_TRUE (component.fromBase64Encoding (element->getAllSubText()));
+    }
     return component;
 }
 

@@ -4,6 +4,7 @@
 // (tools/run-thread-sanitizer-tests.sh) no data race may be reported outside JUCE.
 #include "HostAudioThread.h"
 #include "HostedPlugin.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,8 @@ TEST (Vst3Threads, TheMessageThreadChangesEverythingWhileAudioPlays)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
+    // The audio thread played beside all of it; a loaded machine may hold it back, not stop it.
+    waitUntil ([&] { return audio.blocks() > 40; });
     audio.stop();
     EXPECT_GT (audio.blocks(), 40);
     EXPECT_TRUE (audio.allFinite());

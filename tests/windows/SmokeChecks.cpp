@@ -152,14 +152,15 @@ void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pictureFi
 
     // A host shows the editor in a top-level window and keeps the message loop running. What the
     // editor shows comes with its first paints and timer ticks, which a loaded machine can hold up:
-    // the screen is looked at until all of it is there, for a few seconds at most.
+    // the screen is looked at until all of it is there. The minute is only how long a picture that
+    // never completes takes to report; a complete one ends the wait at once.
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
     juce::Image picture;
     std::vector<EditorPicture::Finding> findings;
     const auto openedAt = juce::Time::getMillisecondCounter();
-    const auto giveUpAt = openedAt + 5000;
+    const auto giveUpAt = openedAt + 60000;
     do
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (250);

@@ -1,6 +1,7 @@
 #include "engine/mpe/ZemMpeProcessor.h"
 #include "params/SharedConstants.h"
 #include "RecordingNoteTarget.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -323,9 +324,7 @@ TEST (ZemMpeProcessor, StateChangedReachesActionListenersOnTheMessageThread)
     std::thread other ([&] { processor.sendStateChanged(); });
     other.join();
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (listener.messages.size() < 2 && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    waitUntil ([&] { return listener.messages.size() >= 2; });
 
     processor.removeActionListener (&listener);
     ASSERT_EQ (listener.messages.size(), 2);

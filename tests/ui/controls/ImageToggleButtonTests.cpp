@@ -119,7 +119,7 @@ TEST (ImageToggleButton, ClicksToggleAndFlashingTurnsBackOffAfter200Ms)
     gui::OnScreen screen (*flashing);
     gui::click (*flashing);
     EXPECT_TRUE (flashing->getToggleState());
-    gui::runMessageLoop (400);
+    waitUntil ([&] { return ! flashing->getToggleState(); }); // the flash ends on a timer
     EXPECT_FALSE (flashing->getToggleState());
     EXPECT_EQ (clicks.states, (std::vector<bool> { true })); // falling back off sends nothing
 }

@@ -196,7 +196,8 @@ TEST_F (StripFixture, PitchWheelSpringsBackModulationWheelStays)
         gui::drag (*wheel, { 18.0f, 78.0f }, { 18.0f, 40.0f });
     }
     EXPECT_EQ (strip.pitchWheelSlider.getValue(), 0.5);
-    gui::runMessageLoop (20); // the spring-back notifies asynchronously
+    // The spring-back notifies asynchronously.
+    waitUntil ([&] { return tree.getParameter ("pitchwheel")->getValue() == 0.5f; });
     EXPECT_FLOAT_EQ (tree.getParameter ("pitchwheel")->getValue(), 0.5f);
     EXPECT_GT (tree.getParameter ("modulationwheel")->getValue(), 0.1f);
 }
@@ -273,11 +274,17 @@ TEST_F (StripFixture, NotesFromTheHostAreShownWhileTheyAreHeld)
 TEST_F (StripFixture, MpeNotesFromTheHostAreDrawnWithTheirBendAndPressureWhileTheySound)
 {
     setMpe (true);
-    const auto showing = [this]
+    // The keyboard places its notes on a timer of its own, which a loaded machine holds up: a shot
+    // is taken once it shows what `shows` looks for (or when the wait gives up, and the check fails).
+    const auto showing = [this] (const std::function<bool (const gui::Shot&)>& shows)
     {
-        strip.followProcessorNotes();
-        gui::runMessageLoop (120); // the keyboard places its notes on a timer of its own
-        return gui::render (strip);
+        gui::Shot shot;
+        waitUntil ([&] {
+            strip.followProcessorNotes();
+            shot = gui::render (strip);
+            return shows (shot);
+        });
+        return shot;
     };
     const auto keyCentreX = [this] (int note)
     {
@@ -295,14 +302,17 @@ TEST_F (StripFixture, MpeNotesFromTheHostAreDrawnWithTheirBendAndPressureWhileTh
         return columns;
     };
 
-    const auto silent = showing();
+    strip.followProcessorNotes();
+    gui::runMessageLoop (120);
+    const auto silent = gui::render (strip);
+    const auto drawnOver = [&] (juce::Range<int> columns, int note) { return std::abs ((columns.getStart() + columns.getEnd()) / 2 - keyCentreX (note)) <= 3; };
 
     juce::MidiBuffer on;
     on.addEvent (juce::MidiMessage::pitchWheel (3, 8192 + 8192 * 2 / 48), 0);
     on.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8) 40), 1);
     on.addEvent (juce::MidiMessage::channelPressureChange (3, 20), 2);
     rig.render (64, on);
-    const auto light = showing();
+    const auto light = showing ([&] (const gui::Shot& shot) { const auto c = changedColumns (silent, shot); return ! c.isEmpty() && drawnOver (c, 66); });
     const auto lightColumns = changedColumns (silent, light);
     ASSERT_FALSE (lightColumns.isEmpty()) << "the host's note is not drawn";
     EXPECT_NEAR ((lightColumns.getStart() + lightColumns.getEnd()) / 2, keyCentreX (66), 3);
@@ -310,14 +320,18 @@ TEST_F (StripFixture, MpeNotesFromTheHostAreDrawnWithTheirBendAndPressureWhileTh
     juce::MidiBuffer press;
     press.addEvent (juce::MidiMessage::channelPressureChange (3, 127), 0);
     rig.render (64, press);
-    const auto pressedColumns = changedColumns (silent, showing());
+    const auto pressedColumns = changedColumns (silent, showing ([&] (const gui::Shot& shot) {
+        const auto c = changedColumns (silent, shot);
+        return c.getLength() > lightColumns.getLength() + 40 && drawnOver (c, 66);
+    }));
     EXPECT_GT (pressedColumns.getLength(), lightColumns.getLength() + 40) << "pressure does not widen the ring";
     EXPECT_NEAR ((pressedColumns.getStart() + pressedColumns.getEnd()) / 2, keyCentreX (66), 3);
 
     juce::MidiBuffer off;
     off.addEvent (juce::MidiMessage::noteOff (3, 64), 0);
     rig.render (64, off);
-    EXPECT_TRUE (changedColumns (silent, showing()).isEmpty()) << "the note is still drawn after its note-off";
+    EXPECT_TRUE (changedColumns (silent, showing ([&] (const gui::Shot& shot) { return changedColumns (silent, shot).isEmpty(); })).isEmpty())
+        << "the note is still drawn after its note-off";
 }
 
 // A note played with the mouse is drawn once: as played, not again when the processor's copy of it

@@ -78,7 +78,8 @@ TEST (MomentaryButtons, GiveExactlyOneOnAndOneOffWhateverEndsThePress)
         { "parent hidden", [] (Rig& r) { r.group.setVisible (false); } },
         { "window closed", [] (Rig& r) {
               r.window.removeFromDesktop();
-              gui::runMessageLoop (250); } },
+              // The button finds itself let go at its next check of the held press, on a timer.
+              waitUntil ([&r] { return ! r.button.getToggleState() && ! r.button.mouseIsDown; }); } },
     };
 
     for (const auto& kind : momentaryKinds())

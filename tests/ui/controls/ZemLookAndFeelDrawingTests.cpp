@@ -189,9 +189,9 @@ TEST (ZemLookAndFeelDrawing, PopupMenusAndTheMenuBarAreFilledLightGreyWhateverTh
 
     const auto desktopComponentsBefore = juce::Desktop::getInstance().getNumComponents();
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 200, 200, 10, 10 }));
-    gui::runMessageLoop (50);
-
     auto& desktop = juce::Desktop::getInstance();
+    waitUntil ([&] { return desktop.getNumComponents() > desktopComponentsBefore; });
+
     ASSERT_GT (desktop.getNumComponents(), desktopComponentsBefore);
     auto* menuWindow = desktop.getComponent (desktop.getNumComponents() - 1);
     ASSERT_NE (menuWindow, nullptr);

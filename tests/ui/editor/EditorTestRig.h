@@ -3,6 +3,7 @@
 #include "processor/ZemCore.h"
 #include "processor/settings/ZemProperties.h"
 #include "support/TemporaryHome.h"
+#include "support/Waiting.h"
 #include "ui/editor/ZemComponent.h"
 #include "ui/editor/ZemScalableComponent.h"
 
@@ -37,19 +38,16 @@ struct EditorTestRig
     static void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
     // Runs the message loop until `done` holds or `timeoutMs` has passed: what the editor shows
-    // arrives through its timers, which a loaded machine can hold up well past their period.
+    // arrives through its timers, which a loaded machine can hold up for seconds (support/Waiting.h).
     template <typename Condition>
-    static bool runMessageLoopUntil (Condition done, int timeoutMs = 5000)
+    static bool runMessageLoopUntil (Condition done, int timeoutMs = kWaitDeadlineMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-            runMessageLoop (20);
-        }
-        return true;
+        return waitUntil (done, timeoutMs);
     }
+
+    // Writes every parameter's value into the host tree now, with the parameters' undo manager, as
+    // the tree's own timer does when it comes round (later on a loaded machine).
+    void flushParametersToTree() { core->getParams().treeState->copyState(); }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *core->getParams().getParameter (id); }
     float plainValue (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }

@@ -58,7 +58,11 @@ TEST (MainPanelBehaviour, ReadOutsShowTheirTexts)
     }
 
     // The rate read-outs show what the engine published, made into text here.
-    EditorTestRig::runMessageLoop (250);
+    EditorTestRig::runMessageLoopUntil ([&] {
+        return panel.lfoRateLabel.getText().isNotEmpty()
+               && panel.lfoRateLabel.getText() == rig.core->getParams().lfoRateText.getText()
+               && panel.tempoLabel.getText() == rig.core->getParams().arpSeqTempoText.getText();
+    });
     EXPECT_EQ (panel.lfoRateLabel.getText(), rig.core->getParams().lfoRateText.getText());
     EXPECT_EQ (panel.tempoLabel.getText(), rig.core->getParams().arpSeqTempoText.getText());
     EXPECT_TRUE (panel.lfoRateLabel.getText().isNotEmpty());
@@ -139,7 +143,8 @@ TEST (MainPanelBehaviour, UndoAndRedoStepTheParametersBackAndForth)
     auto& panel = rig.panel();
     auto& undo = rig.core->getParams().undoManager;
     auto& tree = *rig.core->getParams().treeState;
-    EditorTestRig::runMessageLoop (700); // the tree takes up the loaded preset's values on a timer
+    EditorTestRig::runMessageLoop (700);
+    rig.flushParametersToTree(); // what the tree's timer takes up of the loaded preset, recorded now
     undo.clearUndoHistory();
 
     // A change recorded in the host tree with the parameters' undo manager, as the tree records
@@ -203,7 +208,9 @@ void expectSameParameters (EditorTestRig& rig, const std::vector<float>& expecte
     ASSERT_EQ ((size_t) parameters.size(), expected.size());
     for (int i = 0; i < parameters.size(); ++i)
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]))
+        {
             EXPECT_EQ (parameters[i]->getValue(), expected[(size_t) i]) << withId->paramID << " " << when;
+        }
 }
 
 // Takes away what a click may have opened over the panel, so the next click reaches its button.
@@ -260,6 +267,7 @@ TEST (MainPanelBehaviour, OnlyAGroupsOwnSwitchesSwitchItsOthersOff)
         setParameter (rig, "fmsaw", 1.0f);
         // Undo would take back the lines above: once the tree has recorded them, forget them.
         EditorTestRig::runMessageLoop (150);
+        rig.flushParametersToTree();
         rig.core->getParams().undoManager.clearUndoHistory();
         if (! button->isShowing())
             continue; // hidden by an earlier click (the keyboard strip's controls)

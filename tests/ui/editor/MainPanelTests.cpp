@@ -220,7 +220,7 @@ TEST (MainPanel, InvisibleButtonsLieAboveWhatTheyCover)
     EXPECT_EQ (panel.mpePanelButton.getAlpha(), 0.0f);
 
     panel.mpePanelButton.triggerClick();
-    EditorTestRig::runMessageLoop (50);
+    EditorTestRig::runMessageLoopUntil ([&] { return panel.mpeSettings->getParentComponent() == &panel; });
     EXPECT_EQ (panel.mpeSettings->getParentComponent(), &panel);
 }
 
@@ -274,7 +274,7 @@ TEST (MainPanel, AnEditorLeftAloneRepaintsNothing)
 
     // A moved knob repaints its own bounds, and the count sees it.
     rig.parameter ("volume").setValueNotifyingHost (rig.parameter ("volume").getValue() > 0.5f ? 0.2f : 0.8f);
-    EditorTestRig::runMessageLoop (200);
+    EditorTestRig::runMessageLoopUntil ([&] { return rig.panel().getPartialPaintCount() > before; });
     EXPECT_GT (rig.panel().getPartialPaintCount(), before);
     editor.removeFromDesktop();
 }
@@ -291,8 +291,7 @@ TEST (MainPanel, PointingAtAControlShowsItsParameterOnTheDisplay)
         gui::mouseMove (*control, control->getLocalBounds().getCentre().toFloat());
         const auto expected = rig.parameter (id).getName (50) + ":";
         // The display takes it up at its next 100 ms tick, later on a loaded machine.
-        for (int waitedMs = 0; rig.panel().display.getNameLine() != expected && waitedMs < 3000; waitedMs += 50)
-            gui::runMessageLoop (50);
+        waitUntil ([&] { return rig.panel().display.getNameLine() == expected; });
         EXPECT_EQ (rig.panel().display.getNameLine(), expected);
         gui::mouseMove (rig.panel(), { 600.0f, 300.0f }); // away, so the next one is entered anew
     }

@@ -16,7 +16,19 @@ struct MpeRig
 
     MpeRig() : mpe ((rig.open(), rig.core->getMpeProcessor())), panel (*rig.panel().mpeSettings) {}
 
-    void togglePanel() { rig.panel().mpePanelButton.triggerClick(); gui::runMessageLoop (20); }
+    // A click arrives through the message loop.
+    void togglePanel()
+    {
+        const bool wasShown = shown();
+        rig.panel().mpePanelButton.triggerClick();
+        waitUntil ([&] { return shown() != wasShown; });
+    }
+    void click (juce::Button& button)
+    {
+        const bool wasOn = button.getToggleState();
+        button.triggerClick();
+        waitUntil ([&] { return button.getToggleState() != wasOn; });
+    }
     bool shown() { return panel.getParentComponent() == &rig.panel(); }
 };
 } // namespace
@@ -65,8 +77,7 @@ TEST (MpeSettings, SwitchSetsTheParameterAndAsksTheAudioThreadForTheMode)
     for (const bool on : { true, false, true })
     {
         SCOPED_TRACE (on);
-        r.panel.onButton->triggerClick();
-        gui::runMessageLoop (20);
+        r.click (*r.panel.onButton);
         EXPECT_EQ (r.panel.onButton->getToggleState(), on);
         EXPECT_EQ (r.rig.plainValue ("mpeEnabled"), on ? 1.0f : 0.0f);
         EXPECT_EQ (r.mpe.isMpeModeRequested(), on);
@@ -82,11 +93,9 @@ TEST (MpeSettings, ControlsWriteTheSettingsAndReloadOnStateChanged)
     r.togglePanel();
     r.panel.crossfade2Slider->setValue (0.42, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (r.mpe.settings.crossfade2.load(), 0.42f);
-    r.panel.bipolarTimbreButton->triggerClick();
-    gui::runMessageLoop (20);
+    r.click (*r.panel.bipolarTimbreButton);
     EXPECT_EQ (r.mpe.settings.bipolarTimbre.load(), r.panel.bipolarTimbreButton->getToggleState());
-    r.panel.lockButton->triggerClick();
-    gui::runMessageLoop (20);
+    r.click (*r.panel.lockButton);
     EXPECT_TRUE (r.mpe.settingsLocked.load());
 
     // A load elsewhere: the knobs follow, the four sliders write back their rounded values.
@@ -95,7 +104,8 @@ TEST (MpeSettings, ControlsWriteTheSettingsAndReloadOnStateChanged)
     r.mpe.settings.pressureScale = 0.337f;
     r.mpe.settings.bipolarTimbre = false;
     r.mpe.sendStateChanged();
-    gui::runMessageLoop (100);
+    waitUntil ([&] { return std::abs (r.panel.crossfade1Slider->getValue() - 0.33) < 1.0e-9 && r.panel.fallSlider->getValue() == 0.5
+                            && ! r.panel.bipolarTimbreButton->getToggleState(); });
     EXPECT_NEAR (r.panel.crossfade1Slider->getValue(), 0.33, 1.0e-9);
     EXPECT_NEAR (r.mpe.settings.crossfade1.load(), 0.33f, 1.0e-6f);
     EXPECT_DOUBLE_EQ (r.panel.fallSlider->getValue(), 0.5);

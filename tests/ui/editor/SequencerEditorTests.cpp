@@ -311,7 +311,7 @@ TEST (SequencerEditor, MenuActionsGoThroughTheHandOverAndNotify)
         EXPECT_EQ (rig.pattern.isChanged(), c.marksChanged);
         EXPECT_EQ (rig.played (2).noteOffset, c.offsetOfStep2);
     }
-    gui::runMessageLoop (50);
+    waitUntil ([&] { return changeMessages >= 1; });
     EXPECT_GE (changeMessages, 1);
     rig.broadcaster.removeChangeListener (&counter);
 
@@ -350,7 +350,7 @@ TEST (SequencerEditor, MainPanelEditModeButtonSwitchesEveryView)
     ASSERT_NE (panel.sequencer, nullptr);
     EXPECT_EQ (panel.sequencer->getParentComponent(), &panel);
     panel.editLengthButton.triggerClick();
-    gui::runMessageLoop (20);
+    waitUntil ([&] { return panel.editLengthButton.getToggleState(); });
     ASSERT_TRUE (panel.editLengthButton.getToggleState());
     for (auto& view : panel.sequencer->stepsView->views)
         EXPECT_TRUE (view.editLength);

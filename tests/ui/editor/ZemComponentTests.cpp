@@ -11,11 +11,10 @@ namespace
 double storedScale (EditorTestRig& rig) { return rig.settings().getValue ("scale", "none").getDoubleValue(); }
 
 // The editor stores its scale 100 ms after the last resize; on a loaded machine the timer may come
-// later, so this waits up to two seconds for the expected value and returns what is stored then.
+// much later, so this waits for the expected value and returns what is stored then.
 double storedScaleOnceSettled (EditorTestRig& rig, double expected)
 {
-    for (int waitedMs = 0; std::abs (storedScale (rig) - expected) > 1.0e-5 && waitedMs < 2000; waitedMs += 50)
-        EditorTestRig::runMessageLoop (50);
+    EditorTestRig::runMessageLoopUntil ([&] { return std::abs (storedScale (rig) - expected) <= 1.0e-5; });
     return storedScale (rig);
 }
 } // namespace
@@ -156,7 +155,7 @@ TEST (ZemComponent, AForcedSizeOfAnotherShapeShowsTheWholeCanvas)
                 else
                     EXPECT_GE (shown.getHeight(), (float) c.height - 1.0f) << name;
                 // The scale stored after the resize keeps it so.
-                EditorTestRig::runMessageLoop (250);
+                EditorTestRig::runMessageLoopUntil ([&] { return ! editor.isTimerRunning(); });
             }
             if (c.width == 2000 && c.height == 600)
                 gui::snapshots (editor, juce::String ("Editor_forcedWide_") + (keyboardShown ? "keyboard" : "noKeyboard"));

@@ -36,7 +36,7 @@ TEST (BrowserTextButton, AFlashingButtonIsOnAtEveryClickAndOff200msAfterTheLast)
     EXPECT_EQ (flashing.statesSeen, std::vector<bool> ({ true, true }));
     EXPECT_TRUE (flashing.button.getToggleState());
 
-    gui::runMessageLoop (400);
+    waitUntil ([&] { return ! flashing.button.getToggleState(); }); // the flash ends on a timer
     EXPECT_FALSE (flashing.button.getToggleState());
     EXPECT_EQ (flashing.statesSeen.size(), 2u); // going off reports nothing
 

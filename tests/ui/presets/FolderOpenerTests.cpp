@@ -1,4 +1,5 @@
 #include "support/UniqueTemporaryFolder.h"
+#include "support/Waiting.h"
 #include "ui/presets/FolderOpener.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,7 @@ juce::File writeRecordingLauncher (const juce::File& folder, const juce::File& r
 
 bool waitUntilFinished (FolderOpener& opener)
 {
-    for (int i = 0; i < 500 && opener.getNumRunning() > 0; ++i)
-        juce::Thread::sleep (10);
-    return opener.getNumRunning() == 0;
+    return waitUntil ([&] { return opener.getNumRunning() == 0; });
 }
 } // namespace
 

@@ -60,12 +60,10 @@ void writeSmallBank (const juce::File& presets)
 }
 
 // Runs the message loop until the condition holds; gives up after a while so that a fault fails
-// the test instead of hanging it.
+// the test instead of hanging it (support/Waiting.h).
 bool waitFor (const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 3000 && ! condition(); ++i)
-        gui::runMessageLoop (10);
-    return condition();
+    return waitUntil (condition);
 }
 
 // A main panel with the browser over it, as the editor holds them.
@@ -208,14 +206,14 @@ TEST_F (PresetTable, SortingKeepsTheSelectionOnTheSamePresets)
     {
         SCOPED_TRACE (juce::String (sort.column) + (sort.forwards ? " forwards" : " backwards"));
         t.table.getHeader().setSortColumnId (sort.column, sort.forwards);
-        gui::runMessageLoop (20);
+        handlePostedMessages(); // the header tells the table of a new order asynchronously
         EXPECT_EQ (selectedNames(), before);
         EXPECT_EQ (t.getSelectedEntry().name, "Bass 10");
     }
 
     // By name forwards, naturally: Bass 1, Bass 2, Bass 10.
     t.table.getHeader().setSortColumnId (2, true);
-    gui::runMessageLoop (20);
+    handlePostedMessages();
     EXPECT_LT (rowOf ("Bass 2"), rowOf ("Bass 10"));
     EXPECT_LT (rowOf ("Bass 1"), rowOf ("Bass 2"));
 }
@@ -306,7 +304,7 @@ TEST_F (PresetTable, PaintsRowsSelectionAndStars)
     writeSmallBank (presets);
     auto& t = loadedTable();
     t.table.getHeader().setSortColumnId (1, true); // favourites first
-    gui::runMessageLoop (20);
+    handlePostedMessages();
     t.table.selectRow (2, false, true);
 
     const auto shot = gui::snapshot (t, "PresetTable_scale1");
@@ -467,7 +465,7 @@ TEST_F (BrowserRig, CloseTakesItOffTheMainPanelButNotDuringAScan)
     EXPECT_EQ (browser->getParentComponent(), &mainPanel);
 
     ASSERT_TRUE (waitForList());
-    gui::runMessageLoop (300); // the flash of the lost press ends
+    waitFor ([this] { return ! browser->closeButton.isTimerRunning(); }); // the flash of the lost press ends
     gui::click (browser->closeButton);
     EXPECT_EQ (browser->getParentComponent(), nullptr);
     EXPECT_NE (browser, nullptr);
@@ -569,7 +567,7 @@ TEST_F (BrowserActions, ARowSelectionLoadsThatPresetOnceAndADoubleClickCloses)
     // The same preset again loads nothing; a double click closes the browser.
     browser->listBox->closeAfterSelect = true;
     browser->listBox->sendChangeMessage();
-    gui::runMessageLoop (50);
+    waitFor ([this] { return browser->getParentComponent() == nullptr; });
     EXPECT_EQ (presetInterface.loaded.size(), 1);
     EXPECT_EQ (browser->getParentComponent(), nullptr);
 
@@ -841,7 +839,7 @@ TEST_F (BrowserActions, DeleteAfterYesMovesTheFileAsideAndDuplicateAddsACopy)
 TEST_F (BrowserActions, DeleteWithNothingSelectedAsksNothing)
 {
     browser->listBox->table.deselectAllRows();
-    gui::runMessageLoop (50);
+    handlePostedMessages(); // the table tells the browser asynchronously
     const auto filesBefore = allPresetFiles();
     browser->confirmDelete();
     EXPECT_EQ (browser->deleteDialog, nullptr);
@@ -892,12 +890,12 @@ TEST_F (BrowserActions, ChipsFilterTheTableAndTheCurrentPresetStaysSelected)
     }();
     ASSERT_NE (bassChip, nullptr);
     gui::click (*bassChip);
-    gui::runMessageLoop (50);
+    waitFor ([this] { return browser->listBox->getNumRows() == 3; });
     EXPECT_EQ (browser->listBox->getNumRows(), 3);
     EXPECT_EQ (browser->listBox->getSelectedEntry().path, current);
 
     browser->favouritesButton->setToggleState (true, juce::sendNotification);
-    gui::runMessageLoop (50);
+    waitFor ([this] { return browser->listBox->getNumRows() == 1; });
     EXPECT_EQ (browser->listBox->getNumRows(), 1);
     EXPECT_EQ (browser->listBox->shownEntries.getReference (0).name, "Bass 2");
 

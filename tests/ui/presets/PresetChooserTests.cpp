@@ -242,8 +242,7 @@ TEST_F (PresetChooserActions, ShowPresetsFolderHandsAHostileFolderNameToTheOpene
     const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
     hostile.getParentDirectory().setAsCurrentWorkingDirectory();
     chooser.handleMenuResult (PresetChooser::showPresetsFolderId);
-    for (int i = 0; i < 500 && chooser.folderOpener.getNumRunning() > 0; ++i)
-        juce::Thread::sleep (10);
+    waitUntil ([&] { return chooser.folderOpener.getNumRunning() == 0; });
     previousWorkingFolder.setAsCurrentWorkingDirectory();
 
     EXPECT_EQ (record.loadFileAsString(), "1\n" + hostile.getFullPathName());
@@ -321,13 +320,15 @@ TEST_F (PresetChooserActions, PressOnTheNameOpensTheMenuBelowTheFieldWithTheTree
     // Held, not clicked: the harness's event clock would make the release look late enough to
     // dismiss the menu, which a real quick click does not.
     gui::mouseDown (chooser, { 120.0f, 14.0f });
-    gui::runMessageLoop (100);
 
     juce::Component* menu = nullptr;
     auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
-            menu = window;
+    waitUntil ([&] {
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
+                menu = window;
+        return menu != nullptr;
+    });
 
     ASSERT_NE (menu, nullptr);
     EXPECT_GE (menu->getWidth(), chooser.getWidth());
@@ -350,7 +351,7 @@ TEST_F (PresetChooserActions, PressOnTheNameOpensTheMenuBelowTheFieldWithTheTree
             continue;
         const auto before = desktop.getNumComponents();
         it.getItem().subMenu->showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 200, 10, 10 }).withTargetComponent (&chooser));
-        gui::runMessageLoop (50);
+        waitUntil ([&] { return desktop.getNumComponents() > before; });
         ASSERT_GT (desktop.getNumComponents(), before);
         gui::snapshots (*desktop.getComponent (desktop.getNumComponents() - 1), "PresetMenu_Bass");
         juce::PopupMenu::dismissAllActiveMenus();

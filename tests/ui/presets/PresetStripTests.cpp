@@ -109,16 +109,17 @@ TEST (PresetStripInPanel, StandsAtTheTopCentreAndFollowsTheProgramName)
 
     // The panel's 200 ms timer brings a new name in.
     rig.core->setCurrentProgramName ("Night Drive");
-    EditorTestRig::runMessageLoop (450);
+    EditorTestRig::runMessageLoopUntil ([&] { return strip.chooser.getPresetName() == "Night Drive"; });
     EXPECT_EQ (strip.chooser.getPresetName(), "Night Drive");
 
     // "Restore original plug-in size" brings a doubled editor back to the design size, and the
     // editor then scales the panel back to 1.
     auto& editor = *rig.editor;
+    // The editor stores its scale on a timer after each resize.
     editor.setSize (2384, 1112);
-    EditorTestRig::runMessageLoop (300);
+    EditorTestRig::runMessageLoopUntil ([&] { return ! editor.isTimerRunning(); });
     strip.chooser.handleMenuResult (PresetChooser::restoreEditorSizeId);
-    EditorTestRig::runMessageLoop (300);
+    EditorTestRig::runMessageLoopUntil ([&] { return rig.settings().getEditorScale() == 1.0f && ! editor.isTimerRunning(); });
     EXPECT_EQ (editor.getWidth(), 1192);
     EXPECT_EQ (editor.getHeight(), rig.settings().getBoolValue (SettingsKeys::keyboardVisible, false) ? 722 : 556);
     EXPECT_EQ (panel.getTransform().mat00, 1.0f);

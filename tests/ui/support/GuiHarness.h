@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Waiting.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -102,7 +104,9 @@ bool pressKey (juce::Component& target, const juce::KeyPress& key);
 // Types each character of the text as a key press (see pressKey). Returns whether every key was used.
 bool typeText (juce::Component& target, const juce::String& text);
 
-// Runs the message loop for a while so timers, async updates and repaints happen.
+// Runs the message loop for a while. What timers, async updates and repaints bring is waited for
+// with waitUntil (support/Waiting.h) instead, which a loaded machine cannot outrun; this is for a
+// check that something does not happen, or for letting the editor settle before a picture.
 void runMessageLoop (int milliseconds);
 
 // Runs this test executable again in a child process with the probe registered under `name` in
