@@ -75,10 +75,6 @@ function(zem_apply_warning_flags)
             endif()
         endforeach()
     endwhile()
-    # Until the mend of its member order is merged, one warning of the preset browser stays a
-    # warning (reported at every build). Delete this line with that merge.
-    set_source_files_properties(source/ui/presets/PresetBrowser.cpp TARGET_DIRECTORY plugin_core
-        PROPERTIES COMPILE_OPTIONS -Wno-error=reorder)
     list(SORT ours)
     list(JOIN ours " " ours)
     if(ZEM_WARNINGS_AS_ERRORS)
