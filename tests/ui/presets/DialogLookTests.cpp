@@ -364,3 +364,245 @@ TEST (DialogLook, PanelPicturesInEveryTheme)
         }
     }
 }
+
+namespace
+{
+// The message of a message box: what lies above its buttons, less the title at the top.
+juce::Rectangle<int> messageArea (juce::AlertWindow& alert)
+{
+    int buttonsTop = alert.getHeight();
+    for (auto* child : alert.getChildren())
+        if (dynamic_cast<juce::Button*> (child) != nullptr)
+            buttonsTop = juce::jmin (buttonsTop, child->getY());
+    auto area = alert.getLocalBounds().withBottom (buttonsTop).reduced (8, 0);
+    return area.withTrimmedTop ((int) ((float) area.getHeight() * 0.4f));
+}
+
+// Probes a message box's text and the captions of its buttons, then presses the button named
+// `press`.
+void probeAlertAndPress (juce::AlertWindow& alert, const juce::String& picture, const juce::StringArray& captions,
+                         const juce::String& press)
+{
+    gui::runMessageLoop (100);
+    const auto shot = gui::snapshot (alert, picture);
+    EXPECT_TRUE (readable (shot, messageArea (alert), "the message"));
+    for (const auto& caption : captions)
+    {
+        auto* button = buttonCalled (alert, caption);
+        ASSERT_NE (button, nullptr) << "no \"" << caption << "\" button";
+        EXPECT_TRUE (readable (shot, captionArea (alert, *button), "the \"" + caption + "\" button"));
+    }
+    juce::Component::SafePointer<juce::Component> open (&alert);
+    gui::click (*buttonCalled (alert, press));
+    EXPECT_TRUE (waitUntilClosed (open));
+}
+} // namespace
+
+// The question the save dialog asks before it overwrites a file, the one it asks for a new
+// folder's name, and the message box that says a picked file was not loaded: text and buttons read.
+TEST (DialogLook, QuestionsAndMessagesReadInTwoThemes)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own file dialog is used here, which the plug-in does not draw";
+
+    for (const auto theme : kThemes)
+    {
+        SCOPED_TRACE ("theme " + juce::String (theme));
+        DialogScene scene (theme);
+
+        // Save over an existing preset: the dialog asks first.
+        scene.choose (PresetChooser::savePresetId);
+        auto* saveDialog = waitForDialog<juce::FileChooserDialogBox>();
+        ASSERT_NE (saveDialog, nullptr);
+        auto* saveList = loadedFileList (*saveDialog, 3);
+        ASSERT_NE (saveList, nullptr);
+        selectFile (*saveList, scene.presetsFolder.getChildFile ("Alpha Bass.grumblor"));
+        gui::click (*buttonCalled (*saveDialog, "Save"));
+        auto* overwrite = waitForDialog<juce::AlertWindow>();
+        ASSERT_NE (overwrite, nullptr) << "no question before overwriting";
+        probeAlertAndPress (*overwrite, shotName ("overwrite", theme), { "Overwrite", "Cancel" }, "Cancel");
+
+        // A new folder's name.
+        gui::click (*buttonCalled (*saveDialog, "New Folder"));
+        auto* newFolder = waitForDialog<juce::AlertWindow>();
+        ASSERT_NE (newFolder, nullptr) << "no question for the new folder's name";
+        probeAlertAndPress (*newFolder, shotName ("newFolder", theme), { "Create Folder", "Cancel" }, "Cancel");
+
+        juce::Component::SafePointer<juce::Component> saveOpen (saveDialog);
+        gui::click (*buttonCalled (*saveDialog, "Cancel"));
+        ASSERT_TRUE (waitUntilClosed (saveOpen));
+
+        // Open a file that is not a preset: a message box says so.
+        scene.choose (PresetChooser::loadPresetId);
+        auto* loadDialog = waitForDialog<juce::FileChooserDialogBox>();
+        ASSERT_NE (loadDialog, nullptr);
+        auto* loadList = loadedFileList (*loadDialog, 3);
+        ASSERT_NE (loadList, nullptr);
+        selectFile (*loadList, scene.presetsFolder.getChildFile ("Broken.grumblor"));
+        gui::click (*buttonCalled (*loadDialog, "Open"));
+        auto* message = waitForDialog<juce::AlertWindow>();
+        ASSERT_NE (message, nullptr) << "no message about the file that was not loaded";
+        probeAlertAndPress (*message, shotName ("notLoaded", theme), { "OK" }, "OK");
+    }
+}
+
+namespace
+{
+// The share of pixels in which two pictures of the same size agree (each channel within 8).
+double agreement (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getBounds().isEmpty())
+        return 0.0;
+    int same = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            same += std::abs (p.getRed() - q.getRed()) <= 8 && std::abs (p.getGreen() - q.getGreen()) <= 8
+                    && std::abs (p.getBlue() - q.getBlue()) <= 8;
+        }
+    return same / (double) (a.getWidth() * a.getHeight());
+}
+
+// Whether the screen shows, in an area of the screen, what the component draws there: the live
+// picture of a window against a fresh rendering of it, both taken again on every look.
+bool screenShows (juce::Component& component, juce::Rectangle<int> screenArea, double& lastAgreement)
+{
+    const auto grabbed = gui::grabScreen (screenArea);
+    if (! grabbed.has_value())
+        return false;
+    const auto local = component.getLocalArea (nullptr, screenArea);
+    const auto rendered = gui::render (component).image.getClippedImage (local);
+    lastAgreement = agreement (*grabbed, rendered.convertedToFormat (juce::Image::RGB));
+    return lastAgreement >= 0.97;
+}
+} // namespace
+
+// However a file dialog closes (a file opened or the dialog cancelled, the tuning dialog or the
+// preset dialog), the screen shows the editor again where the dialog was: the editor repaints
+// what the closed dialog uncovered.
+TEST (DialogLook, AClosedDialogLeavesNothingOfItselfOnTheEditor)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own file dialog is used here, which the plug-in does not draw";
+    if (! gui::grabScreen ({ 0, 0, 1, 1 }).has_value())
+        GTEST_SKIP() << "the screen cannot be read back here";
+
+    struct Case
+    {
+        const char* name;
+        int menuItem;
+        const char* file; // selected before the button is pressed
+        const char* button;
+    };
+    const Case cases[] {
+        { "tuning, Open", PresetChooser::loadTuningFileId, "Just.tun", "Open" },
+        { "tuning, Cancel", PresetChooser::loadTuningFileId, nullptr, "Cancel" },
+        { "preset, Open", PresetChooser::loadPresetId, "Alpha Bass.grumblor", "Open" },
+        { "preset, Cancel", PresetChooser::loadPresetId, nullptr, "Cancel" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DialogScene scene (0);
+        auto& editor = *scene.rig.editor;
+        scene.choose (c.menuItem);
+
+        auto* dialog = waitForDialog<juce::FileChooserDialogBox>();
+        ASSERT_NE (dialog, nullptr);
+        auto* list = loadedFileList (*dialog, 2);
+        ASSERT_NE (list, nullptr);
+        if (c.file != nullptr)
+        {
+            const auto folder = c.menuItem == PresetChooser::loadTuningFileId ? scene.tuning.getParentDirectory() : scene.presetsFolder;
+            selectFile (*list, folder.getChildFile (c.file));
+        }
+
+        const auto covered = dialog->getScreenBounds().getIntersection (editor.getScreenBounds());
+        ASSERT_FALSE (covered.isEmpty()) << "the dialog does not lie over the editor";
+        double seen = 0.0;
+        ASSERT_TRUE (waitFor ([&] { return screenShows (*dialog, dialog->getScreenBounds(), seen); }))
+            << "the dialog never showed on screen (" << seen * 100.0 << " % of its pixels)";
+
+        juce::Component::SafePointer<juce::Component> open (dialog);
+        gui::click (*buttonCalled (*dialog, c.button));
+        ASSERT_TRUE (waitUntilClosed (open));
+
+        const auto back = waitFor ([&] { return screenShows (editor, covered, seen); });
+        if (! back)
+            if (const auto grabbed = gui::grabScreen (covered))
+                juce::PNGImageFormat().writeImageToStream (*grabbed, *gui::screenshotFolder()
+                                                                          .getChildFile ("DialogLook_staleScreen.png")
+                                                                          .createOutputStream());
+        EXPECT_TRUE (back) << "where the dialog was, the screen shows the editor in only " << seen * 100.0
+                           << " % of the pixels (the screen as it stood: DialogLook_staleScreen.png)";
+    }
+}
+
+namespace
+{
+// An X server of the test's own without shared memory (MIT-SHM), started for the lifetime of the
+// object: there JUCE's paints send no completion events, so a window hears of nothing but what the
+// server itself sends it. No display when Xvfb cannot be started.
+class ServerWithoutSharedMemory
+{
+public:
+    ServerWithoutSharedMemory()
+    {
+        if (! server.start (juce::StringArray { "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                                "-noreset", "-extension", "MIT-SHM" },
+                            juce::ChildProcess::wantStdOut))
+            return;
+        // The server writes its display number once it accepts clients.
+        juce::String number;
+        char c = 0;
+        while (server.readProcessOutput (&c, 1) == 1 && c != '\n')
+            number += juce::String::charToString ((juce::juce_wchar) (juce::uint8) c);
+        if (number.trim().containsOnly ("0123456789") && number.trim().isNotEmpty())
+            display = ":" + number.trim();
+    }
+
+    ~ServerWithoutSharedMemory() { server.kill(); }
+
+    juce::String display;
+
+private:
+    juce::ChildProcess server;
+};
+} // namespace
+
+// The same on a server without shared memory, where nothing but the dialog's closing can tell the
+// editor to repaint: run in a process of its own on such a server.
+TEST (DialogLook, AClosedDialogLeavesNothingOfItselfOnAServerWithoutSharedMemory)
+{
+    if (juce::String (getenv ("ZEM_DIALOG_TEST_CHILD")) == "1")
+        GTEST_SKIP() << "already the child process";
+    ServerWithoutSharedMemory server;
+    if (server.display.isEmpty())
+        GTEST_SKIP() << "no Xvfb to start a server without shared memory";
+
+    const juce::String previousDisplay (getenv ("DISPLAY"));
+    setenv ("DISPLAY", server.display.toRawUTF8(), 1);
+    setenv ("ZEM_DIALOG_TEST_CHILD", "1", 1);
+    juce::ChildProcess child;
+    const auto started = child.start (juce::StringArray {
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+        "--gtest_filter=DialogLook.AClosedDialogLeavesNothingOfItselfOnTheEditor" });
+    setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+    unsetenv ("ZEM_DIALOG_TEST_CHILD");
+    ASSERT_TRUE (started);
+
+    // Read as it comes, so the child never blocks on a full pipe; the deadline only bounds a hang.
+    juce::String output;
+    const auto end = juce::Time::getMillisecondCounter() + 300000u;
+    char buffer[4096];
+    while (child.isRunning() && juce::Time::getMillisecondCounter() < end)
+        if (const auto n = child.readProcessOutput (buffer, (int) sizeof (buffer)); n > 0)
+            output += juce::String::fromUTF8 (buffer, n);
+    output += child.readAllProcessOutput();
+    if (child.isRunning())
+        child.kill();
+
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}

@@ -18,6 +18,47 @@ juce::LookAndFeel_V4::ColourScheme dialogColourScheme()
 }
 
 constexpr const char* kDressedProperty = "zemDialogDressed";
+
+// Repaints, when a dialog window hides or goes, what it covered of the other windows.
+//
+// On X11 a window learns that a part of it was uncovered from an Expose event, which JUCE reads
+// when the display's connection becomes readable. Destroying a window, JUCE waits for the server
+// (XSync) and so reads the uncovered windows' Expose events into Xlib's queue before it returns to
+// the event loop; with the connection then drained, the loop does not look at that queue again
+// until another event arrives from the server. Where nothing else arrives (no mouse movement, and
+// no paint completions, which a server without shared memory never sends), the editor is not
+// told, and the closed dialog's picture stays on the screen over it. So the windows beneath are
+// told here, by the dialog itself.
+class RepaintWhatItCovered : private juce::ComponentListener
+{
+public:
+    static void attachTo (juce::Component& window) { new RepaintWhatItCovered (window); }
+
+private:
+    explicit RepaintWhatItCovered (juce::Component& window) { window.addComponentListener (this); }
+
+    void componentVisibilityChanged (juce::Component& window) override
+    {
+        if (! window.isVisible())
+            repaintBeneath (window);
+    }
+
+    void componentBeingDeleted (juce::Component& window) override
+    {
+        repaintBeneath (window);
+        window.removeComponentListener (this);
+        delete this;
+    }
+
+    static void repaintBeneath (juce::Component& window)
+    {
+        const auto covered = window.getScreenBounds();
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* other = desktop.getComponent (i); other != nullptr && other != &window && other->isShowing())
+                other->repaint (other->getLocalArea (nullptr, covered));
+    }
+};
 } // namespace
 
 ZemDialogLookAndFeel::ZemDialogLookAndFeel()
@@ -97,8 +138,13 @@ juce::LookAndFeel& lookAndFeel() { return ZemLookAndFeel::getInstance()->getDial
 
 void dress (juce::TopLevelWindow& window)
 {
+    if (window.getProperties().contains (kDressedProperty))
+        return;
+    window.getProperties().set (kDressedProperty, true);
+
     auto& dialogLook = lookAndFeel();
     window.setLookAndFeel (&dialogLook);
+    RepaintWhatItCovered::attachTo (window);
 
     // The file chooser's window took its background from the default look and feel as it was made.
     if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (&window))

@@ -56,7 +56,9 @@ juce::LookAndFeel& lookAndFeel();
 
 // Gives a window the framework opened as a dialog (a file chooser's window, an alert window) the
 // dialogs' look, with the background it took from the default look and feel replaced. Each of
-// its buttons dresses what it opens in turn (the file chooser's "New Folder" question).
+// its buttons dresses what it opens in turn (the file chooser's "New Folder" question). When the
+// window hides or goes, the windows beneath it (the editor) repaint what it covered. A window
+// already dressed stays as it is.
 void dress (juce::TopLevelWindow& window);
 
 // Runs `open` and dresses every window that entered the modal state meanwhile. Where the
