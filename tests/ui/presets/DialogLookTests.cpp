@@ -144,13 +144,17 @@ juce::Rectangle<int> captionArea (juce::Component& window, juce::Button& button)
 // that is not one, and a tunings folder with a tuning the dialog starts on.
 struct DialogScene
 {
-    explicit DialogScene (int theme)
+    explicit DialogScene (int theme, bool keyboardShown = false)
     {
         rig.settings().setValue ("backgroundColourType", juce::String (theme));
+        rig.settings().setValue ("keyboardvisible", keyboardShown ? "1" : "0");
         presetsFolder = juce::File (rig.core->getPresetsDirectory());
         presetsFolder.createDirectory();
+        // Writing a preset names the program after it; the panel keeps showing the first name.
+        const auto programName = rig.core->getCurrentProgramName();
         for (const auto* name : { "Alpha Bass", "Brass Pad" })
             presetsFolder.getChildFile (juce::String (name) + ".grumblor").replaceWithText (rig.core->createStateXml (name).toString());
+        rig.core->setCurrentProgramName (programName);
         presetsFolder.getChildFile ("Broken.grumblor").replaceWithText ("this is not a preset");
 
         auto tunings = rig.home.scratch ("tunings");
@@ -348,19 +352,38 @@ juce::Image settledPicture (ZemScalableComponent& panel, float scale)
 }
 } // namespace
 
-TEST (DialogLook, PanelPicturesInEveryTheme)
+// The dialogs take nothing from the panel and give it nothing: in every theme, at scale 1 and 2,
+// the panel looks the same before a file dialog and a message box opened and after they closed.
+TEST (DialogLook, ThePanelLooksAsItDidAroundDialogsInEveryTheme)
 {
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own file dialog is used here, which the plug-in does not draw";
+
     for (int theme = 0; theme < 5; ++theme)
     {
-        EditorTestRig rig;
-        rig.settings().setValue ("backgroundColourType", juce::String (theme));
-        rig.settings().setValue ("keyboardvisible", "1");
-        rig.open();
-        gui::OnScreen screen (*rig.editor);
-        for (const float scale : { 1.0f, 2.0f })
+        SCOPED_TRACE ("theme " + juce::String (theme));
+        DialogScene scene (theme, true);
+        auto& panel = scene.rig.panel();
+        const juce::Image before[] { settledPicture (panel, 1.0f), settledPicture (panel, 2.0f) };
+
+        scene.choose (PresetChooser::loadPresetId);
+        auto* dialog = waitForDialog<juce::FileChooserDialogBox>();
+        ASSERT_NE (dialog, nullptr);
+        auto* list = loadedFileList (*dialog, 3);
+        ASSERT_NE (list, nullptr);
+        selectFile (*list, scene.presetsFolder.getChildFile ("Broken.grumblor"));
+        gui::click (*buttonCalled (*dialog, "Open"));
+        auto* message = waitForDialog<juce::AlertWindow>();
+        ASSERT_NE (message, nullptr);
+        juce::Component::SafePointer<juce::Component> shown (message);
+        gui::click (*buttonCalled (*message, "OK"));
+        ASSERT_TRUE (waitUntilClosed (shown));
+
+        for (const auto scale : { 1.0f, 2.0f })
         {
-            settledPicture (rig.panel(), scale);
-            gui::snapshot (rig.panel(), "PanelTheme" + juce::String (theme), scale);
+            const auto after = settledPicture (panel, scale);
+            gui::snapshot (panel, "PanelTheme" + juce::String (theme), scale);
+            EXPECT_TRUE (sameImage (after, before[scale > 1.0f ? 1 : 0])) << "scale " << scale;
         }
     }
 }
@@ -494,12 +517,14 @@ TEST (DialogLook, AClosedDialogLeavesNothingOfItselfOnTheEditor)
         int menuItem;
         const char* file; // selected before the button is pressed
         const char* button;
+        bool thenMessage; // the file does not load, and a message box says so
     };
     const Case cases[] {
-        { "tuning, Open", PresetChooser::loadTuningFileId, "Just.tun", "Open" },
-        { "tuning, Cancel", PresetChooser::loadTuningFileId, nullptr, "Cancel" },
-        { "preset, Open", PresetChooser::loadPresetId, "Alpha Bass.grumblor", "Open" },
-        { "preset, Cancel", PresetChooser::loadPresetId, nullptr, "Cancel" },
+        { "tuning, Open", PresetChooser::loadTuningFileId, "Just.tun", "Open", false },
+        { "tuning, Cancel", PresetChooser::loadTuningFileId, nullptr, "Cancel", false },
+        { "preset, Open", PresetChooser::loadPresetId, "Alpha Bass.grumblor", "Open", false },
+        { "preset, Cancel", PresetChooser::loadPresetId, nullptr, "Cancel", false },
+        { "preset not loaded, message box OK", PresetChooser::loadPresetId, "Broken.grumblor", "Open", true },
     };
 
     for (const auto& c : cases)
@@ -519,7 +544,7 @@ TEST (DialogLook, AClosedDialogLeavesNothingOfItselfOnTheEditor)
             selectFile (*list, folder.getChildFile (c.file));
         }
 
-        const auto covered = dialog->getScreenBounds().getIntersection (editor.getScreenBounds());
+        auto covered = dialog->getScreenBounds().getIntersection (editor.getScreenBounds());
         ASSERT_FALSE (covered.isEmpty()) << "the dialog does not lie over the editor";
         double seen = 0.0;
         ASSERT_TRUE (waitFor ([&] { return screenShows (*dialog, dialog->getScreenBounds(), seen); }))
@@ -528,6 +553,20 @@ TEST (DialogLook, AClosedDialogLeavesNothingOfItselfOnTheEditor)
         juce::Component::SafePointer<juce::Component> open (dialog);
         gui::click (*buttonCalled (*dialog, c.button));
         ASSERT_TRUE (waitUntilClosed (open));
+
+        if (c.thenMessage)
+        {
+            auto* message = waitForDialog<juce::AlertWindow>();
+            ASSERT_NE (message, nullptr) << "no message box";
+            const auto messageArea = message->getScreenBounds().getIntersection (editor.getScreenBounds());
+            ASSERT_FALSE (messageArea.isEmpty()) << "the message box does not lie over the editor";
+            ASSERT_TRUE (waitFor ([&] { return screenShows (*message, message->getScreenBounds(), seen); }))
+                << "the message box never showed on screen (" << seen * 100.0 << " % of its pixels)";
+            juce::Component::SafePointer<juce::Component> shown (message);
+            gui::click (*buttonCalled (*message, "OK"));
+            ASSERT_TRUE (waitUntilClosed (shown));
+            covered = covered.getUnion (messageArea);
+        }
 
         const auto back = waitFor ([&] { return screenShows (editor, covered, seen); });
         if (! back)
