@@ -5,6 +5,7 @@
 #include "params/SharedConstants.h"
 #include "processor/ZemCore.h"
 #include "processor/settings/ZemProperties.h"
+#include "ui/controls/lookandfeel/ZemDialogLookAndFeel.h"
 #include "ui/presets/PresetFiles.h"
 
 namespace
@@ -18,9 +19,13 @@ PresetBrowser::PresetBrowser()
       launchChooser ([] (juce::FileChooser& chooser, int flags, Completion completion)
                      {
                          // The chooser dies with its PresetBrowser (or the next action), and with
-                         // it any pending callback.
-                         chooser.launchAsync (flags, [completion = std::move (completion)] (const juce::FileChooser& done)
-                                              { completion (done.getResult()); });
+                         // it any pending callback. Where the framework draws the dialog itself, it
+                         // takes the dialogs' look rather than the panel's.
+                         ZemDialogs::dressWhatOpens ([&chooser, flags, &completion]
+                                                     {
+                                                         chooser.launchAsync (flags, [completion = std::move (completion)] (const juce::FileChooser& done)
+                                                                              { completion (done.getResult()); });
+                                                     });
                      }),
       askToOverwrite ([] (const juce::File& existing, Answer answer)
                       {

@@ -120,6 +120,15 @@ juce::CaretComponent* ZemLookAndFeel::createCaretComponent (juce::Component* key
     return caret;
 }
 
+juce::AlertWindow* ZemLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                      const juce::String& button1, const juce::String& button2,
+                                                      const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                      int numButtons, juce::Component* associatedComponent)
+{
+    return dialogLookAndFeel.createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                associatedComponent);
+}
+
 void ZemLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)
 {
     g.fillAll (juce::Colour (kMenuBackgroundArgb));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/lookandfeel/ZemDialogLookAndFeel.h"
 #include "ui/controls/lookandfeel/ZemTypefaces.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,6 +66,17 @@ public:
                                 int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
                                 int columnFlags) override;
 
+    // Message and question boxes drawn by the framework (every alert window made through the
+    // default look and feel) take the dialogs' look instead of the panel's.
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+
+    // The look and feel of the dialogs the framework draws (see ZemDialogs). It lives as long as
+    // this instance.
+    juce::LookAndFeel& getDialogLookAndFeel() noexcept { return dialogLookAndFeel; }
+
     // Fill of popup menus and the menu bar, whatever the menu's own colour ids hold.
     static constexpr juce::uint32 kMenuBackgroundArgb = 0xffc8c8c8;
     // Sort arrow of a table header column.
@@ -74,6 +86,7 @@ private:
     ZemLookAndFeel();
 
     ZemTypefaces typefaces;
+    ZemDialogLookAndFeel dialogLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZemLookAndFeel)
 };
