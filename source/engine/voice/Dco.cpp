@@ -47,7 +47,7 @@ void Dco::clearState() noexcept
 {
     const float noiseCoefficient = own.noiseCoefficient;
     own = {};
-    own.pulseLevel[0] = own.subLevel[0] = own.sub2Level[0] = 1.0f;
+    own.pulsePolarity[0] = own.subPolarity[0] = own.sub2Polarity[0] = 1.0f;
     own.seed[0] = 1; // NoiseGenerator::reset
     own.noiseCoefficient = noiseCoefficient;
     own.jitter[0] = jitterSmoother.getState();
@@ -74,9 +74,9 @@ void copyLane (const DcoRows<kFrom>& from, int i, DcoRows<kTo>& to, int j) noexc
     to.phase[j] = from.phase[i];
     to.halfPhase[j] = from.halfPhase[i];
     to.quarterPhase[j] = from.quarterPhase[i];
-    to.pulseLevel[j] = from.pulseLevel[i];
-    to.subLevel[j] = from.subLevel[i];
-    to.sub2Level[j] = from.sub2Level[i];
+    to.pulsePolarity[j] = from.pulsePolarity[i];
+    to.subPolarity[j] = from.subPolarity[i];
+    to.sub2Polarity[j] = from.sub2Polarity[i];
     to.stage1[j] = from.stage1[i];
     to.stage2[j] = from.stage2[i];
     to.seed[j] = from.seed[i];
@@ -107,7 +107,7 @@ void Dco::enterLanes (DcoLaneRows& r, Dco* const* group, int lanes) noexcept
         r.members[i] = nullptr;
         r.pitch[i] = r.envelope[i] = r.jitter[i] = 0.0f;
         r.phase[i] = r.halfPhase[i] = r.quarterPhase[i] = 0.0f;
-        r.pulseLevel[i] = r.subLevel[i] = r.sub2Level[i] = -1.0f;
+        r.pulsePolarity[i] = r.subPolarity[i] = r.sub2Polarity[i] = -1.0f;
         r.stage1[i] = r.stage2[i] = 0.0f;
         r.seed[i] = 0;
         r.frequency[i] = r.pulseOut[i] = r.sawOut[i] = r.subOut[i] = r.noiseOut[i] = 0.0f;

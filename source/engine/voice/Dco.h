@@ -38,13 +38,13 @@ struct DcoRows
     static constexpr auto kRowLength = (std::size_t) kLanes, kRingLength = (std::size_t) (kTaps * kLanes);
     static constexpr std::size_t kRowAlignment = sizeof (float) * kRowLength; // a row is one load of the lane type
 
-    // Kept between samples: the pitch jitter, phases, pulse levels, the noise's low-pass stages and
+    // Kept between samples: the pitch jitter, phases, the pulses' polarities (1 high, −1 low), the noise's low-pass stages and
     // generator, and the pending corrections of the pulses, the saw and the subs (slot k of every
     // lane in one row of kLanes, the current slot at ringIndex; the second sub's ring only moves
     // while the sub mode uses it).
     alignas (kRowAlignment) float jitter[kRowLength] {};
     alignas (kRowAlignment) float phase[kRowLength] {}, halfPhase[kRowLength] {}, quarterPhase[kRowLength] {};
-    alignas (kRowAlignment) float pulseLevel[kRowLength] {}, subLevel[kRowLength] {}, sub2Level[kRowLength] {};
+    alignas (kRowAlignment) float pulsePolarity[kRowLength] {}, subPolarity[kRowLength] {}, sub2Polarity[kRowLength] {};
     alignas (kRowAlignment) float stage1[kRowLength] {}, stage2[kRowLength] {};
     alignas (kRowAlignment) int32_t seed[kRowLength] {};
     alignas (kRowAlignment) float pulseRing[kRingLength] {}, sawRing[kRingLength] {}, subRing[kRingLength] {},
@@ -259,7 +259,7 @@ private:
 
     // The second half of step, once the jumps' corrections are in the rings: the outputs and the mix.
     template <typename V, int kLanes, typename NextWhite>
-    static V mixStep (DcoRows<kLanes>& rows, V pulseLevel, V subLevel, V sub2Level, V sawPhase, V increment, bool twoSubs,
+    static V mixStep (DcoRows<kLanes>& rows, V pulsePolarity, V subPolarity, V sub2Polarity, V sawPhase, V increment, bool twoSubs,
                       const DcoSettings& settings, NextWhite&& nextWhite) noexcept;
 
     // processLanes group by group, each entering its rows first where it steps in other rows now.

@@ -4,7 +4,7 @@
 
 // The vector step of Dco::processLanes for eight oscillators in one 8-lane AVX register per value,
 // for processors that have AVX: bit for bit what the SSE lanes compute, in about half the
-// instructions. Built where ZEM_LADDER_AVX is defined (see LadderStepsAvx.h); only call it where
+// instructions. Built where ZEM_LADDER_AVX is defined (see LadderStepsAvx.cpp); only call it where
 // the processor has AVX.
 namespace dcoLanesAvx
 {

@@ -21,7 +21,7 @@
 #endif
 
 // One sample of the oscillators in the first count lanes of the rows (BlepPulse::jumps for each
-// pulse, as a choice in each lane: a level is only ever 1 or −1, so "at least 1" is "equal to 1";
+// pulse, as a choice in each lane: a polarity is only ever 1 or −1, so "at least 1" is "equal to 1";
 // the main phase after its wrap is the saw's phase too; a pulse's fall point only matters while it
 // is high, so a lone oscillator skips working it out for about half of each cycle). The values stay in registers from the
 // phases to the mix; only the state the next sample needs goes back into the rows, and the values
@@ -50,7 +50,7 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
     const auto mainWraps = lessOrEqual (one, phase);
     const int mainWrapBits = laneBits (mainWraps);
     const V wrappedPhase = select (mainWraps, phase - one, phase);
-    V mainLevel = select (mainWraps, one, load<V> (r.pulseLevel));
+    V mainLevel = select (mainWraps, one, load<V> (r.pulsePolarity));
     const auto mainHigh = lessOrEqual (one, mainLevel);
     const V mainThreshold = onlyWhere (
         [&] { return BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), BlepPulse::widthScaleFor (frequency, inverseSampleRate)); }, mainHigh);
@@ -73,10 +73,10 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
     const V subPhase = select (subWraps, subRawPhase - one, subRawPhase);
     if constexpr (kStoreAtOnce)
         store (subPhase, r.subPhase);
-    V subLevel = select (subWraps, one, load<V> (r.subLevel));
-    const auto subHigh = lessOrEqual (one, subLevel);
-    V sub2Level = twoSubs ? select (subWraps, one, load<V> (r.sub2Level)) : load<V> (r.sub2Level);
-    const auto sub2High = lessOrEqual (one, sub2Level);
+    V subPolarity = select (subWraps, one, load<V> (r.subPolarity));
+    const auto subHigh = lessOrEqual (one, subPolarity);
+    V sub2Polarity = twoSubs ? select (subWraps, one, load<V> (r.sub2Polarity)) : load<V> (r.sub2Polarity);
+    const auto sub2High = lessOrEqual (one, sub2Polarity);
     const V subScale = onlyWhere ([&] { return BlepPulse::widthScaleFor (subFrequency, inverseSampleRate); }, subHigh, twoSubs ? sub2High : subHigh);
     const V subWidth (twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth));
     const V subThreshold = onlyWhere ([&] { return BlepPulse::thresholdFor (subWidth, subScale); }, subHigh);
@@ -84,7 +84,7 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
         store (subThreshold, r.subThreshold);
     const auto subFalls = both (lessOrEqual (subThreshold, subPhase), subHigh);
     const int subFallBits = laneBits (subFalls);
-    subLevel = select (subFalls, minusOne, subLevel);
+    subPolarity = select (subFalls, minusOne, subPolarity);
 
     int sub2FallBits = 0;
     V sub2Threshold (0.0f);
@@ -95,16 +95,16 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
             store (sub2Threshold, r.sub2Threshold);
         const auto sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), sub2High);
         sub2FallBits = laneBits (sub2Falls);
-        sub2Level = select (sub2Falls, minusOne, sub2Level);
-        store (sub2Level, r.sub2Level);
+        sub2Polarity = select (sub2Falls, minusOne, sub2Polarity);
+        store (sub2Polarity, r.sub2Polarity);
     }
 
     store (frequency, r.frequency);
     store (wrappedPhase, r.phase);
     store (select (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase), r.halfPhase);
     store (select (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase), r.quarterPhase);
-    store (mainLevel, r.pulseLevel);
-    store (subLevel, r.subLevel);
+    store (mainLevel, r.pulsePolarity);
+    store (subPolarity, r.subPolarity);
 
     // In a sample with a jump the values the mix needs come back from the rows after the
     // corrections: held in registers across the call, they would pass through the stack in every
@@ -126,14 +126,14 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
         r.subFalls = subFallBits;
         r.sub2Falls = sub2FallBits;
         correctJumps (r, members, count, twoSubs);
-        return mixStep (r, load<V> (r.pulseLevel), load<V> (r.subLevel), load<V> (r.sub2Level), load<V> (r.phase), load<V> (r.increment), twoSubs,
+        return mixStep (r, load<V> (r.pulsePolarity), load<V> (r.subPolarity), load<V> (r.sub2Polarity), load<V> (r.phase), load<V> (r.increment), twoSubs,
                         settings, nextWhite);
     }
-    return mixStep (r, mainLevel, subLevel, sub2Level, wrappedPhase, inc, twoSubs, settings, nextWhite);
+    return mixStep (r, mainLevel, subPolarity, sub2Polarity, wrappedPhase, inc, twoSubs, settings, nextWhite);
 }
 
 template <typename V, int kLanes, typename NextWhite>
-ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subLevel, V sub2Level, V sawPhase, V inc, bool twoSubs,
+ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subPolarity, V sub2Polarity, V sawPhase, V inc, bool twoSubs,
                        const DcoSettings& settings, NextWhite&& nextWhite) noexcept
 {
     using lanes::load, lanes::store;
@@ -148,13 +148,13 @@ ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subLevel,
     store (zero, r.subRing + current);
     const V pulseOutput = BlepPulse::output (load<V> (r.pulseRing + next), mainLevel);
     const V sawOutputs = sawOutput (load<V> (r.sawRing + next), sawPhase, inc);
-    V subOutput = BlepPulse::output (load<V> (r.subRing + next), subLevel);
+    V subOutput = BlepPulse::output (load<V> (r.subRing + next), subPolarity);
     r.ringIndex = (r.ringIndex + 1) & kLast;
     if (twoSubs)
     {
         const int current2 = r.sub2RingIndex * kLanes, next2 = ((r.sub2RingIndex + 1) & kLast) * kLanes;
         store (zero, r.sub2Ring + current2);
-        subOutput = twoSubPulses (subOutput, BlepPulse::output (load<V> (r.sub2Ring + next2), sub2Level));
+        subOutput = twoSubPulses (subOutput, BlepPulse::output (load<V> (r.sub2Ring + next2), sub2Polarity));
         r.sub2RingIndex = (r.sub2RingIndex + 1) & kLast;
     }
 

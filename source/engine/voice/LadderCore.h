@@ -12,15 +12,6 @@
 // arithmetic lives in LadderMath.h, shared with the path that steps four voices' ladders at once.
 struct LadderCore
 {
-    using Outputs = ladder::StepOutputs<float>;
-
-    // One oversampled step. gain: the prewarped stage gain G; feedback: the loop gain k;
-    // loopFactor: the factor that estimates the loop for the input saturation.
-    Outputs step (float v, float gain, float feedback, float loopFactor) noexcept
-    {
-        return ladder::step (state, v, gain, feedback, loopFactor);
-    }
-
     void reset() noexcept { state = {}; }
 
     // Whether the four stages and the previous input are all finite (neither infinite nor NaN).

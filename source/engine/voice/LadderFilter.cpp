@@ -4,7 +4,6 @@
 #include "engine/dsp/FastMath.h"
 #include "engine/dsp/LaneMath.h"
 #include "engine/voice/LadderCoefficients.h"
-#include "engine/voice/LadderStepsAvx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,11 +66,6 @@ void LadderFilter::reset() noexcept
     output = 0.0f;
     ranAmongOthers = false;
     keyPitch = 0.0f;
-}
-
-float LadderFilter::cutoffHzForControl (float cutoffControl) noexcept
-{
-    return fastPow2 ((float) ((double) cutoffControl + 0.15) * 12.4252052f);
 }
 
 inline bool LadderFilter::CoefficientCache::holds (const std::array<float, kInputCount>& candidate) const noexcept

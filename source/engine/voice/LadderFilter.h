@@ -185,9 +185,6 @@ public:
     // rate with prewarping at the base rate, so the audible cutoff is four times this value.
     float getCutoffHz() const noexcept { return cache.values[CoefficientCache::kCutoffHz]; }
 
-    // The audible cutoff (Hz) for a control value with no FM and no keyboard tracking.
-    static float cutoffHzForControl (float cutoffControl) noexcept;
-
 private:
     // What the ladder steps of one sample need besides the filter's own state, set by prepareSample.
     struct LadderInputs

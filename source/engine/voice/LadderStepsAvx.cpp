@@ -1,5 +1,11 @@
-#include "engine/voice/LadderStepsAvx.h"
-
+// The ladder steps of several voices, one voice per lane of an AVX register, for processors that
+// have AVX: fewer instructions than the SSE lanes, whose values no longer fit the registers, and
+// the coefficients, whose double steps take one instruction for four lanes. Every lane performs the
+// same correctly rounded operations in the same order as ladder::step and ladderCoefficients over
+// floats (no fused multiply-add), so the results are bit for bit those of the SSE path. Built where
+// ZEM_LADDER_AVX is defined: x86-64 with GCC or Clang, but not Windows, where the compiler cannot
+// keep the 32-byte values it spills aligned on the stack.
+//
 // Built with AVX enabled (see CMakeLists.txt). Nothing in here may be reached on a processor
 // without AVX, and nothing in here may be shared with the rest of the engine: every function
 // this file instantiates takes the file's own lane type, so no inline function built for AVX
@@ -64,51 +70,6 @@ ZEM_LADDER_INLINE bool sameBits (const __m256 (&a)[kRows], const __m256 (&b)[kRo
     const __m256i bits = _mm256_castps_si256 (differences);
     return _mm256_testz_si256 (bits, bits) != 0;
 }
-
-// Four floats in the lower half of an AVX register, in AVX encoding: the primitives of LaneMath.h
-// as Avx8 has them, for groups of up to four ladders. The double steps convert all four lanes in
-// one instruction, where SSE takes two halves. Like Avx8, this file's own type.
-struct Avx4
-{
-    __m128 v;
-
-    Avx4() noexcept : v (_mm_setzero_ps()) {}
-    Avx4 (float x) noexcept : v (_mm_set1_ps (x)) {} // implicit: constants broadcast
-    explicit Avx4 (__m128 x) noexcept : v (x) {}
-
-    friend Avx4 operator+ (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_add_ps (a.v, b.v)); }
-    friend Avx4 operator- (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_sub_ps (a.v, b.v)); }
-    friend Avx4 operator* (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_mul_ps (a.v, b.v)); }
-    friend Avx4 operator/ (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_div_ps (a.v, b.v)); }
-};
-
-inline Avx4 lessThan (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_cmplt_ps (a.v, b.v)); }
-inline Avx4 lessOrEqual (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_cmple_ps (a.v, b.v)); }
-inline Avx4 notEqual (Avx4 a, Avx4 b) noexcept { return Avx4 (_mm_cmpneq_ps (a.v, b.v)); }
-// One blend, as Avx8's select (the conditions are comparison masks).
-inline Avx4 select (Avx4 condition, Avx4 ifTrue, Avx4 ifFalse) noexcept
-{
-    __m128 result;
-    __asm__ ("vblendvps %3, %2, %1, %0" : "=x"(result) : "x"(ifFalse.v), "x"(ifTrue.v), "x"(condition.v));
-    return Avx4 (result);
-}
-inline Avx4 absolute (Avx4 x) noexcept { return Avx4 (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v)); }
-inline Avx4 truncateSmall (Avx4 x) noexcept { return Avx4 (_mm_cvtepi32_ps (_mm_cvttps_epi32 (x.v))); }
-inline Avx4 fromTruncatedBits (Avx4 x) noexcept { return Avx4 (_mm_castsi128_ps (_mm_cvttps_epi32 (x.v))); }
-inline Avx4 bitsAsNumber (Avx4 x) noexcept { return Avx4 (_mm_cvtepi32_ps (_mm_castps_si128 (x.v))); }
-inline Avx4 mantissaInHalfToOne (Avx4 x) noexcept
-{
-    const __m128 mantissa = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFF));
-    const __m128 exponentOfHalf = _mm_castsi128_ps (_mm_set1_epi32 (0x3F000000));
-    return Avx4 (_mm_or_ps (_mm_and_ps (x.v, mantissa), exponentOfHalf));
-}
-inline Avx4 addInDouble (Avx4 x, double d) noexcept { return Avx4 (_mm256_cvtpd_ps (_mm256_add_pd (_mm256_cvtps_pd (x.v), _mm256_set1_pd (d)))); }
-inline Avx4 mulAddScaleInDouble (Avx4 x, double a, Avx4 y, double b) noexcept
-{
-    return Avx4 (_mm256_cvtpd_ps (
-        _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (x.v), _mm256_mul_pd (_mm256_set1_pd (a), _mm256_cvtps_pd (y.v))), _mm256_set1_pd (b))));
-}
-
 
 // A filter's coefficient inputs as one row. Loaded in halves: the voice has just stored them so,
 // and a load of both at once would wait until those stores reach the cache.
@@ -202,13 +163,6 @@ struct EightCoefficients
     const __m256& operator[] (std::size_t i) const noexcept { return values[i]; }
 };
 
-struct FourCoefficients
-{
-    __m128 values[6];
-    __m128& operator[] (std::size_t i) noexcept { return values[i]; }
-    const __m128& operator[] (std::size_t i) const noexcept { return values[i]; }
-};
-
 // The coefficients of the lanes (see LadderCoefficients.h) from their inputs.
 template <typename V, typename Coefficients>
 ZEM_LADDER_INLINE void coefficientsOf (const V (&in)[8], Coefficients& k) noexcept
@@ -228,18 +182,6 @@ ZEM_LADDER_INLINE void eightCoefficientsOfRows (const __m256 (&rows)[8], EightCo
     __m256 t[8];
     transposeEight (rows, t);
     const Avx8 in[8] { Avx8 (t[0]), Avx8 (t[1]), Avx8 (t[2]), Avx8 (t[3]), Avx8 (t[4]), Avx8 (t[5]), Avx8 (t[6]), Avx8 (t[7]) };
-    coefficientsOf (in, k);
-}
-
-// The same for four lanes: the rows' halves turned together, the first four inputs in the lower
-// halves and the others in the upper.
-ZEM_LADDER_INLINE void fourCoefficientsOfRows (const __m256 (&rows)[4], FourCoefficients& k) noexcept
-{
-    __m256 t[4] { rows[0], rows[1], rows[2], rows[3] };
-    transposeHalves (t);
-    const Avx4 in[8] { Avx4 (_mm256_castps256_ps128 (t[0])),    Avx4 (_mm256_castps256_ps128 (t[1])),    Avx4 (_mm256_castps256_ps128 (t[2])),
-                       Avx4 (_mm256_castps256_ps128 (t[3])),    Avx4 (_mm256_extractf128_ps (t[0], 1)), Avx4 (_mm256_extractf128_ps (t[1], 1)),
-                       Avx4 (_mm256_extractf128_ps (t[2], 1)), Avx4 (_mm256_extractf128_ps (t[3], 1)) };
     coefficientsOf (in, k);
 }
 
@@ -342,28 +284,6 @@ void LadderFilter::groupStep (GroupStages& stages, const GroupSteps& steps, cons
     for (std::size_t j = 0; j < 4; ++j)
         _mm256_storeu_ps (stages.stage[j], state.stage[j].v);
     _mm256_storeu_ps (stages.previousInput, state.previousInput.v);
-}
-
-void ladder::eightCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept
-{
-    __m256 rows[8];
-    for (std::size_t j = 0; j < 8; ++j)
-        rows[j] = _mm256_loadu_ps (inputRows[j]);
-    EightCoefficients k;
-    eightCoefficientsOfRows (rows, k);
-    for (std::size_t i = 0; i < 6; ++i)
-        _mm256_storeu_ps (outputs[i], k[i]);
-}
-
-void ladder::fourCoefficientsAvx (const float* const* inputRows, float* const* outputs) noexcept
-{
-    __m256 rows[4];
-    for (std::size_t j = 0; j < 4; ++j)
-        rows[j] = _mm256_loadu_ps (inputRows[j]);
-    FourCoefficients k;
-    fourCoefficientsOfRows (rows, k);
-    for (std::size_t i = 0; i < 6; ++i)
-        _mm_storeu_ps (outputs[i], k[i]);
 }
 
 #else

@@ -169,10 +169,10 @@ DcoSettings SynthVoice::dcoSettings (const ParameterSnapshot& es, float pitchIns
     s.subOscMode = es.subOscMode;
     s.whiteNoise = es.whiteNoise;
     s.noiseFloor = es.noiseFloor;
-    s.pulseVolume = es.pulseLevel;
-    s.sawVolume = es.sawLevel;
-    s.subOscVolume = es.subOscLevel;
-    s.noiseVolume = es.noiseLevel;
+    s.pulseVolume = es.pulseVolume;
+    s.sawVolume = es.sawVolume;
+    s.subOscVolume = es.subOscVolume;
+    s.noiseVolume = es.noiseVolume;
     return s;
 }
 

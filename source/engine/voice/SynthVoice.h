@@ -54,23 +54,19 @@ public:
 
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
 
-    // True when the next sample has nothing to do but hold the filter envelope at 0: the amplitude
-    // envelope is idle (or the engine switched off) and the run-on is over. The voice stays so
-    // until a note starts on it, the engine is switched on again or the rate changes.
-    bool isSilent() const noexcept { return isSilentWith (parameters->engineOff); }
-    // isSilent with the engine switch as a sample of a block reads it.
+    // True when the next sample, with the engine switch as it reads it, has nothing to do but hold
+    // the filter envelope at 0: the amplitude envelope is idle (or the engine switched off) and the
+    // run-on is over. The voice stays so until a note starts on it, the engine is switched on again
+    // or the rate changes.
     bool isSilentWith (bool engineOff) const noexcept { return (ampEnvelope.isIdle() || engineOff) && runOnCount >= runOnLimit; }
 
     // Read-outs, mostly for tests and the engine.
     float getPitch() const noexcept { return pitch; }
-    float getNotePitch() const noexcept { return notePitch; }
     const AdsrEnvelope& getAmpEnvelope() const noexcept { return ampEnvelope; }
     const AdsrEnvelope& getFilterEnvelope() const noexcept { return filterEnvelope; }
-    const LadderFilter& getFilter() const noexcept { return filter; }
     int getRunOnCount() const noexcept { return runOnCount; }
     int getRunOnLimit() const noexcept { return runOnLimit; }
     double getGlidePosition() const noexcept { return portamento.current; }
-    Dco& getDco() noexcept { return dco; }
 
     // Test seam: lets a test place the idle run-on counter, e.g. just below the largest int.
     void setRunOnCountForTest (int count) noexcept { runOnCount = count; }

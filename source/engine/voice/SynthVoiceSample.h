@@ -105,8 +105,6 @@ struct SynthVoice::LiveValues
 
     // The filter: its LFO modulation, its FM source and its settings.
     float filterModulation() const noexcept { return es.filterLfoDepthNorm * es.lfoOutputBipolar; }
-    // Whether the filter's FM reads the oscillator's output (else its source counts as 0).
-    bool fmReadsOscillator() const noexcept { return es.smoothedFmIntensityNorm > 0.0f && (es.fmPulse || es.fmSaw || es.fmSubOsc || es.fmNoise); }
     float fmSource (const Dco& dco) const noexcept
     {
         // Only one FM source is used: the first that is switched on.
