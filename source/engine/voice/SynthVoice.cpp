@@ -176,26 +176,6 @@ DcoSettings SynthVoice::dcoSettings (const ParameterSnapshot& es, float pitchIns
     return s;
 }
 
-inline SynthVoice::SampleStep SynthVoice::beginSample() noexcept
-{
-    const LiveValues values { *parameters };
-    SampleStart start;
-    float oscillatorPitch, envelope;
-    if (startSample (values, start, oscillatorPitch, envelope) == SampleStep::silent)
-        return SampleStep::silent;
-    float local = 0.0f;
-    dco.process (local, oscillatorPitch, envelope, dcoSettings (*parameters, engineState->pitchInstability.getOutputSemitones()));
-    continueSample (values, start, local);
-    return start.step;
-}
-
-inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
-{
-    const float filtered = filter.finishSample();
-    if (step == SampleStep::audible)
-        sum += finishAmplifier (filtered, pendingLevel, pendingEnvelope);
-}
-
 inline bool SynthVoice::skipSilentSample() noexcept
 {
     return skipSilentSample (LiveValues { *parameters });
@@ -205,9 +185,15 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
 {
     if (skipSilentSample())
         return;
-    const auto step = beginSample();
-    if (step == SampleStep::silent)
+    const LiveValues values { *parameters };
+    SampleStart start;
+    float oscillatorPitch, envelope;
+    if (startSample (values, start, oscillatorPitch, envelope) == SampleStep::silent)
         return;
-    filter.runLadder();
-    finishSample (step, sum);
+    float oscillator = 0.0f;
+    dco.process (oscillator, oscillatorPitch, envelope, dcoSettings (*parameters, engineState->pitchInstability.getOutputSemitones()));
+    continueSample (values, start, values.fmSource (dco), filter.laneInputs(), FilterRows::kLanes);
+    const float filtered = filter.step (oscillator, values.filterSettings().twelveDb);
+    if (start.step == SampleStep::audible)
+        sum += finishAmplifier (filtered, pendingLevel, pendingEnvelope);
 }

@@ -134,14 +134,14 @@ private:
     // step it returns is silent.
     template <typename Values>
     SampleStep startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept;
+    // The rest of the voice's own part of a sample: the filter's coefficient inputs into
+    // coefficientInputs[k * stride] (see LadderFilter::prepareCoefficientInputs) and the amplifier's level.
     template <typename Values>
-    void continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept;
-    SampleStep beginSample() noexcept;
+    void continueSample (const Values& values, const SampleStart& start, float fmSource, float* coefficientInputs, std::size_t stride) noexcept;
     template <typename Values>
     float levelTarget (const Values& values) const noexcept;
-    void finishSample (SampleStep step, float& sum) noexcept;
     template <typename Values>
-    void prepareFilter (const Values& values, float x, const SampleStart& start) noexcept;
+    void prepareFilter (const Values& values, const SampleStart& start, float fmSource, float* coefficientInputs, std::size_t stride) noexcept;
     // The filter's cutoff control: the smoothed control moved by the LFO and the filter envelope.
     template <typename Values>
     float filterCutoffControl (const Values& values, const SampleStart& start) const noexcept;
@@ -180,4 +180,5 @@ private:
     const ParameterSnapshot* parameters = nullptr; // the engine state's snapshot, read every sample
     MpeNoteState neutralExpression;
     MpeNoteState* expression = &neutralExpression;
+    int blockLane = -1; // the lane of the voice block that took the voice on
 };

@@ -272,6 +272,16 @@ TEST (LadderFilter, CoefficientsInLanesEqualTheFloatFormulasBitForBit)
     // in[i][lane]: input i of ladderCoefficients (cutoff control, FM, key pitch, key amount,
     // resonance, correction, cutoff limit, rate) for the lane.
     alignas (32) float in[8][8] {};
+#if ZEM_SIMD_FLOAT4_SSE
+    // Denormals as IEEE arithmetic has them, whatever mode an earlier test left the thread in: a
+    // float path may take a minimum where the lanes select, which the flush modes tell apart.
+    struct PlainDenormals
+    {
+        unsigned int saved = _mm_getcsr();
+        PlainDenormals() { _mm_setcsr (saved & ~0x8040u); }
+        ~PlainDenormals() { _mm_setcsr (saved); }
+    } plainDenormals;
+#endif
     size_t lane = 0;
     int checked = 0;
     for (size_t c = 0; c < controls.size(); ++c)

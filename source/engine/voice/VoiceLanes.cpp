@@ -1,0 +1,41 @@
+#include "engine/voice/VoiceLanes.h"
+
+#include "engine/dsp/CpuLanes.h"
+#include "engine/voice/VoiceLaneSteps.h"
+
+namespace
+{
+// NoiseGenerator::nextWhite in the lanes that step.
+SimdFloat8 nextWhite (int32_t* seeds, int runsBits, SimdFloat8) noexcept
+{
+    alignas (16) float white[VoiceLanes::kLanes];
+    for (int j = 0; j < VoiceLanes::kLanes; ++j)
+    {
+        if (((runsBits >> j) & 1) != 0)
+            seeds[j] = NoiseGenerator::seedAfter (seeds[j]);
+        white[j] = NoiseGenerator::whiteFromSeed (seeds[j]);
+    }
+    return SimdFloat8::load (white);
+}
+
+void oscillators (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept
+{
+    voiceLaneSteps::oscillators<SimdFloat8> (lanes, settings, sampleCount, nextWhite);
+}
+
+void filters (VoiceLanes& lanes, int sampleCount) noexcept
+{
+    voiceLaneSteps::filters<SimdFloat8> (lanes, sampleCount);
+}
+
+const VoiceLaneSteps kBaselineSteps { oscillators, filters };
+} // namespace
+
+const VoiceLaneSteps& VoiceLaneSteps::inUse() noexcept
+{
+#if defined(ZEM_LADDER_AVX)
+    if (cpuLanes::avxInUse())
+        return avxVoiceLaneSteps();
+#endif
+    return kBaselineSteps;
+}
