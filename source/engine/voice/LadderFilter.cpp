@@ -24,6 +24,7 @@ void copyLane (const FilterRows& from, int i, FilterRows& to, int j) noexcept
     copyRows (from.cachedInputs, to.cachedInputs);
     copyRows (from.cached, to.cached);
     to.previousInput[j] = from.previousInput[i];
+    to.fm[j] = from.fm[i];
     to.output[j] = from.output[i];
     to.sectionsA = from.sectionsA;
     to.sectionsB = from.sectionsB;
@@ -56,7 +57,6 @@ LadderFilter& LadderFilter::operator= (const LadderFilter& other) noexcept
     {
         copyLane (*other.rows, other.lane, *rows, lane);
         keyTrackingSmoother = other.keyTrackingSmoother;
-        fm = other.fm;
         keyPitch = other.keyPitch;
         sampleRate = other.sampleRate;
         maxCutoffHz = other.maxCutoffHz;
@@ -107,7 +107,6 @@ void LadderFilter::reset() noexcept
     clearLane();
     keepRateInputs();
     keyTrackingSmoother.reset();
-    fm = 0.0f;
     keyPitch = 0.0f;
 }
 
@@ -122,15 +121,19 @@ void LadderFilter::clearLane() noexcept
 
 float LadderFilter::process (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept
 {
-    prepareCoefficientInputs (cutoffControl, voicePitchSemitones, fmSource, settings, laneInputs(), FilterRows::kLanes);
-    return step (x, settings.twelveDb);
+    prepareCoefficientInputs (cutoffControl, voicePitchSemitones, settings, laneInputs(), FilterRows::kLanes);
+    return step (x, fmSource, settings);
 }
 
-float LadderFilter::step (float x, bool twelveDb) noexcept
+float LadderFilter::step (float x, float fmSource, const FilterSettings& settings) noexcept
 {
     auto& r = *rows;
     float in[FilterRows::kInputCount];
     for (int k = 0; k < FilterRows::kInputCount; ++k)
         in[k] = r.inputs[k][lane];
-    return filterStep::sample (r, lane, x, in, twelveDb, true);
+    in[1] = filterStep::smoothFm (r, lane, fmSource, settings.fmIntensity, true);
+    auto st = filterStep::loadLadder<float> (r, lane);
+    const float y = filterStep::sample (r, lane, st, x, in, settings.twelveDb, 1, true, true);
+    filterStep::storeLadder (st, r, lane);
+    return y;
 }

@@ -58,7 +58,8 @@ struct FilterRows
     // cutoff limit, which the float arithmetic that works the limit out never gives.
     alignas (32) float cachedInputs[kInputCount][kLanes] {};
     alignas (32) float cached[kCoefficientCount][kLanes] {};
-    // The last result, resampled down.
+    // The frequency modulation, smoothed; the last result, resampled down.
+    alignas (32) float fm[kLanes] {};
     alignas (32) float output[kLanes] {};
     // The resamplers' coefficients (the design's one definition, which all filters share).
     const float* sectionsA = nullptr;
@@ -98,15 +99,16 @@ public:
     // fmSource: the chosen oscillator source's sample (0 when none is on).
     float process (float x, float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings) noexcept;
 
-    // The voice's part of a sample, before the lanes step: the FM and key tracking smoothing, and
-    // the first six coefficient inputs into inputs[k * stride] (k = 0..5).
-    void prepareCoefficientInputs (float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings, float* inputs,
+    // The voice's part of a sample, before the lanes step: the key tracking smoothing, and the
+    // coefficient inputs but the FM (k = 0, 2..5) into inputs[k * stride].
+    void prepareCoefficientInputs (float cutoffControl, float voicePitchSemitones, const FilterSettings& settings, float* inputs,
                                    std::size_t stride) noexcept;
 
     // The voice's own sample in two parts: prepareCoefficientInputs into laneInputs() (stride
-    // FilterRows::kLanes), then step. process in two parts; a voice block steps its lanes instead.
+    // FilterRows::kLanes), then step (the FM smoothing, the filter). process in two parts; a voice
+    // block steps its lanes instead.
     float* laneInputs() noexcept { return &rows->inputs[0][lane]; }
-    float step (float x, bool twelveDb) noexcept;
+    float step (float x, float fmSource, const FilterSettings& settings) noexcept;
 
     // The filter's state into lane j of rows, where it stays: the voice block's lanes.
     void moveToLane (FilterRows& rows, int j) noexcept;
@@ -134,28 +136,17 @@ private:
     int lane = 0;
 
     OnePoleSmoother keyTrackingSmoother { 4.0f };
-    float fm = 0.0f;
     float keyPitch = 0.0f;
     float sampleRate = 44100.0f;
     float maxCutoffHz = (1.5f * 44100.0f + 1000.0f) / 4.0f;
 };
 
 // Inline: the voice calls it every sample with settings it has just made, which then stay in registers.
-inline void LadderFilter::prepareCoefficientInputs (float cutoffControl, float voicePitchSemitones, float fmSource, const FilterSettings& settings,
-                                                    float* inputs, std::size_t stride) noexcept
+inline void LadderFilter::prepareCoefficientInputs (float cutoffControl, float voicePitchSemitones, const FilterSettings& settings, float* inputs,
+                                                    std::size_t stride) noexcept
 {
-    // Frequency modulation: a quarter-sample smoothing of the squared-intensity source, restarted
-    // whenever the source is exactly 0.
-    float a = 0.0f;
-    if (settings.fmIntensity > 0.0f && fmSource != 0.0f)
-        a = settings.fmIntensity * settings.fmIntensity * fmSource;
-    fm = a != 0.0f ? (3.0f * a + fm) * 0.25f : 0.0f;
-    if (! std::isfinite (fm))
-        fm = 0.0f;
     keyPitch = keyTrackingSmoother.process (voicePitchSemitones - 12.0f);
-
     inputs[0] = cutoffControl;
-    inputs[stride] = fm;
     inputs[2 * stride] = keyPitch;
     inputs[3 * stride] = settings.keyboardTracking;
     inputs[4 * stride] = settings.resonance;

@@ -117,49 +117,115 @@ inline auto isFinite (const ladder::State<V>& st) noexcept
     return finite;
 }
 
-// The four oversampled ladder steps on the state in the rows; the outputs kept (the two-pole or
-// the four-pole), and a ladder whose state is not finite after them started afresh, its outputs 0.
+// Frequency modulation: a quarter-sample smoothing of the squared-intensity source, restarted
+// wherever the source is exactly 0 (and where it is not finite). Returns the FM input.
 template <typename V, typename M>
-inline void stepLadder (FilterRows& r, int j, const V (&upsampled)[4], const ladder::LadderCoefficients<V>& c, M twoPole, M runs,
-                        V (&kept)[4]) noexcept
+inline V smoothFm (FilterRows& r, int j, V source, float intensity, M runs) noexcept
 {
-    using lanes::load, lanes::select;
+    using lanes::absolute, lanes::both, lanes::lessThan, lanes::load, lanes::notEqual, lanes::select;
+    const V zero (0.0f);
+    V a = zero;
+    if (intensity > 0.0f)
+        a = select (notEqual (source, zero), V (intensity) * V (intensity) * source, zero);
+    V fm = select (notEqual (a, zero), (V (3.0f) * a + load<V> (r.fm + j)) * V (0.25f), zero);
+    fm = select (lessThan (absolute (fm), V (std::numeric_limits<float>::infinity())), fm, zero);
+    keep (r.fm + j, fm, runs);
+    return fm;
+}
+
+// Resampled up: the input guarded, then stage A to twice the rate and B to four times.
+template <typename V, typename M>
+inline void upsample (FilterRows& r, int j, V x, M runs, V (&upsampled)[4]) noexcept
+{
+    constexpr int kA = FilterRows::kSectionsA, kB = FilterRows::kSectionsB;
+    V atTwice[2];
+    up2<kA> (r.sectionsA, r.upA, j, guard (x), atTwice[0], atTwice[1], runs);
+    up2<kB> (r.sectionsB, r.upB, j, atTwice[0], upsampled[0], upsampled[1], runs);
+    up2<kB> (r.sectionsB, r.upB, j, atTwice[1], upsampled[2], upsampled[3], runs);
+}
+
+// The ladder's state from the rows and back.
+template <typename V>
+inline ladder::State<V> loadLadder (const FilterRows& r, int j) noexcept
+{
+    using lanes::load;
     ladder::State<V> st;
     for (int k = 0; k < 4; ++k)
         st.stage[(std::size_t) k] = load<V> (r.stage[k] + j);
     st.previousInput = load<V> (r.previousInput + j);
+    return st;
+}
+
+template <typename V>
+inline void storeLadder (const ladder::State<V>& st, FilterRows& r, int j) noexcept
+{
+    using lanes::store;
+    for (int k = 0; k < 4; ++k)
+        store (st.stage[(std::size_t) k], r.stage[k] + j);
+    store (st.previousInput, r.previousInput + j);
+}
+
+// The four oversampled ladder steps on the state st; the outputs kept (the two-pole or the
+// four-pole).
+template <typename V, typename M>
+inline void stepLadder (ladder::State<V>& st, const V (&upsampled)[4], const ladder::LadderCoefficients<V>& c, M twoPole, V (&kept)[4]) noexcept
+{
+    using lanes::select;
     for (int i = 0; i < 4; ++i)
     {
         const auto out = ladder::step (st, upsampled[i] * c.inputGain, c.gain, c.feedback, i == 0 ? c.firstLoopFactor : c.otherLoopFactor);
         kept[i] = select (twoPole, out.twoPole, out.fourPole);
     }
-    const auto finite = isFinite (st);
-    const V zero (0.0f);
-    for (int k = 0; k < 4; ++k)
-    {
-        keep (r.stage[k] + j, select (finite, st.stage[(std::size_t) k], zero), runs);
-        kept[k] = select (finite, kept[k], zero);
-    }
-    keep (r.previousInput + j, select (finite, st.previousInput, zero), runs);
 }
 
-// One sample: x in, the filtered sample out. in: the coefficient inputs.
+// After the steps: a ladder whose state is not finite starts afresh, its outputs 0 (for the lanes
+// that run, runsBits: bit j for lane j; a float's 1); the lanes that do not run get back their
+// state from before. Rare, so the usual case is one test.
 template <typename V, typename M>
-inline V sample (FilterRows& r, int j, V x, const V (&in)[FilterRows::kInputCount], M twoPole, M runs) noexcept
+inline void finishLadder (ladder::State<V>& st, const ladder::State<V>& before, int runsBits, M runs, bool everyLaneRuns, V (&kept)[4]) noexcept
+{
+    using lanes::laneBits, lanes::select;
+    const auto finite = isFinite (st);
+    if ((laneBits (finite) & runsBits) != runsBits)
+    {
+        const V zero (0.0f);
+        for (auto& s : st.stage)
+            s = select (finite, s, zero);
+        st.previousInput = select (finite, st.previousInput, zero);
+        for (auto& k : kept)
+            k = select (finite, k, zero);
+    }
+    if (everyLaneRuns)
+        return;
+    for (std::size_t k = 0; k < 4; ++k)
+        st.stage[k] = select (runs, st.stage[k], before.stage[k]);
+    st.previousInput = select (runs, st.previousInput, before.previousInput);
+}
+
+// Resampled down: stage B to twice the rate, then A to the rate.
+template <typename V, typename M>
+inline V downsample (FilterRows& r, int j, const V (&kept)[4], M runs) noexcept
 {
     constexpr int kA = FilterRows::kSectionsA, kB = FilterRows::kSectionsB;
-    V atTwice[2], upsampled[4];
-    up2<kA> (r.sectionsA, r.upA, j, guard (x), atTwice[0], atTwice[1], runs);
-    up2<kB> (r.sectionsB, r.upB, j, atTwice[0], upsampled[0], upsampled[1], runs);
-    up2<kB> (r.sectionsB, r.upB, j, atTwice[1], upsampled[2], upsampled[3], runs);
-
-    V kept[4];
-    stepLadder (r, j, upsampled, coefficients (r, j, in), twoPole, runs, kept);
-
     const V first = down2<kB> (r.sectionsB, r.downB, j, guard (kept[0]), guard (kept[1]), runs);
     const V second = down2<kB> (r.sectionsB, r.downB, j, guard (kept[2]), guard (kept[3]), runs);
     const V output = down2<kA> (r.sectionsA, r.downA, j, first, second, runs);
     keep (r.output + j, output, runs);
     return output;
+}
+
+// One sample of the ladder state st (kept in registers by a caller that steps many): x in, the
+// filtered sample out. in: the coefficient inputs. everyLaneRuns: no lane keeps its state.
+template <typename V, typename M>
+inline V sample (FilterRows& r, int j, ladder::State<V>& st, V x, const V (&in)[FilterRows::kInputCount], M twoPole, int runsBits, M runs,
+                 bool everyLaneRuns) noexcept
+{
+    V upsampled[4], kept[4];
+    upsample (r, j, x, runs, upsampled);
+    const auto c = coefficients (r, j, in);
+    const ladder::State<V> before = st;
+    stepLadder (st, upsampled, c, twoPole, kept);
+    finishLadder (st, before, runsBits, runs, everyLaneRuns, kept);
+    return downsample (r, j, kept, runs);
 }
 } // namespace filterStep

@@ -190,10 +190,10 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
     float oscillatorPitch, envelope;
     if (startSample (values, start, oscillatorPitch, envelope) == SampleStep::silent)
         return;
+    continueSample (values, start, filter.laneInputs(), FilterRows::kLanes);
     float oscillator = 0.0f;
     dco.process (oscillator, oscillatorPitch, envelope, dcoSettings (*parameters, engineState->pitchInstability.getOutputSemitones()));
-    continueSample (values, start, values.fmSource (dco), filter.laneInputs(), FilterRows::kLanes);
-    const float filtered = filter.step (oscillator, values.filterSettings().twelveDb);
+    const float filtered = filter.step (oscillator, values.fmSource (dco), values.filterSettings());
     if (start.step == SampleStep::audible)
         sum += finishAmplifier (filtered, pendingLevel, pendingEnvelope);
 }

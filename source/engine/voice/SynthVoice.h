@@ -135,13 +135,14 @@ private:
     template <typename Values>
     SampleStep startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept;
     // The rest of the voice's own part of a sample: the filter's coefficient inputs into
-    // coefficientInputs[k * stride] (see LadderFilter::prepareCoefficientInputs) and the amplifier's level.
+    // coefficientInputs[k * stride] (see LadderFilter::prepareCoefficientInputs) and the
+    // amplifier's level. Nothing in it reads the oscillator.
     template <typename Values>
-    void continueSample (const Values& values, const SampleStart& start, float fmSource, float* coefficientInputs, std::size_t stride) noexcept;
+    void continueSample (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept;
     template <typename Values>
     float levelTarget (const Values& values) const noexcept;
     template <typename Values>
-    void prepareFilter (const Values& values, const SampleStart& start, float fmSource, float* coefficientInputs, std::size_t stride) noexcept;
+    void prepareFilter (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept;
     // The filter's cutoff control: the smoothed control moved by the LFO and the filter envelope.
     template <typename Values>
     float filterCutoffControl (const Values& values, const SampleStart& start) const noexcept;

@@ -241,11 +241,10 @@ inline float SynthVoice::filterCutoffControl (const Values& values, const Sample
 }
 
 template <typename Values>
-inline void SynthVoice::prepareFilter (const Values& values, const SampleStart& start, float fmSource, float* coefficientInputs,
-                                       std::size_t stride) noexcept
+inline void SynthVoice::prepareFilter (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept
 {
     const float m = filterCutoffControl (values, start);
-    filter.prepareCoefficientInputs (m, start.pitch, fmSource, values.filterSettings(), coefficientInputs, stride);
+    filter.prepareCoefficientInputs (m, start.pitch, values.filterSettings(), coefficientInputs, stride);
 }
 
 template <typename Values>
@@ -360,10 +359,9 @@ ZEM_VOICE_INLINE SynthVoice::SampleStep SynthVoice::startSample (const Values& v
 }
 
 template <typename Values>
-inline void SynthVoice::continueSample (const Values& values, const SampleStart& start, float fmSource, float* coefficientInputs,
-                                        std::size_t stride) noexcept
+inline void SynthVoice::continueSample (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept
 {
-    prepareFilter (values, start, fmSource, coefficientInputs, stride);
+    prepareFilter (values, start, coefficientInputs, stride);
     if (start.step == SampleStep::audible)
         prepareAmplifier (values, start.levelTarget);
 }

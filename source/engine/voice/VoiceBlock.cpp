@@ -40,6 +40,7 @@ void VoiceBlock::takeOn (SynthVoice* const* voices, int count) noexcept
         voice.dco.moveToLane (lanes.oscillators, j);
         voice.filter.moveToLane (lanes.filters, j);
         lanes.members[j] = &voice.dco;
+        lanes.voiceBits |= 1 << j;
         voice.blockLane = k;
     }
     // Lanes without a voice step too (their results unread): they take the first lane's rate and
@@ -86,28 +87,21 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     }
 
     const int runningGroups = startVoices (voices, count, values, sampleCount);
-    if (runningGroups == 0)
-        return;
     for (int g = 0; g < kLaneGroups; ++g)
         if (((runningGroups >> g) & 1) != 0)
-            laneSteps->oscillators (laneGroups[(std::size_t) g], oscillatorSettings.data(), sampleCount);
-    continueVoices (voices, count, values, sampleCount);
-    for (int g = 0; g < kLaneGroups; ++g)
-        if (((runningGroups >> g) & 1) != 0)
-            laneSteps->filters (laneGroups[(std::size_t) g], sampleCount);
-    finishVoices (voices, count, sums, sampleCount);
+            laneSteps->run (laneGroups[(std::size_t) g], oscillatorSettings.data(), sampleCount);
+    if (runningGroups != 0)
+        finishVoices (voices, count, sums, sampleCount);
 }
 
 template <typename Values>
 int VoiceBlock::startVoices (SynthVoice* const* voices, int count, const std::optional<Values>* values, int sampleCount) noexcept
 {
-    using Step = SynthVoice::SampleStep;
     for (auto& lanes : laneGroups)
     {
         std::fill_n (lanes.runsBits, sampleCount, 0);
         std::fill_n (&lanes.runs[0][0], sampleCount * VoiceLanes::kLanes, 0.0f);
     }
-    const float runs = allBits();
     int runningGroups = 0;
     for (int i = 0; i < sampleCount; ++i)
     {
@@ -115,46 +109,33 @@ int VoiceBlock::startVoices (SynthVoice* const* voices, int count, const std::op
         for (auto& lanes : laneGroups)
         {
             lanes.fmChoice[i] = v.fmChoice();
+            lanes.fmIntensity[i] = v.filterSettings().fmIntensity;
             lanes.twelveDb[i] = v.filterSettings().twelveDb;
         }
         for (int k = 0; k < count; ++k)
-        {
-            auto& voice = *voices[k];
-            auto& rows = voiceRows[(std::size_t) k];
-            auto& start = rows.start[i];
-            auto& lanes = laneGroups[(std::size_t) (voice.blockLane / VoiceLanes::kLanes)];
-            const int j = voice.blockLane % VoiceLanes::kLanes;
-            start.step = voice.skipSilentSample (v) ? Step::silent : voice.startSample (v, start, lanes.pitch[i][j], lanes.envelope[i][j]);
-            rows.envelope[i] = voice.pendingEnvelope; // the amplitude envelope's step
-            if (start.step == Step::silent)
-                continue;
-            lanes.runsBits[i] |= 1 << j;
-            lanes.runs[i][j] = runs;
-            runningGroups |= 1 << (voice.blockLane / VoiceLanes::kLanes);
-        }
+            if (startVoice (*voices[k], voiceRows[(std::size_t) k], v, i))
+                runningGroups |= 1 << (voices[k]->blockLane / VoiceLanes::kLanes);
     }
     return runningGroups;
 }
 
 template <typename Values>
-void VoiceBlock::continueVoices (SynthVoice* const* voices, int count, const std::optional<Values>* values, int sampleCount) noexcept
+bool VoiceBlock::startVoice (SynthVoice& voice, VoiceRows& rows, const Values& v, int i) noexcept
 {
-    for (int i = 0; i < sampleCount; ++i)
-    {
-        const Values& v = *values[i];
-        for (int k = 0; k < count; ++k)
-        {
-            auto& voice = *voices[k];
-            auto& rows = voiceRows[(std::size_t) k];
-            const auto& start = rows.start[i];
-            if (start.step == SynthVoice::SampleStep::silent)
-                continue;
-            auto& lanes = laneGroups[(std::size_t) (voice.blockLane / VoiceLanes::kLanes)];
-            const int j = voice.blockLane % VoiceLanes::kLanes;
-            voice.continueSample (v, start, lanes.fmSource[i][j], &lanes.inputs[i][0][j], VoiceLanes::kLanes);
-            rows.level[i] = voice.pendingLevel;
-        }
-    }
+    using Step = SynthVoice::SampleStep;
+    auto& start = rows.start[i];
+    auto& lanes = laneGroups[(std::size_t) (voice.blockLane / VoiceLanes::kLanes)];
+    const int j = voice.blockLane % VoiceLanes::kLanes;
+    start.step = voice.skipSilentSample (v) ? Step::silent : voice.startSample (v, start, lanes.pitch[i][j], lanes.envelope[i][j]);
+    rows.envelope[i] = voice.pendingEnvelope; // the amplitude envelope's step
+    if (start.step == Step::silent)
+        return false;
+    // The voice's own part of the rest of its sample: nothing in it waits for the lanes.
+    voice.continueSample (v, start, &lanes.inputs[i][0][j], VoiceLanes::kLanes);
+    rows.level[i] = voice.pendingLevel;
+    lanes.runsBits[i] |= 1 << j;
+    lanes.runs[i][j] = allBits();
+    return true;
 }
 
 void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept

@@ -16,15 +16,15 @@ struct VoiceSampleInputs
 // Renders the voices it has taken on over a sub-block of samples. Voice k lives in lane k (lane
 // k % 8 of lane group k / 8) from the moment it is taken on: its oscillator's and filter's state
 // is kept there, in rows of eight lanes (VoiceLanes), and the lane steps work on it where it is.
-// One renderer for any number of voices, stage by stage, each stage one loop over the sub-block's
+// One renderer for any number of voices, in three stages, each one loop over the sub-block's
 // samples:
-//   1. the starts (glide, pitch, envelopes, smoothers, the expression record): a sample at a time,
-//      every voice in it, in voice order, since voices that play one note share its record; they
-//      say which lanes run in each sample;
-//   2. the oscillators, eight lanes at a time;
-//   3. per voice, the filters' coefficient inputs and the amplifiers' levels;
-//   4. the filters, eight lanes at a time: resampled up, the ladder, resampled down;
-//   5. the DC blocker and the amplifier of each sounding voice, and the sum in voice order.
+//   1. each voice's own part of its sample (glide, pitch, envelopes, smoothers, the expression
+//      record, the filter's coefficient inputs but the FM, the amplifier's level): a sample at a
+//      time, every voice in it, in voice order, since voices that play one note share its record;
+//      it says which lanes run in each sample;
+//   2. the lanes, eight voices at a time (VoiceLaneSteps): the oscillators, the FM smoothing and
+//      the filters (resampled up, the ladder, resampled down);
+//   3. the DC blocker and the amplifier of each sounding voice, and the sum in voice order.
 // A lane whose voice does not run in a sample keeps its state. Every sample computes exactly what
 // SynthVoice::renderVoiceSample computes for each voice in turn. Nothing may change a voice within
 // a sub-block: note starts and releases, the LFO gate and the rest of the players' work come
@@ -67,10 +67,10 @@ private:
     // Stage 1; returns the lane groups in which some voice runs (bit g for group g).
     template <typename Values>
     int startVoices (SynthVoice* const* voices, int count, const std::optional<Values>* values, int sampleCount) noexcept;
-    // Stage 3.
+    // Stage 1 for a voice and sample i; whether it runs.
     template <typename Values>
-    void continueVoices (SynthVoice* const* voices, int count, const std::optional<Values>* values, int sampleCount) noexcept;
-    // Stage 5.
+    bool startVoice (SynthVoice& voice, VoiceRows& rows, const Values& values, int i) noexcept;
+    // Stage 3.
     void finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept;
 
     std::array<VoiceLanes, kLaneGroups> laneGroups {};

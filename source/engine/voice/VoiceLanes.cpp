@@ -18,17 +18,12 @@ SimdFloat8 nextWhite (int32_t* seeds, int runsBits, SimdFloat8) noexcept
     return SimdFloat8::load (white);
 }
 
-void oscillators (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept
+void run (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept
 {
-    voiceLaneSteps::oscillators<SimdFloat8> (lanes, settings, sampleCount, nextWhite);
+    voiceLaneSteps::run<SimdFloat8> (lanes, settings, sampleCount, nextWhite);
 }
 
-void filters (VoiceLanes& lanes, int sampleCount) noexcept
-{
-    voiceLaneSteps::filters<SimdFloat8> (lanes, sampleCount);
-}
-
-const VoiceLaneSteps kBaselineSteps { oscillators, filters };
+const VoiceLaneSteps kBaselineSteps { run };
 } // namespace
 
 const VoiceLaneSteps& VoiceLaneSteps::inUse() noexcept

@@ -14,29 +14,32 @@ struct VoiceLanes
     DcoRows oscillators;
     FilterRows filters;
     Dco* members[kLanes] {}; // the oscillator in each lane (null where none)
+    int voiceBits = 0;       // the lanes with a voice (bit j for lane j)
 
     // A sub-block's samples, one row per sample: where the voices run (bit j and lane j, all bits
-    // set), what the oscillators take, their mixes and the filter's FM source, the filters'
-    // coefficient inputs (the first six: the rest are the rows') and their outputs.
+    // set), what the oscillators take and their mixes, the filters' coefficient inputs (the voices'
+    // own; the FM is worked out in the lanes, the rate's are the rows') and their outputs; and what
+    // every lane reads of the sample: the FM source and depth and the filter's slope.
     int runsBits[kMaxSamples] {};
     alignas (32) float runs[kMaxSamples][kLanes] {};
     alignas (32) float pitch[kMaxSamples][kLanes] {}, envelope[kMaxSamples][kLanes] {};
-    alignas (32) float oscillator[kMaxSamples][kLanes] {}, fmSource[kMaxSamples][kLanes] {};
+    alignas (32) float oscillator[kMaxSamples][kLanes] {};
     alignas (32) float inputs[kMaxSamples][FilterRows::kRateInputs][kLanes] {};
     alignas (32) float filtered[kMaxSamples][kLanes] {};
     int fmChoice[kMaxSamples] {}; // 0: none, 1: the pulse, 2: the saw, 3: the sub, 4: the noise
+    float fmIntensity[kMaxSamples] {};
     bool twelveDb[kMaxSamples] {};
 };
 
-// The lane steps over a sub-block of sampleCount samples, each one loop over the samples for all
-// eight lanes, written once over a lane type (VoiceLaneSteps.h) and built for two: the baseline
-// x86-64 type and, in a file of its own built for AVX, the AVX type.
+// The lane steps of a sub-block of sampleCount samples, one loop over the samples for all eight
+// lanes, written once over a lane type (VoiceLaneSteps.h) and built for two: the baseline x86-64
+// type and, in a file of its own built for AVX, the AVX type. In each sample, for the lanes that
+// run: the oscillators (settings[i]), the FM smoothing and the filters. The filters' ladders are
+// one long chain of dependent steps from sample to sample; the oscillators of the next sample
+// overlap it.
 struct VoiceLaneSteps
 {
-    // The oscillators of the lanes that run, each sample's settings from settings[i].
-    void (*oscillators) (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept;
-    // The filters of the lanes that run.
-    void (*filters) (VoiceLanes& lanes, int sampleCount) noexcept;
+    void (*run) (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept;
 
     // The AVX steps where the processor has them and they are in use (see CpuLanes.h), else the
     // baseline ones: chosen when a voice block is made or prepared.

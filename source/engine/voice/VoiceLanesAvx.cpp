@@ -26,17 +26,12 @@ Avx8 nextWhite (int32_t* seeds, int, Avx8 runs) noexcept
     return Avx8 (_mm256_mul_ps (_mm256_cvtepi32_ps (kept), _mm256_set1_ps (NoiseGenerator::kWhiteScale)));
 }
 
-void oscillators (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept
+void run (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept
 {
-    voiceLaneSteps::oscillators<Avx8> (lanes, settings, sampleCount, nextWhite);
+    voiceLaneSteps::run<Avx8> (lanes, settings, sampleCount, nextWhite);
 }
 
-void filters (VoiceLanes& lanes, int sampleCount) noexcept
-{
-    voiceLaneSteps::filters<Avx8> (lanes, sampleCount);
-}
-
-const VoiceLaneSteps kAvxSteps { oscillators, filters };
+const VoiceLaneSteps kAvxSteps { run };
 } // namespace
 
 const VoiceLaneSteps& avxVoiceLaneSteps() noexcept

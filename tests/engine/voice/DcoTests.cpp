@@ -249,8 +249,11 @@ TEST (Dco, OscillatorsInLanesSoundLikeTheirOwnSteps)
         const auto& steps = VoiceLaneSteps::inUse();
         const auto lanes = std::make_unique<VoiceLanes>();
         std::vector<std::unique_ptr<Dco>> inLanes, alone;
+        std::vector<std::unique_ptr<LadderFilter>> filters; // the lanes' filters step too
         for (int i = 0; i < kCount; ++i)
         {
+            filters.push_back (std::make_unique<LadderFilter>());
+            filters.back()->moveToLane (lanes->filters, i);
             for (auto* bank : { &inLanes, &alone })
             {
                 bank->push_back (std::make_unique<Dco>());
@@ -292,7 +295,7 @@ TEST (Dco, OscillatorsInLanesSoundLikeTheirOwnSteps)
                     *(*bank)[3] = *(*bank)[(size_t) (n == 2600 ? 0 : 4)];
 
             lanes->runsBits[0] = 0;
-            lanes->fmChoice[0] = 1 + n % 4;
+            lanes->fmChoice[0] = 1 + n % 4; // the filters read one of the outputs
             float aloneSamples[kCount] {};
             for (int i = 0; i < kCount; ++i)
             {
@@ -306,7 +309,7 @@ TEST (Dco, OscillatorsInLanesSoundLikeTheirOwnSteps)
                 if (runs)
                     alone[(size_t) i]->process (aloneSamples[i], pitch, envelope, settings);
             }
-            steps.oscillators (*lanes, &settings, 1);
+            steps.run (*lanes, &settings, 1);
 
             for (const int i : group)
             {
@@ -317,8 +320,6 @@ TEST (Dco, OscillatorsInLanesSoundLikeTheirOwnSteps)
                 ASSERT_EQ (a.getSubOut(), b.getSubOut()) << "oscillator " << i;
                 ASSERT_EQ (a.getNoiseOut(), b.getNoiseOut()) << "oscillator " << i;
                 ASSERT_EQ (a.getFrequencyHz(), b.getFrequencyHz()) << "oscillator " << i;
-                const float sources[] { 0.0f, b.getPulseOut(), b.getSawOut(), b.getSubOut(), b.getNoiseOut() };
-                ASSERT_EQ (lanes->fmSource[0][i], sources[lanes->fmChoice[0]]) << "oscillator " << i;
             }
         }
     }
