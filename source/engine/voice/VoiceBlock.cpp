@@ -85,42 +85,69 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         values[i].emplace (*inputs[i].snapshot, tuning);
         oscillatorSettings[(std::size_t) i] = SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones);
     }
-
-    const int runningGroups = startVoices (voices, count, values, sampleCount);
+    int groups = 0; // the lane groups of the voices rendered
+    for (int k = 0; k < count; ++k)
+        groups |= 1 << (voices[k]->blockLane / VoiceLanes::kLanes);
     for (int g = 0; g < kLaneGroups; ++g)
-        if (((runningGroups >> g) & 1) != 0)
-            laneSteps->run (laneGroups[(std::size_t) g], oscillatorSettings.data(), sampleCount);
-    if (runningGroups != 0)
-        finishVoices (voices, count, sums, sampleCount);
-}
+        if (((groups >> g) & 1) != 0)
+            clearRuns (laneGroups[(std::size_t) g], sampleCount);
 
-template <typename Values>
-int VoiceBlock::startVoices (SynthVoice* const* voices, int count, const std::optional<Values>* values, int sampleCount) noexcept
-{
-    for (auto& lanes : laneGroups)
-    {
-        std::fill_n (lanes.runsBits, sampleCount, 0);
-        std::fill_n (&lanes.runs[0][0], sampleCount * VoiceLanes::kLanes, 0.0f);
-    }
-    int runningGroups = 0;
+    // A sample at a time: its voices' own part, its oscillators, its filters' inputs; its ladders'
+    // four steps then run between those parts of the next sample.
+    const int half = (count + 1) / 2;
+    int waiting = -1; // the sample whose ladders step
     for (int i = 0; i < sampleCount; ++i)
     {
         const Values& v = *values[i];
-        for (auto& lanes : laneGroups)
-        {
-            lanes.fmChoice[i] = v.fmChoice();
-            lanes.fmIntensity[i] = v.filterSettings().fmIntensity;
-            lanes.twelveDb[i] = v.filterSettings().twelveDb;
-        }
-        for (int k = 0; k < count; ++k)
-            if (startVoice (*voices[k], voiceRows[(std::size_t) k], v, i))
-                runningGroups |= 1 << (voices[k]->blockLane / VoiceLanes::kLanes);
+        stepLadders (groups, waiting, 0);
+        startVoices (voices, 0, half, v, i);
+        stepLadders (groups, waiting, 1);
+        startVoices (voices, half, count, v, i);
+        stepLadders (groups, waiting, 2);
+        for (int g = 0; g < kLaneGroups; ++g)
+            if (((groups >> g) & 1) != 0)
+                laneSteps->oscillators (laneGroups[(std::size_t) g], oscillatorSettings[(std::size_t) i], i);
+        stepLadders (groups, waiting, 3);
+        for (int g = 0; g < kLaneGroups; ++g)
+            if (((groups >> g) & 1) != 0)
+                laneSteps->filterInputs (laneGroups[(std::size_t) g], i);
+        waiting = i;
     }
-    return runningGroups;
+    for (int k = 0; k < 4; ++k)
+        stepLadders (groups, waiting, k);
+    finishVoices (voices, count, sums, sampleCount);
+}
+
+void VoiceBlock::clearRuns (VoiceLanes& lanes, int sampleCount) noexcept
+{
+    std::fill_n (lanes.runsBits, sampleCount, 0);
+    std::fill_n (&lanes.runs[0][0], sampleCount * VoiceLanes::kLanes, 0.0f);
+}
+
+void VoiceBlock::stepLadders (int groups, int i, int k) noexcept
+{
+    if (i < 0)
+        return;
+    for (int g = 0; g < kLaneGroups; ++g)
+        if (((groups >> g) & 1) != 0)
+            laneSteps->ladderStep (laneGroups[(std::size_t) g], i, k);
 }
 
 template <typename Values>
-bool VoiceBlock::startVoice (SynthVoice& voice, VoiceRows& rows, const Values& v, int i) noexcept
+void VoiceBlock::startVoices (SynthVoice* const* voices, int from, int to, const Values& v, int i) noexcept
+{
+    for (int k = from; k < to; ++k)
+    {
+        auto& lanes = laneGroups[(std::size_t) (voices[k]->blockLane / VoiceLanes::kLanes)];
+        lanes.fmChoice[i] = v.fmChoice();
+        lanes.fmIntensity[i] = v.filterSettings().fmIntensity;
+        lanes.twelveDb[i] = v.filterSettings().twelveDb;
+        startVoice (*voices[k], voiceRows[(std::size_t) k], v, i);
+    }
+}
+
+template <typename Values>
+void VoiceBlock::startVoice (SynthVoice& voice, VoiceRows& rows, const Values& v, int i) noexcept
 {
     using Step = SynthVoice::SampleStep;
     auto& start = rows.start[i];
@@ -129,13 +156,12 @@ bool VoiceBlock::startVoice (SynthVoice& voice, VoiceRows& rows, const Values& v
     start.step = voice.skipSilentSample (v) ? Step::silent : voice.startSample (v, start, lanes.pitch[i][j], lanes.envelope[i][j]);
     rows.envelope[i] = voice.pendingEnvelope; // the amplitude envelope's step
     if (start.step == Step::silent)
-        return false;
+        return;
     // The voice's own part of the rest of its sample: nothing in it waits for the lanes.
     voice.continueSample (v, start, &lanes.inputs[i][0][j], VoiceLanes::kLanes);
     rows.level[i] = voice.pendingLevel;
     lanes.runsBits[i] |= 1 << j;
     lanes.runs[i][j] = allBits();
-    return true;
 }
 
 void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept

@@ -16,15 +16,18 @@ struct VoiceSampleInputs
 // Renders the voices it has taken on over a sub-block of samples. Voice k lives in lane k (lane
 // k % 8 of lane group k / 8) from the moment it is taken on: its oscillator's and filter's state
 // is kept there, in rows of eight lanes (VoiceLanes), and the lane steps work on it where it is.
-// One renderer for any number of voices, in three stages, each one loop over the sub-block's
-// samples:
+// One renderer for any number of voices, in three stages:
 //   1. each voice's own part of its sample (glide, pitch, envelopes, smoothers, the expression
-//      record, the filter's coefficient inputs but the FM, the amplifier's level): a sample at a
-//      time, every voice in it, in voice order, since voices that play one note share its record;
-//      it says which lanes run in each sample;
-//   2. the lanes, eight voices at a time (VoiceLaneSteps): the oscillators, the FM smoothing and
-//      the filters (resampled up, the ladder, resampled down);
-//   3. the DC blocker and the amplifier of each sounding voice, and the sum in voice order.
+//      record, the filter's coefficient inputs but the FM, the amplifier's level): every voice in
+//      turn, in voice order, since voices that play one note share its record; it says which lanes
+//      run in the sample;
+//   2. the lanes, eight voices at a time (VoiceLaneSteps): the oscillators, the FM smoothing, the
+//      filters' resampling up and coefficients, and their ladders and resampling down;
+//   3. over the sub-block, the DC blocker and the amplifier of each sounding voice, and the sum in
+//      voice order.
+// Stages 1 and 2 go a sample at a time. The ladders' steps are the one long chain of dependent
+// operations, so each sample's four run between the parts of the next sample's stages 1 and 2,
+// which then overlap them.
 // A lane whose voice does not run in a sample keeps its state. Every sample computes exactly what
 // SynthVoice::renderVoiceSample computes for each voice in turn. Nothing may change a voice within
 // a sub-block: note starts and releases, the LFO gate and the rest of the players' work come
@@ -64,12 +67,14 @@ private:
 
     template <typename Values>
     void renderWith (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept;
-    // Stage 1; returns the lane groups in which some voice runs (bit g for group g).
+    // Stage 1 for voices [from, to) and sample i, and for a voice.
     template <typename Values>
-    int startVoices (SynthVoice* const* voices, int count, const std::optional<Values>* values, int sampleCount) noexcept;
-    // Stage 1 for a voice and sample i; whether it runs.
+    void startVoices (SynthVoice* const* voices, int from, int to, const Values& values, int i) noexcept;
     template <typename Values>
-    bool startVoice (SynthVoice& voice, VoiceRows& rows, const Values& values, int i) noexcept;
+    void startVoice (SynthVoice& voice, VoiceRows& rows, const Values& values, int i) noexcept;
+    static void clearRuns (VoiceLanes& lanes, int sampleCount) noexcept;
+    // Ladder step k of sample i (none before the first sample) in the lane groups in groups (bit g).
+    void stepLadders (int groups, int i, int k) noexcept;
     // Stage 3.
     void finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept;
 

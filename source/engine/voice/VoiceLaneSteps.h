@@ -24,30 +24,68 @@ inline V oscillators (VoiceLanes& l, const DcoSettings& settings, int i, int bit
 }
 
 template <typename V, typename NextWhite>
-void run (VoiceLanes& l, const DcoSettings* settings, int sampleCount, NextWhite&& nextWhite) noexcept
+void oscillatorStep (VoiceLanes& l, const DcoSettings& settings, int i, NextWhite&& nextWhite) noexcept
 {
-    using lanes::lessOrEqual, lanes::lessThan;
+    const int bits = l.runsBits[i];
+    if (bits == 0)
+        return;
+    V fmSource;
+    oscillators (l, settings, i, bits, V::load (l.runs[i]), fmSource, nextWhite).store (l.oscillator[i]);
+    filterStep::smoothFm (l.filters, 0, fmSource, l.fmIntensity[i], V::load (l.runs[i])).store (l.fm[i]);
+}
+
+template <typename V>
+void filterInputs (VoiceLanes& l, int i) noexcept
+{
+    if (l.runsBits[i] == 0)
+        return;
     auto& rows = l.filters;
-    const V limit = V::load (rows.inputs[FilterRows::kRateInputs]), rate = V::load (rows.inputs[FilterRows::kRateInputs + 1]);
-    const V zero (0.0f);
-    const V allTrue = lessOrEqual (zero, zero), allFalse = lessThan (zero, zero);
-    // The ladders' state stays in registers over the sub-block.
+    const V in[FilterRows::kInputCount] { V::load (l.inputs[i][0]), V::load (l.fm[i]),
+                                          V::load (l.inputs[i][2]), V::load (l.inputs[i][3]),
+                                          V::load (l.inputs[i][4]), V::load (l.inputs[i][5]),
+                                          V::load (rows.inputs[FilterRows::kRateInputs]), V::load (rows.inputs[FilterRows::kRateInputs + 1]) };
+    V upsampled[4];
+    filterStep::upsample (rows, 0, V::load (l.oscillator[i]), V::load (l.runs[i]), upsampled);
+    const auto c = filterStep::coefficients (rows, 0, in);
+    auto& steps = l.ladderSteps[i];
+    for (int k = 0; k < 4; ++k)
+        (upsampled[k] * c.inputGain).store (steps.input[k]);
+    c.gain.store (steps.gain);
+    c.feedback.store (steps.feedback);
+    c.firstLoopFactor.store (steps.firstLoopFactor);
+    c.otherLoopFactor.store (steps.otherLoopFactor);
+}
+
+template <typename V>
+void ladderStep (VoiceLanes& l, int i, int k) noexcept
+{
+    using lanes::lessOrEqual, lanes::lessThan, lanes::select;
+    const int bits = l.runsBits[i];
+    if (bits == 0)
+        return;
+    auto& rows = l.filters;
     auto st = filterStep::loadLadder<V> (rows, 0);
-    for (int i = 0; i < sampleCount; ++i)
+    if (k == 0)
     {
-        const int bits = l.runsBits[i];
-        if (bits == 0)
-            continue;
+        for (int s = 0; s < 4; ++s)
+            st.stage[(std::size_t) s].store (l.before[s]);
+        st.previousInput.store (l.before[4]);
+    }
+    const auto& steps = l.ladderSteps[i];
+    const auto out = ladder::step (st, V::load (steps.input[k]), V::load (steps.gain), V::load (steps.feedback),
+                                   V::load (k == 0 ? steps.firstLoopFactor : steps.otherLoopFactor));
+    const V zero (0.0f);
+    select (l.twelveDb[i] ? lessOrEqual (zero, zero) : lessThan (zero, zero), out.twoPole, out.fourPole).store (l.kept[k]);
+    if (k == 3)
+    {
+        ladder::State<V> before;
+        for (int s = 0; s < 4; ++s)
+            before.stage[(std::size_t) s] = V::load (l.before[s]);
+        before.previousInput = V::load (l.before[4]);
+        V kept[4] { V::load (l.kept[0]), V::load (l.kept[1]), V::load (l.kept[2]), V::load (l.kept[3]) };
         const V runs = V::load (l.runs[i]);
-        V fmSource;
-        const V oscillator = oscillators (l, settings[i], i, bits, runs, fmSource, nextWhite);
-        oscillator.store (l.oscillator[i]);
-        const V in[FilterRows::kInputCount] { V::load (l.inputs[i][0]), filterStep::smoothFm (rows, 0, fmSource, l.fmIntensity[i], runs),
-                                              V::load (l.inputs[i][2]), V::load (l.inputs[i][3]),
-                                              V::load (l.inputs[i][4]), V::load (l.inputs[i][5]),
-                                              limit,                     rate };
-        const V twoPole = l.twelveDb[i] ? allTrue : allFalse;
-        filterStep::sample (rows, 0, st, oscillator, in, twoPole, bits, runs, (bits | ~l.voiceBits) == -1).store (l.filtered[i]);
+        filterStep::finishLadder (st, before, bits, runs, (bits | ~l.voiceBits) == -1, kept);
+        filterStep::downsample (rows, 0, kept, runs).store (l.filtered[i]);
     }
     filterStep::storeLadder (st, rows, 0);
 }

@@ -18,12 +18,22 @@ SimdFloat8 nextWhite (int32_t* seeds, int runsBits, SimdFloat8) noexcept
     return SimdFloat8::load (white);
 }
 
-void run (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept
+void oscillators (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
 {
-    voiceLaneSteps::run<SimdFloat8> (lanes, settings, sampleCount, nextWhite);
+    voiceLaneSteps::oscillatorStep<SimdFloat8> (lanes, settings, i, nextWhite);
 }
 
-const VoiceLaneSteps kBaselineSteps { run };
+void filterInputs (VoiceLanes& lanes, int i) noexcept
+{
+    voiceLaneSteps::filterInputs<SimdFloat8> (lanes, i);
+}
+
+void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
+{
+    voiceLaneSteps::ladderStep<SimdFloat8> (lanes, i, k);
+}
+
+const VoiceLaneSteps kBaselineSteps { oscillators, filterInputs, ladderStep };
 } // namespace
 
 const VoiceLaneSteps& VoiceLaneSteps::inUse() noexcept

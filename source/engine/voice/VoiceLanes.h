@@ -23,23 +23,40 @@ struct VoiceLanes
     int runsBits[kMaxSamples] {};
     alignas (32) float runs[kMaxSamples][kLanes] {};
     alignas (32) float pitch[kMaxSamples][kLanes] {}, envelope[kMaxSamples][kLanes] {};
-    alignas (32) float oscillator[kMaxSamples][kLanes] {};
+    alignas (32) float oscillator[kMaxSamples][kLanes] {}, fm[kMaxSamples][kLanes] {};
     alignas (32) float inputs[kMaxSamples][FilterRows::kRateInputs][kLanes] {};
     alignas (32) float filtered[kMaxSamples][kLanes] {};
     int fmChoice[kMaxSamples] {}; // 0: none, 1: the pulse, 2: the saw, 3: the sub, 4: the noise
     float fmIntensity[kMaxSamples] {};
     bool twelveDb[kMaxSamples] {};
+
+    // What a sample's four ladder steps take: the oversampled input times the input gain, in time
+    // order, and the coefficients; and while they run, the stages from before the first and the
+    // outputs kept.
+    struct LadderSteps
+    {
+        alignas (32) float input[4][kLanes];
+        alignas (32) float gain[kLanes], feedback[kLanes], firstLoopFactor[kLanes], otherLoopFactor[kLanes];
+    };
+    LadderSteps ladderSteps[kMaxSamples] {};
+    alignas (32) float before[5][kLanes] {};
+    alignas (32) float kept[4][kLanes] {};
 };
 
-// The lane steps of a sub-block of sampleCount samples, one loop over the samples for all eight
-// lanes, written once over a lane type (VoiceLaneSteps.h) and built for two: the baseline x86-64
-// type and, in a file of its own built for AVX, the AVX type. In each sample, for the lanes that
-// run: the oscillators (settings[i]), the FM smoothing and the filters. The filters' ladders are
-// one long chain of dependent steps from sample to sample; the oscillators of the next sample
-// overlap it.
+// The lane steps of a sample, for the lanes that run in it (none where none does), written once
+// over a lane type (VoiceLaneSteps.h) and built for two: the baseline x86-64 type and, in a file of
+// its own built for AVX, the AVX type. The filters' ladders are the one long chain of dependent
+// steps, from sample to sample; their steps come one at a time, so that a caller can put other
+// work between them, which then overlaps the chain.
 struct VoiceLaneSteps
 {
-    void (*run) (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept;
+    // Sample i's oscillators and the FM smoothing; then the filters' resampling up and their
+    // coefficients, what the ladders take.
+    void (*oscillators) (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept;
+    void (*filterInputs) (VoiceLanes& lanes, int i) noexcept;
+    // Ladder step k (0..3) of sample i, after its front; after the last, the check that restarts a
+    // ladder whose state is not finite and the resampling down: the filters' outputs.
+    void (*ladderStep) (VoiceLanes& lanes, int i, int k) noexcept;
 
     // The AVX steps where the processor has them and they are in use (see CpuLanes.h), else the
     // baseline ones: chosen when a voice block is made or prepared.

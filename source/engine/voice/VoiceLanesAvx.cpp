@@ -26,12 +26,22 @@ Avx8 nextWhite (int32_t* seeds, int, Avx8 runs) noexcept
     return Avx8 (_mm256_mul_ps (_mm256_cvtepi32_ps (kept), _mm256_set1_ps (NoiseGenerator::kWhiteScale)));
 }
 
-void run (VoiceLanes& lanes, const DcoSettings* settings, int sampleCount) noexcept
+void oscillators (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
 {
-    voiceLaneSteps::run<Avx8> (lanes, settings, sampleCount, nextWhite);
+    voiceLaneSteps::oscillatorStep<Avx8> (lanes, settings, i, nextWhite);
 }
 
-const VoiceLaneSteps kAvxSteps { run };
+void filterInputs (VoiceLanes& lanes, int i) noexcept
+{
+    voiceLaneSteps::filterInputs<Avx8> (lanes, i);
+}
+
+void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
+{
+    voiceLaneSteps::ladderStep<Avx8> (lanes, i, k);
+}
+
+const VoiceLaneSteps kAvxSteps { oscillators, filterInputs, ladderStep };
 } // namespace
 
 const VoiceLaneSteps& avxVoiceLaneSteps() noexcept

@@ -309,7 +309,7 @@ TEST (Dco, OscillatorsInLanesSoundLikeTheirOwnSteps)
                 if (runs)
                     alone[(size_t) i]->process (aloneSamples[i], pitch, envelope, settings);
             }
-            steps.run (*lanes, &settings, 1);
+            steps.oscillators (*lanes, settings, 0);
 
             for (const int i : group)
             {
