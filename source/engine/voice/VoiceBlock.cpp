@@ -93,29 +93,28 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
             clearRuns (laneGroups[(std::size_t) g], sampleCount);
 
     // A sample at a time: its voices' own part, its oscillators, its filters' inputs; its ladders'
-    // four steps then run between those parts of the next sample.
-    const int half = (count + 1) / 2;
+    // four steps then run between those parts of the next sample, and its voices' amplifiers and
+    // sum follow them.
     int waiting = -1; // the sample whose ladders step
     for (int i = 0; i < sampleCount; ++i)
     {
-        const Values& v = *values[i];
         stepLadders (groups, waiting, 0);
-        startVoices (voices, 0, half, v, i);
+        startVoices (voices, count, *values[i], i);
         stepLadders (groups, waiting, 1);
-        startVoices (voices, half, count, v, i);
-        stepLadders (groups, waiting, 2);
         for (int g = 0; g < kLaneGroups; ++g)
             if (((groups >> g) & 1) != 0)
                 laneSteps->oscillators (laneGroups[(std::size_t) g], oscillatorSettings[(std::size_t) i], i);
-        stepLadders (groups, waiting, 3);
+        stepLadders (groups, waiting, 2);
         for (int g = 0; g < kLaneGroups; ++g)
             if (((groups >> g) & 1) != 0)
                 laneSteps->filterInputs (laneGroups[(std::size_t) g], i);
+        stepLadders (groups, waiting, 3);
+        finishVoices (voices, count, sums, waiting);
         waiting = i;
     }
     for (int k = 0; k < 4; ++k)
         stepLadders (groups, waiting, k);
-    finishVoices (voices, count, sums, sampleCount);
+    finishVoices (voices, count, sums, waiting);
 }
 
 void VoiceBlock::clearRuns (VoiceLanes& lanes, int sampleCount) noexcept
@@ -134,9 +133,9 @@ void VoiceBlock::stepLadders (int groups, int i, int k) noexcept
 }
 
 template <typename Values>
-void VoiceBlock::startVoices (SynthVoice* const* voices, int from, int to, const Values& v, int i) noexcept
+void VoiceBlock::startVoices (SynthVoice* const* voices, int count, const Values& v, int i) noexcept
 {
-    for (int k = from; k < to; ++k)
+    for (int k = 0; k < count; ++k)
     {
         auto& lanes = laneGroups[(std::size_t) (voices[k]->blockLane / VoiceLanes::kLanes)];
         lanes.fmChoice[i] = v.fmChoice();
@@ -164,20 +163,19 @@ void VoiceBlock::startVoice (SynthVoice& voice, VoiceRows& rows, const Values& v
     lanes.runs[i][j] = allBits();
 }
 
-void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept
+void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept
 {
-    for (int i = 0; i < sampleCount; ++i)
+    if (i < 0)
+        return;
+    float total = sums[i];
+    for (int k = 0; k < count; ++k)
     {
-        float total = sums[i];
-        for (int k = 0; k < count; ++k)
-        {
-            auto& voice = *voices[k];
-            const auto& rows = voiceRows[(std::size_t) k];
-            if (rows.start[i].step != SynthVoice::SampleStep::audible)
-                continue;
-            const auto& lanes = laneGroups[(std::size_t) (voice.blockLane / VoiceLanes::kLanes)];
-            total += voice.finishAmplifier (lanes.filtered[i][voice.blockLane % VoiceLanes::kLanes], rows.level[i], rows.envelope[i]);
-        }
-        sums[i] = total;
+        auto& voice = *voices[k];
+        const auto& rows = voiceRows[(std::size_t) k];
+        if (rows.start[i].step != SynthVoice::SampleStep::audible)
+            continue;
+        const auto& lanes = laneGroups[(std::size_t) (voice.blockLane / VoiceLanes::kLanes)];
+        total += voice.finishAmplifier (lanes.filtered[i][voice.blockLane % VoiceLanes::kLanes], rows.level[i], rows.envelope[i]);
     }
+    sums[i] = total;
 }

@@ -67,16 +67,16 @@ private:
 
     template <typename Values>
     void renderWith (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept;
-    // Stage 1 for voices [from, to) and sample i, and for a voice.
+    // Stage 1 for sample i, and for a voice.
     template <typename Values>
-    void startVoices (SynthVoice* const* voices, int from, int to, const Values& values, int i) noexcept;
+    void startVoices (SynthVoice* const* voices, int count, const Values& values, int i) noexcept;
     template <typename Values>
     void startVoice (SynthVoice& voice, VoiceRows& rows, const Values& values, int i) noexcept;
     static void clearRuns (VoiceLanes& lanes, int sampleCount) noexcept;
     // Ladder step k of sample i (none before the first sample) in the lane groups in groups (bit g).
     void stepLadders (int groups, int i, int k) noexcept;
-    // Stage 3.
-    void finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept;
+    // Stage 3 for sample i (none before the first).
+    void finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept;
 
     std::array<VoiceLanes, kLaneGroups> laneGroups {};
     std::array<VoiceRows, kMaxVoices> voiceRows {};
