@@ -249,6 +249,18 @@ private:
                + V (kSawGain) * sawOutput * V (settings.sawVolume) + V (kSubGain) * subOutput * V (settings.subOscVolume);
     }
 
+    // The sub pulses of a sample: their frequency, phase, thresholds and polarities, and which lanes
+    // wrap or fall (bit j for lane j).
+    template <typename V>
+    struct SubPulses
+    {
+        V frequency, phase, threshold, sub2Threshold, polarity, sub2Polarity;
+        int wrapBits, fallBits, sub2FallBits;
+        bool twoSubs;
+    };
+    template <typename V>
+    static SubPulses<V> subPulses (DcoRows& rows, int j, V frequency, V halfPhase, V quarterPhase, float inverseSampleRate, SubOscMode mode) noexcept;
+
     // The second half of step, once the jumps' corrections are in the rings: the outputs and the mix.
     template <typename V, typename M, typename NextWhite>
     static V mixStep (DcoRows& rows, int j, int runsBits, M runs, V pulsePolarity, V subPolarity, V sub2Polarity, V sawPhase, V increment,

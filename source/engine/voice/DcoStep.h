@@ -27,6 +27,53 @@
 // phases to the mix; only the state the next sample needs goes back into the rows, and the values
 // the jumps' corrections need, which correctJumps then inserts one oscillator at a time in the
 // samples that have a jump in one of the lanes (a few in a hundred).
+// The sub pulses of step: one on the half or the quarter phase, or two on the quarter phase.
+template <typename V>
+ZEM_DCO_STEP_INLINE Dco::SubPulses<V> Dco::subPulses (DcoRows& r, int j, V frequency, V halfPhase, V quarterPhase, float inverseSampleRate,
+                                                      SubOscMode mode) noexcept
+{
+    using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select, lanes::load, lanes::store, lanes::onlyWhere; // or the lane type's own
+    constexpr bool kStoreAtOnce = ! std::is_same_v<V, float>; // see step
+    const V one (1.0f), minusOne (-1.0f);
+    SubPulses<V> sub;
+    const bool halfSub = mode == SubOscMode::oneOctaveDown;
+    sub.twoSubs = mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown;
+    sub.frequency = frequency * V (halfSub ? kOneOctaveDown : kTwoOctavesDown);
+    if constexpr (kStoreAtOnce)
+        store (sub.frequency, r.subFrequency + j);
+    const V subRawPhase = halfSub ? halfPhase : quarterPhase;
+    const auto subWraps = lessOrEqual (one, subRawPhase);
+    sub.wrapBits = laneBits (subWraps);
+    sub.phase = select (subWraps, subRawPhase - one, subRawPhase);
+    if constexpr (kStoreAtOnce)
+        store (sub.phase, r.subPhase + j);
+    sub.polarity = select (subWraps, one, load<V> (r.subPolarity + j));
+    const auto subHigh = lessOrEqual (one, sub.polarity);
+    sub.sub2Polarity = sub.twoSubs ? select (subWraps, one, load<V> (r.sub2Polarity + j)) : load<V> (r.sub2Polarity + j);
+    const auto sub2High = lessOrEqual (one, sub.sub2Polarity);
+    const V subScale = onlyWhere ([&] { return BlepPulse::widthScaleFor (sub.frequency, inverseSampleRate); }, subHigh, sub.twoSubs ? sub2High : subHigh);
+    const V subWidth (sub.twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth));
+    sub.threshold = onlyWhere ([&] { return BlepPulse::thresholdFor (subWidth, subScale); }, subHigh);
+    if constexpr (kStoreAtOnce)
+        store (sub.threshold, r.subThreshold + j);
+    const auto subFalls = both (lessOrEqual (sub.threshold, sub.phase), subHigh);
+    sub.fallBits = laneBits (subFalls);
+    sub.polarity = select (subFalls, minusOne, sub.polarity);
+
+    sub.sub2FallBits = 0;
+    sub.sub2Threshold = V (0.0f);
+    if (sub.twoSubs)
+    {
+        sub.sub2Threshold = onlyWhere ([&] { return BlepPulse::thresholdFor (V (kSubThreeQuartersPulseWidth), subScale); }, sub2High);
+        if constexpr (kStoreAtOnce)
+            store (sub.sub2Threshold, r.sub2Threshold + j);
+        const auto sub2Falls = both (lessOrEqual (sub.sub2Threshold, sub.phase), sub2High);
+        sub.sub2FallBits = laneBits (sub2Falls);
+        sub.sub2Polarity = select (sub2Falls, minusOne, sub.sub2Polarity);
+    }
+    return sub;
+}
+
 template <typename V, typename M, typename NextWhite>
 ZEM_DCO_STEP_INLINE V Dco::step (DcoRows& r, int j, Dco* const* members, int runsBits, M runs, V pitch, V envelope, const DcoSettings& settings,
                                  NextWhite&& nextWhite) noexcept
@@ -51,60 +98,29 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows& r, int j, Dco* const* members, int run
     const auto mainWraps = lessOrEqual (one, phase);
     const int mainWrapBits = laneBits (mainWraps);
     const V wrappedPhase = select (mainWraps, phase - one, phase);
-    V mainLevel = select (mainWraps, one, load<V> (r.pulsePolarity + j));
-    const auto mainHigh = lessOrEqual (one, mainLevel);
+    V pulsePolarity = select (mainWraps, one, load<V> (r.pulsePolarity + j));
+    const auto mainHigh = lessOrEqual (one, pulsePolarity);
     const V mainThreshold = onlyWhere (
         [&] { return BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), BlepPulse::widthScaleFor (frequency, inverseSampleRate)); }, mainHigh);
     if constexpr (kStoreAtOnce)
         store (mainThreshold, r.mainThreshold + j);
     const auto mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), mainHigh);
     const int mainFallBits = laneBits (mainFalls);
-    mainLevel = select (mainFalls, minusOne, mainLevel);
+    pulsePolarity = select (mainFalls, minusOne, pulsePolarity);
 
-    // The sub pulses: one on the half or the quarter phase, or two on the quarter phase.
-    const auto mode = settings.subOscMode;
-    const bool halfSub = mode == SubOscMode::oneOctaveDown;
-    const bool twoSubs = mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown;
-    const V subFrequency = frequency * V (halfSub ? kOneOctaveDown : kTwoOctavesDown);
-    if constexpr (kStoreAtOnce)
-        store (subFrequency, r.subFrequency + j);
-    const V subRawPhase = halfSub ? halfPhase : quarterPhase;
-    const auto subWraps = lessOrEqual (one, subRawPhase);
-    const int subWrapBits = laneBits (subWraps);
-    const V subPhase = select (subWraps, subRawPhase - one, subRawPhase);
-    if constexpr (kStoreAtOnce)
-        store (subPhase, r.subPhase + j);
-    V subPolarity = select (subWraps, one, load<V> (r.subPolarity + j));
-    const auto subHigh = lessOrEqual (one, subPolarity);
-    V sub2Polarity = twoSubs ? select (subWraps, one, load<V> (r.sub2Polarity + j)) : load<V> (r.sub2Polarity + j);
-    const auto sub2High = lessOrEqual (one, sub2Polarity);
-    const V subScale = onlyWhere ([&] { return BlepPulse::widthScaleFor (subFrequency, inverseSampleRate); }, subHigh, twoSubs ? sub2High : subHigh);
-    const V subWidth (twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth));
-    const V subThreshold = onlyWhere ([&] { return BlepPulse::thresholdFor (subWidth, subScale); }, subHigh);
-    if constexpr (kStoreAtOnce)
-        store (subThreshold, r.subThreshold + j);
-    const auto subFalls = both (lessOrEqual (subThreshold, subPhase), subHigh);
-    const int subFallBits = laneBits (subFalls);
-    subPolarity = select (subFalls, minusOne, subPolarity);
-
-    int sub2FallBits = 0;
-    V sub2Threshold (0.0f);
+    const auto sub = subPulses (r, j, frequency, halfPhase, quarterPhase, inverseSampleRate, settings.subOscMode);
+    const bool twoSubs = sub.twoSubs;
+    const V subFrequency = sub.frequency, subPhase = sub.phase, subThreshold = sub.threshold, sub2Threshold = sub.sub2Threshold;
+    const V subPolarity = sub.polarity, sub2Polarity = sub.sub2Polarity;
+    const int subWrapBits = sub.wrapBits, subFallBits = sub.fallBits, sub2FallBits = sub.sub2FallBits;
     if (twoSubs)
-    {
-        sub2Threshold = onlyWhere ([&] { return BlepPulse::thresholdFor (V (kSubThreeQuartersPulseWidth), subScale); }, sub2High);
-        if constexpr (kStoreAtOnce)
-            store (sub2Threshold, r.sub2Threshold + j);
-        const auto sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), sub2High);
-        sub2FallBits = laneBits (sub2Falls);
-        sub2Polarity = select (sub2Falls, minusOne, sub2Polarity);
         keep (r.sub2Polarity + j, sub2Polarity);
-    }
 
     store (frequency, r.frequency + j);
     keep (r.phase + j, wrappedPhase);
     keep (r.halfPhase + j, select (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase));
     keep (r.quarterPhase + j, select (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase));
-    keep (r.pulsePolarity + j, mainLevel);
+    keep (r.pulsePolarity + j, pulsePolarity);
     keep (r.subPolarity + j, subPolarity);
 
     // In a sample with a jump the values the mix needs come back from the rows after the
@@ -130,11 +146,11 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows& r, int j, Dco* const* members, int run
         return mixStep (r, j, runsBits, runs, load<V> (r.pulsePolarity + j), load<V> (r.subPolarity + j), load<V> (r.sub2Polarity + j),
                         load<V> (r.phase + j), load<V> (r.increment + j), twoSubs, settings, nextWhite);
     }
-    return mixStep (r, j, runsBits, runs, mainLevel, subPolarity, sub2Polarity, wrappedPhase, inc, twoSubs, settings, nextWhite);
+    return mixStep (r, j, runsBits, runs, pulsePolarity, subPolarity, sub2Polarity, wrappedPhase, inc, twoSubs, settings, nextWhite);
 }
 
 template <typename V, typename M, typename NextWhite>
-ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows& r, int j, int runsBits, M runs, V mainLevel, V subPolarity, V sub2Polarity, V sawPhase, V inc,
+ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows& r, int j, int runsBits, M runs, V pulsePolarity, V subPolarity, V sub2Polarity, V sawPhase, V inc,
                                     bool twoSubs, const DcoSettings& settings, NextWhite&& nextWhite) noexcept
 {
     using lanes::load, lanes::select, lanes::store;
@@ -149,7 +165,7 @@ ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows& r, int j, int runsBits, M runs, V m
     keep (r.pulseRing + current, zero);
     keep (r.sawRing + current, zero);
     keep (r.subRing + current, zero);
-    const V pulseOutput = BlepPulse::output (load<V> (r.pulseRing + next), mainLevel);
+    const V pulseOutput = BlepPulse::output (load<V> (r.pulseRing + next), pulsePolarity);
     const V sawOutputs = sawOutput (load<V> (r.sawRing + next), sawPhase, inc);
     V subOutput = BlepPulse::output (load<V> (r.subRing + next), subPolarity);
     r.ringIndex = (r.ringIndex + 1) & kLast;

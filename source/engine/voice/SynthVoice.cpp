@@ -120,12 +120,25 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
     expressionPitchSmoother.setState (retuning + expression->pitchBend);
 
     portamentoMode = es.snapshot.portamentoMode;
+    startGlide ((double) retuning + (double) expression->pitchBend + (double) notePitch, velocityNorm);
+
+    if (gateAndEcho)
+    {
+        gate = true;
+        currentNote = note;
+    }
+    lfoGateClosed = false;
+    slide = slideNote;
+    legato = legatoNote;
+}
+
+void SynthVoice::startGlide (double unglidedPitch, float velocityNorm) noexcept
+{
     const bool legatoPlaying = gate || slide;
-    const double unglided = (double) retuning + (double) expression->pitchBend + (double) notePitch;
     switch (portamentoMode)
     {
         case PortamentoMode::off:
-            portamento.current = unglided;
+            portamento.current = unglidedPitch;
             velocity = velocityNorm;
             break;
         case PortamentoMode::on:
@@ -136,20 +149,11 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
         default:
             if (! legatoPlaying)
             {
-                portamento.current = unglided;
+                portamento.current = unglidedPitch;
                 velocity = velocityNorm;
             }
             break;
     }
-
-    if (gateAndEcho)
-    {
-        gate = true;
-        currentNote = note;
-    }
-    lfoGateClosed = false;
-    slide = slideNote;
-    legato = legatoNote;
 }
 
 void SynthVoice::releaseWithEcho() noexcept

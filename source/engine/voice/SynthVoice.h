@@ -91,6 +91,8 @@ private:
     friend class VoiceBlock;
 
     void startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept;
+    // Where the glide starts for a note at unglidedPitch, and the velocity it takes, by the glide mode.
+    void startGlide (double unglidedPitch, float velocityNorm) noexcept;
     MpeNoteState& expressionFor (int expressionNote) noexcept;
     float cutoffTarget() const noexcept;
     template <typename Values>
