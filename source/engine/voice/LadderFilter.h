@@ -119,8 +119,9 @@ public:
     // rate with prewarping at the base rate, so the audible cutoff is four times this value.
     float getCutoffHz() const noexcept { return rows->cached[FilterRows::kCutoffHz][lane]; }
 
-    // Test seam: a stage of the ladder, e.g. to put a value that is not finite into it.
-    float& ladderStageForTest (int k) noexcept { return rows->stage[k][lane]; }
+    // Test seam: a value of the ladder's state (stages 0..3, then the previous input), e.g. to put
+    // a value that is not finite into it.
+    float& ladderStateForTest (int k) noexcept { return k < 4 ? rows->stage[k][lane] : rows->previousInput[lane]; }
 
     // Whether voices' eight-lane steps use one AVX register where the processor has it (the
     // default there) or two SSE halves: bit for bit the same. Test seam, so the tests can compare

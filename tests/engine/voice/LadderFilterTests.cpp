@@ -1,6 +1,5 @@
 #include "engine/dsp/NoiseGenerator.h"
 #include "engine/voice/LadderCoefficients.h"
-#include "engine/voice/LadderCore.h"
 #include "engine/voice/LadderFilter.h"
 #include "support/SpectrumAnalysis.h"
 
@@ -314,25 +313,4 @@ TEST (LadderFilter, CoefficientsInLanesEqualTheFloatFormulasBitForBit)
             }
         }
     EXPECT_EQ (checked, 2008 * 12);
-}
-
-TEST (LadderFilter, CoreSeesANonFiniteValueInAnyOfItsStates)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const float finite[] { 0.0f, -0.0f, 1.0e-40f, -3.5f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max() };
-    for (size_t field = 0; field < 5; ++field)
-    {
-        LadderCore core;
-        auto& value = field < 4 ? core.state.stage[field] : core.state.previousInput;
-        for (const float x : finite)
-        {
-            value = x;
-            EXPECT_TRUE (core.isFinite()) << "field " << field << ", value " << x;
-        }
-        for (const float x : { nan, inf, -inf, -nan })
-        {
-            value = x;
-            EXPECT_FALSE (core.isFinite()) << "field " << field << ", value " << x;
-        }
-    }
 }

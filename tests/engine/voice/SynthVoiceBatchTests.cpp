@@ -259,7 +259,14 @@ TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
         for (const int count : { 1, 2, 6, 9 })
             for (const int poisoned : { 0, count - 1 })
             {
-                SCOPED_TRACE (testing::Message() << count << " voices, voice " << poisoned << " poisoned, AVX: " << avxUsed);
+                // Each of the ladder's values in turn (stages 0..3, the previous input), with NaN,
+                // an infinity or its negative.
+                const int field = (2 * count + poisoned) % 5;
+                const float poisons[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                        -std::numeric_limits<float>::infinity() };
+                const float poison = poisons[(count + 2 * poisoned) % 3];
+                SCOPED_TRACE (testing::Message() << count << " voices, voice " << poisoned << " poisoned in " << field << " with " << poison
+                                                 << ", AVX: " << avxUsed);
                 VoiceBank inTurn (count, 48000.0f), inBlocks (count, 48000.0f);
                 for (auto* bank : { &inTurn, &inBlocks })
                     for (int i = 0; i < count; ++i)
@@ -273,7 +280,7 @@ TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
                 {
                     if (b == kPoisonedBlock)
                         for (auto* bank : { &inTurn, &inBlocks })
-                            bank->voices[(size_t) poisoned]->getFilterForTest().ladderStageForTest (2) = std::numeric_limits<float>::quiet_NaN();
+                            bank->voices[(size_t) poisoned]->getFilterForTest().ladderStateForTest (field) = poison;
                     const int first = b * VoiceBlock::kMaxSamples;
                     for (int i = 0; i < VoiceBlock::kMaxSamples; ++i)
                     {
