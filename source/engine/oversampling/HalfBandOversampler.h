@@ -121,8 +121,6 @@ private:
     // sections of one stage direction hold no more than this: the last inputs of the two chains'
     // first sections (even chain, odd chain), then the last output of each section. Section i's
     // last input is history[i], its last output history[i + 2].
-    // (Plain arrays here and below: the AVX code reads them with no inline function of ours or of
-    // the standard library, so that none is built for AVX and shared with the baseline code.)
     struct AllpassChainState
     {
         float history[kMaxCoefficientsPerStage + 2] {};

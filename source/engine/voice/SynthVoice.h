@@ -49,7 +49,9 @@ public:
     // release (unless the sustain pedal holds the voice).
     void releaseWithEcho() noexcept;
 
-    // Adds the voice's sample to the engine's per-sample sum (nothing while idle or switched off).
+    // Adds the voice's sample to the engine's per-sample sum (nothing while idle or switched off),
+    // for a voice that stands alone: the reference a voice block is tested against. A voice block
+    // renders the voices it has taken on (VoiceBlock).
     void renderVoiceSample (float& sum) noexcept;
 
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }

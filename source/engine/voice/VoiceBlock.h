@@ -33,7 +33,7 @@ struct VoiceSampleInputs
 // a sub-block: note starts and releases, the LFO gate and the rest of the players' work come
 // between sub-blocks.
 //
-// The rows are members, so an owner keeps one block renderer (about 60 kB) and no rendering
+// The rows are members, so an owner keeps one block renderer (about 100 kB) and no rendering
 // allocates. Audio thread only, but for takeOn.
 class VoiceBlock
 {
