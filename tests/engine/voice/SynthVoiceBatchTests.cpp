@@ -251,7 +251,7 @@ TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
 TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
 {
     // A ladder whose state is not finite after its steps starts afresh in its lane, in the AVX or
-    // the SSE lanes, as its voice's own step starts it; the other lanes run on.
+    // the baseline lanes, as its voice's own step starts it; the other lanes run on.
     constexpr int kBlocks = 12, kPoisonedBlock = 5;
     for (const bool avx : { false, true })
     {
