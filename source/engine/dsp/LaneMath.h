@@ -211,6 +211,18 @@ inline SimdFloat8 sumInDouble (SimdFloat8 x, SimdFloat8 y, double c, double d, S
     return { sumInDouble (x.low, y.low, c, d, z.low), sumInDouble (x.high, y.high, c, d, z.high) };
 }
 
+// ---- a mask that holds in every lane ---------------------------------------------------------
+// For steps in which every lane that matters runs: selecting by it takes the first value, so a
+// masked store of state becomes a plain one.
+struct EveryLane
+{
+};
+template <typename V>
+inline V select (EveryLane, V ifTrue, V) noexcept
+{
+    return ifTrue;
+}
+
 // ---- rows: a lane type's values from consecutive floats and back ------------------------------
 // Lane i from p[i]; a float is one lane. For state kept in rows (one row per value, one lane per
 // voice), so one step over a lane type reads a lone voice's rows of one and a group's alike.

@@ -10,8 +10,8 @@ namespace voiceLaneSteps
 {
 // The oscillators of sample i: their mixes (added to 0, as the voice's own step adds the mix to its
 // sample) and the FM source the filters read.
-template <typename V, typename NextWhite>
-inline V oscillators (VoiceLanes& l, const DcoSettings& settings, int i, int bits, V runs, V& fmSource, NextWhite&& nextWhite) noexcept
+template <typename V, typename M, typename NextWhite>
+inline V oscillators (VoiceLanes& l, const DcoSettings& settings, int i, int bits, M runs, V& fmSource, NextWhite&& nextWhite) noexcept
 {
     auto& rows = l.oscillators;
     if (bits != rows.alignedLanes)
@@ -23,29 +23,43 @@ inline V oscillators (VoiceLanes& l, const DcoSettings& settings, int i, int bit
     return mix;
 }
 
+// Whether every lane with a voice runs in the sample (bits): the lanes' state is then stored as it
+// is, with no lane to keep.
+inline bool everyVoiceRuns (const VoiceLanes& l, int bits) noexcept
+{
+    return (bits | ~l.voiceBits) == -1;
+}
+
+template <typename V, typename M, typename NextWhite>
+void oscillatorStep (VoiceLanes& l, const DcoSettings& settings, int i, int bits, M runs, NextWhite&& nextWhite) noexcept
+{
+    V fmSource;
+    oscillators (l, settings, i, bits, runs, fmSource, nextWhite).store (l.oscillator[i]);
+    filterStep::smoothFm (l.filters, 0, fmSource, l.fmIntensity[i], runs).store (l.fm[i]);
+}
+
 template <typename V, typename NextWhite>
 void oscillatorStep (VoiceLanes& l, const DcoSettings& settings, int i, NextWhite&& nextWhite) noexcept
 {
     const int bits = l.runsBits[i];
     if (bits == 0)
         return;
-    V fmSource;
-    oscillators (l, settings, i, bits, V::load (l.runs[i]), fmSource, nextWhite).store (l.oscillator[i]);
-    filterStep::smoothFm (l.filters, 0, fmSource, l.fmIntensity[i], V::load (l.runs[i])).store (l.fm[i]);
+    if (everyVoiceRuns (l, bits))
+        oscillatorStep<V> (l, settings, i, bits, lanes::EveryLane {}, nextWhite);
+    else
+        oscillatorStep<V> (l, settings, i, bits, V::load (l.runs[i]), nextWhite);
 }
 
-template <typename V>
-void filterInputs (VoiceLanes& l, int i) noexcept
+template <typename V, typename M>
+void filterInputs (VoiceLanes& l, int i, M runs) noexcept
 {
-    if (l.runsBits[i] == 0)
-        return;
     auto& rows = l.filters;
     const V in[FilterRows::kInputCount] { V::load (l.inputs[i][0]), V::load (l.fm[i]),
                                           V::load (l.inputs[i][2]), V::load (l.inputs[i][3]),
                                           V::load (l.inputs[i][4]), V::load (l.inputs[i][5]),
                                           V::load (rows.inputs[FilterRows::kRateInputs]), V::load (rows.inputs[FilterRows::kRateInputs + 1]) };
     V upsampled[4];
-    filterStep::upsample (rows, 0, V::load (l.oscillator[i]), V::load (l.runs[i]), upsampled);
+    filterStep::upsample (rows, 0, V::load (l.oscillator[i]), runs, upsampled);
     const auto c = filterStep::coefficients (rows, 0, in);
     auto& steps = l.ladderSteps[i];
     for (int k = 0; k < 4; ++k)
@@ -54,6 +68,18 @@ void filterInputs (VoiceLanes& l, int i) noexcept
     c.feedback.store (steps.feedback);
     c.firstLoopFactor.store (steps.firstLoopFactor);
     c.otherLoopFactor.store (steps.otherLoopFactor);
+}
+
+template <typename V>
+void filterInputs (VoiceLanes& l, int i) noexcept
+{
+    const int bits = l.runsBits[i];
+    if (bits == 0)
+        return;
+    if (everyVoiceRuns (l, bits))
+        filterInputs<V> (l, i, lanes::EveryLane {});
+    else
+        filterInputs<V> (l, i, V::load (l.runs[i]));
 }
 
 template <typename V>
@@ -83,9 +109,17 @@ void ladderStep (VoiceLanes& l, int i, int k) noexcept
             before.stage[(std::size_t) s] = V::load (l.before[s]);
         before.previousInput = V::load (l.before[4]);
         V kept[4] { V::load (l.kept[0]), V::load (l.kept[1]), V::load (l.kept[2]), V::load (l.kept[3]) };
-        const V runs = V::load (l.runs[i]);
-        filterStep::finishLadder (st, before, bits, runs, (bits | ~l.voiceBits) == -1, kept);
-        filterStep::downsample (rows, 0, kept, runs).store (l.filtered[i]);
+        if (everyVoiceRuns (l, bits))
+        {
+            filterStep::finishLadder (st, before, bits, lanes::EveryLane {}, true, kept);
+            filterStep::downsample (rows, 0, kept, lanes::EveryLane {}).store (l.filtered[i]);
+        }
+        else
+        {
+            const V runs = V::load (l.runs[i]);
+            filterStep::finishLadder (st, before, bits, runs, false, kept);
+            filterStep::downsample (rows, 0, kept, runs).store (l.filtered[i]);
+        }
     }
     filterStep::storeLadder (st, rows, 0);
 }

@@ -6,7 +6,8 @@
 namespace
 {
 // NoiseGenerator::nextWhite in the lanes that step.
-SimdFloat8 nextWhite (int32_t* seeds, int runsBits, SimdFloat8) noexcept
+template <typename Mask>
+SimdFloat8 nextWhite (int32_t* seeds, int runsBits, Mask) noexcept
 {
     alignas (16) float white[VoiceLanes::kLanes];
     for (int j = 0; j < VoiceLanes::kLanes; ++j)
@@ -20,7 +21,7 @@ SimdFloat8 nextWhite (int32_t* seeds, int runsBits, SimdFloat8) noexcept
 
 void oscillators (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
 {
-    voiceLaneSteps::oscillatorStep<SimdFloat8> (lanes, settings, i, nextWhite);
+    voiceLaneSteps::oscillatorStep<SimdFloat8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite (seeds, bits, runs); });
 }
 
 void filterInputs (VoiceLanes& lanes, int i) noexcept

@@ -26,9 +26,15 @@ Avx8 nextWhite (int32_t* seeds, int, Avx8 runs) noexcept
     return Avx8 (_mm256_mul_ps (_mm256_cvtepi32_ps (kept), _mm256_set1_ps (NoiseGenerator::kWhiteScale)));
 }
 
+// The same where every lane with a voice steps: the seeds move on in every lane.
+Avx8 nextWhite (int32_t* seeds, int bits, lanes::EveryLane) noexcept
+{
+    return nextWhite (seeds, bits, Avx8 (_mm256_castsi256_ps (_mm256_set1_epi32 (-1))));
+}
+
 void oscillators (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
 {
-    voiceLaneSteps::oscillatorStep<Avx8> (lanes, settings, i, nextWhite);
+    voiceLaneSteps::oscillatorStep<Avx8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite (seeds, bits, runs); });
 }
 
 void filterInputs (VoiceLanes& lanes, int i) noexcept

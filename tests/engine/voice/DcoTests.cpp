@@ -261,6 +261,7 @@ TEST (Dco, OscillatorsInLanesSoundLikeTheirOwnSteps)
             }
             inLanes.back()->moveToLane (lanes->oscillators, i);
             lanes->members[i] = inLanes.back().get();
+            lanes->voiceBits |= 1 << i;
         }
 
         DcoSettings settings;
