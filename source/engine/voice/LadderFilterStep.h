@@ -79,15 +79,19 @@ inline V down2 (const float* coefficients, float (*h)[FilterRows::kLanes], int j
     return V (0.5f) * (even + odd);
 }
 
-// The coefficients for the sample's inputs: from the cache where every lane's inputs are the ones
-// it holds, else worked out (in every lane) and kept.
-template <typename V>
-inline ladder::LadderCoefficients<V> coefficients (FilterRows& r, int j, const V (&in)[FilterRows::kInputCount]) noexcept
+// The coefficients for the sample's inputs: from the cache where every lane that runs has the
+// inputs it holds (the others' inputs are left over from other samples), else worked out (in every
+// lane) and kept.
+template <typename V, typename M>
+inline ladder::LadderCoefficients<V> coefficients (FilterRows& r, int j, const V (&in)[FilterRows::kInputCount], M runs) noexcept
 {
-    using lanes::load, lanes::store, lanes::sameBits;
+    using lanes::load, lanes::select, lanes::store, lanes::sameBits;
     bool held = true;
     for (int k = 0; k < FilterRows::kInputCount; ++k)
-        held = sameBits (in[k], load<V> (r.cachedInputs[k] + j)) && held;
+    {
+        const V cachedInput = load<V> (r.cachedInputs[k] + j);
+        held = sameBits (select (runs, in[k], cachedInput), cachedInput) && held;
+    }
     if (held)
         return { load<V> (r.cached[FilterRows::kGain] + j),           load<V> (r.cached[FilterRows::kFeedback] + j),
                  load<V> (r.cached[FilterRows::kFirstLoopFactor] + j), load<V> (r.cached[FilterRows::kOtherLoopFactor] + j),
@@ -222,7 +226,7 @@ inline V sample (FilterRows& r, int j, ladder::State<V>& st, V x, const V (&in)[
 {
     V upsampled[4], kept[4];
     upsample (r, j, x, runs, upsampled);
-    const auto c = coefficients (r, j, in);
+    const auto c = coefficients (r, j, in, runs);
     const ladder::State<V> before = st;
     stepLadder (st, upsampled, c, twoPole, kept);
     finishLadder (st, before, runsBits, runs, everyLaneRuns, kept);

@@ -60,7 +60,7 @@ void filterInputs (VoiceLanes& l, int i, M runs) noexcept
                                           V::load (rows.inputs[FilterRows::kRateInputs]), V::load (rows.inputs[FilterRows::kRateInputs + 1]) };
     V upsampled[4];
     filterStep::upsample (rows, 0, V::load (l.oscillator[i]), runs, upsampled);
-    const auto c = filterStep::coefficients (rows, 0, in);
+    const auto c = filterStep::coefficients (rows, 0, in, runs);
     auto& steps = l.ladderSteps[i];
     for (int k = 0; k < 4; ++k)
         (upsampled[k] * c.inputGain).store (steps.input[k]);
