@@ -136,8 +136,7 @@ TimingResult timeLadderSteps (const TimingSetup& setup)
 {
     // A lone ladder's four steps a sample with fixed coefficients and nothing else: each step waits
     // on the one before, so this is the shortest time a mono note's sample can take.
-    ladder::State<float> initial {};
-    auto stages = ladder::StagesInLanes::load (initial);
+    ladder::State<float> stages {};
     float sink = 0.0f;
     const auto render = [&] (juce::int64 numSamples)
     {

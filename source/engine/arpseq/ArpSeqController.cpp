@@ -18,6 +18,8 @@ ArpSeqController::ArpSeqController (EngineState& state, MidiOutputQueue& midiOut
       arpeggiator (state, midiOutput, sampleRateHz),
       sequencer (state, midiOutput, sampleRateHz)
 {
+    SynthVoice* const voices[] { &sequencer.getVoiceToRender(), &arpeggiator.getVoiceToRender() };
+    block.takeOn (voices, 2);
     recordRestart();
     restart();
 }
@@ -25,6 +27,7 @@ ArpSeqController::ArpSeqController (EngineState& state, MidiOutputQueue& midiOut
 void ArpSeqController::prepare (float sampleRateHz) noexcept
 {
     clock.prepare (sampleRateHz);
+    block.prepare();
     arpeggiator.prepare (clock.getSampleRate());
     sequencer.prepare (clock.getSampleRate());
 }

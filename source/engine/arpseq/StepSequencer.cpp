@@ -47,7 +47,6 @@ bool StepSequencer::playStep (const SeqStep& step) noexcept
         voice.noteOn (note, root & 0x7F, step.slide, step.velocity, legato);
         newRoot = false;
     }
-    lastNote = note;
     return true;
 }
 

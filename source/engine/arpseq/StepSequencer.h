@@ -47,14 +47,12 @@ public:
 
     bool hasHeldNotes() const noexcept { return ! heldNotes.isEmpty(); }
     const HeldNoteList& getHeldNotes() const noexcept { return heldNotes; }
-    int getLastNote() const noexcept { return lastNote; }
     const SynthVoice& getVoice() const noexcept { return voice; }
 
 private:
     EngineState& engineState;
     SynthVoice voice;
     HeldNoteList heldNotes;
-    int lastNote = 0;
     bool hold = false;
     bool newRoot = true;
     std::atomic<bool> releaseRequest { false };

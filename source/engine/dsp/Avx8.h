@@ -50,6 +50,11 @@ inline Avx8 select (Avx8 condition, Avx8 ifTrue, Avx8 ifFalse) noexcept
 
 inline Avx8 both (Avx8 a, Avx8 b) noexcept { return Avx8 (_mm256_and_ps (a.v, b.v)); }
 inline int laneBits (Avx8 condition) noexcept { return _mm256_movemask_ps (condition.v); }
+inline bool sameBits (Avx8 a, Avx8 b) noexcept
+{
+    const __m256i differences = _mm256_castps_si256 (_mm256_xor_ps (a.v, b.v));
+    return _mm256_testz_si256 (differences, differences) != 0;
+}
 
 inline Avx8 absolute (Avx8 x) noexcept { return Avx8 (_mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.v)); }
 inline Avx8 truncateSmall (Avx8 x) noexcept { return Avx8 (_mm256_cvtepi32_ps (_mm256_cvttps_epi32 (x.v))); }

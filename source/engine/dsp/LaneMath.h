@@ -63,6 +63,9 @@ inline float mantissaInHalfToOne (float x) noexcept
 inline bool both (bool a, bool b) noexcept { return a && b; }
 inline int laneBits (bool condition) noexcept { return condition ? 1 : 0; }
 
+// Whether a and b hold the same bits in every lane (-0 and 0, or two NaNs, differ).
+inline bool sameBits (float a, float b) noexcept { return bitsOf (a) == bitsOf (b); }
+
 // (float) ((double) x + d)
 inline float addInDouble (float x, double d) noexcept { return (float) ((double) x + d); }
 
@@ -85,6 +88,10 @@ inline SimdFloat4 select (SimdFloat4 condition, SimdFloat4 ifTrue, SimdFloat4 if
 }
 
 inline SimdFloat4 both (SimdFloat4 a, SimdFloat4 b) noexcept { return SimdFloat4 (_mm_and_ps (a.v, b.v)); }
+inline bool sameBits (SimdFloat4 a, SimdFloat4 b) noexcept
+{
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castps_si128 (a.v), _mm_castps_si128 (b.v))) == 0xFFFF;
+}
 inline int laneBits (SimdFloat4 condition) noexcept { return _mm_movemask_ps (condition.v); }
 
 inline SimdFloat4 absolute (SimdFloat4 x) noexcept { return SimdFloat4 (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v)); }
@@ -142,6 +149,13 @@ inline SimdFloat4 lessOrEqual (SimdFloat4 a, SimdFloat4 b) noexcept { return lan
 inline SimdFloat4 notEqual (SimdFloat4 a, SimdFloat4 b) noexcept { return lanewise ([] (float x, float y, float) { return x != y ? 1.0f : 0.0f; }, a, b); }
 inline SimdFloat4 select (SimdFloat4 c, SimdFloat4 t, SimdFloat4 f) noexcept { return lanewise ([] (float m, float x, float y) { return m != 0.0f ? x : y; }, c, t, f); }
 inline SimdFloat4 both (SimdFloat4 a, SimdFloat4 b) noexcept { return lanewise ([] (float x, float y, float) { return x != 0.0f && y != 0.0f ? 1.0f : 0.0f; }, a, b); }
+inline bool sameBits (SimdFloat4 a, SimdFloat4 b) noexcept
+{
+    for (int i = 0; i < 4; ++i)
+        if (! sameBits (a.v[i], b.v[i]))
+            return false;
+    return true;
+}
 inline int laneBits (SimdFloat4 condition) noexcept
 {
     int bits = 0;
@@ -180,6 +194,7 @@ inline SimdFloat8 lessOrEqual (SimdFloat8 a, SimdFloat8 b) noexcept { return { l
 inline SimdFloat8 notEqual (SimdFloat8 a, SimdFloat8 b) noexcept { return { notEqual (a.low, b.low), notEqual (a.high, b.high) }; }
 inline SimdFloat8 select (SimdFloat8 c, SimdFloat8 t, SimdFloat8 f) noexcept { return { select (c.low, t.low, f.low), select (c.high, t.high, f.high) }; }
 inline SimdFloat8 both (SimdFloat8 a, SimdFloat8 b) noexcept { return { both (a.low, b.low), both (a.high, b.high) }; }
+inline bool sameBits (SimdFloat8 a, SimdFloat8 b) noexcept { return sameBits (a.low, b.low) && sameBits (a.high, b.high); }
 inline int laneBits (SimdFloat8 condition) noexcept { return laneBits (condition.low) | (laneBits (condition.high) << 4); }
 inline SimdFloat8 absolute (SimdFloat8 x) noexcept { return { absolute (x.low), absolute (x.high) }; }
 inline SimdFloat8 truncateSmall (SimdFloat8 x) noexcept { return { truncateSmall (x.low), truncateSmall (x.high) }; }
@@ -194,6 +209,18 @@ inline SimdFloat8 mulAddScaleInDouble (SimdFloat8 x, double a, SimdFloat8 y, dou
 inline SimdFloat8 sumInDouble (SimdFloat8 x, SimdFloat8 y, double c, double d, SimdFloat8 z) noexcept
 {
     return { sumInDouble (x.low, y.low, c, d, z.low), sumInDouble (x.high, y.high, c, d, z.high) };
+}
+
+// ---- a mask that holds in every lane ---------------------------------------------------------
+// For steps in which every lane that matters runs: selecting by it takes the first value, so a
+// masked store of state becomes a plain one.
+struct EveryLane
+{
+};
+template <typename V>
+inline V select (EveryLane, V ifTrue, V) noexcept
+{
+    return ifTrue;
 }
 
 // ---- rows: a lane type's values from consecutive floats and back ------------------------------

@@ -31,15 +31,6 @@ public:
     static constexpr uint32_t kMultiplier = 16807u;
     static constexpr float kWhiteScale = 4.65661287e-10f;
 
-    // The low-pass stages, for generators stepped side by side.
-    float getStage1() const noexcept { return low1; }
-    float getStage2() const noexcept { return low2; }
-    void setStages (float newLow1, float newLow2) noexcept
-    {
-        low1 = newLow1;
-        low2 = newLow2;
-    }
-
     // Advances the generator and returns the new seed, as a signed 32-bit value. The product is
     // formed in unsigned arithmetic: the wrap-around is intended, and signed overflow would be
     // undefined behaviour.
@@ -51,7 +42,6 @@ public:
     static int32_t seedAfter (int32_t value) noexcept { return (int32_t) ((uint32_t) value * kMultiplier); }
 
     int32_t getSeed() const noexcept { return seed; }
-    void setSeed (int32_t newSeed) noexcept { seed = newSeed; } // for generators stepped side by side
 
     // sampleRateHz > 0; other values keep the previous coefficient. Below 11025 Hz the coefficient
     // is held at 1 (no filtering): above 2 the two stages would grow without bound.

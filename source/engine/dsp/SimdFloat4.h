@@ -62,41 +62,6 @@ struct SimdFloat4
 #endif
 };
 
-// Four floats from each of four rows, turned so that lane j of out[k] holds rows[j][k]: gathers
-// a small array field of four objects into lanes without storing and reloading lane by lane
-// (which stalls the load until the stores are done). storeTransposed4 is the way back.
-inline void loadTransposed4 (const float* const* rows, SimdFloat4* out) noexcept
-{
-#if ZEM_SIMD_FLOAT4_SSE
-    __m128 r0 = _mm_loadu_ps (rows[0]), r1 = _mm_loadu_ps (rows[1]), r2 = _mm_loadu_ps (rows[2]), r3 = _mm_loadu_ps (rows[3]);
-    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-    out[0] = SimdFloat4 (r0);
-    out[1] = SimdFloat4 (r1);
-    out[2] = SimdFloat4 (r2);
-    out[3] = SimdFloat4 (r3);
-#else
-    for (int k = 0; k < 4; ++k)
-        for (int j = 0; j < 4; ++j)
-            out[k].v[j] = rows[j][k];
-#endif
-}
-
-inline void storeTransposed4 (const SimdFloat4* in, float* const* rows) noexcept
-{
-#if ZEM_SIMD_FLOAT4_SSE
-    __m128 r0 = in[0].v, r1 = in[1].v, r2 = in[2].v, r3 = in[3].v;
-    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-    _mm_storeu_ps (rows[0], r0);
-    _mm_storeu_ps (rows[1], r1);
-    _mm_storeu_ps (rows[2], r2);
-    _mm_storeu_ps (rows[3], r3);
-#else
-    for (int k = 0; k < 4; ++k)
-        for (int j = 0; j < 4; ++j)
-            rows[j][k] = in[k].v[j];
-#endif
-}
-
 // Eight lanes as two SimdFloat4 halves. Code written over it interleaves two independent chains
 // of vector operations, which keeps the processor busy where one chain alone would wait on the
 // latency of the last operation.
@@ -120,25 +85,3 @@ struct SimdFloat8
     friend SimdFloat8 operator* (SimdFloat8 a, SimdFloat8 b) noexcept { return { a.low * b.low, a.high * b.high }; }
     friend SimdFloat8 operator/ (SimdFloat8 a, SimdFloat8 b) noexcept { return { a.low / b.low, a.high / b.high }; }
 };
-
-// The same over eight rows: the low half from rows 0..3, the high half from rows 4..7.
-inline void loadTransposed4 (const float* const* rows, SimdFloat8* out) noexcept
-{
-    SimdFloat4 low[4], high[4];
-    loadTransposed4 (rows, low);
-    loadTransposed4 (rows + 4, high);
-    for (int k = 0; k < 4; ++k)
-        out[k] = { low[k], high[k] };
-}
-
-inline void storeTransposed4 (const SimdFloat8* in, float* const* rows) noexcept
-{
-    SimdFloat4 low[4], high[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        low[k] = in[k].low;
-        high[k] = in[k].high;
-    }
-    storeTransposed4 (low, rows);
-    storeTransposed4 (high, rows + 4);
-}

@@ -51,7 +51,6 @@ public:
     double getTriangleValue() const noexcept { return oscillator.getTriangleValue(); }
 
     // Audio thread only.
-    double getOutput() const noexcept { return output; }
     const LfoOscillator& getOscillator() const noexcept { return oscillator; }
 
 private:

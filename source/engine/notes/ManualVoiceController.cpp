@@ -23,6 +23,7 @@ ManualVoiceController::ManualVoiceController (EngineState& state, float sampleRa
         voices[i] = std::make_unique<SynthVoice> (sampleRateHz, &engineState, midiOutput);
         voicePointers[i] = voices[i].get();
     }
+    block.takeOn (voicePointers.data(), kNumVoices);
 }
 
 ManualVoiceController::~ManualVoiceController() = default;
@@ -321,6 +322,7 @@ void ManualVoiceController::renderAwakeVoices (const VoiceSampleInputs* inputs, 
 
 void ManualVoiceController::prepare (float sampleRateHz) noexcept
 {
+    block.prepare();
     wakeAll();
     for (auto& voice : voices)
     {

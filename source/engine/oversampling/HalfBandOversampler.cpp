@@ -1,11 +1,11 @@
 #include "engine/oversampling/HalfBandOversampler.h"
 
+#include "engine/oversampling/AllpassSection.h"
 #include "engine/dsp/SimdFloat4.h"
 #include "engine/oversampling/HalfBandDesign.h"
 #include "engine/oversampling/SampleGuard.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <deque>
 #include <limits>
@@ -19,7 +19,7 @@ namespace
 inline float runAllpassSection (float coefficient, float input, float& previousInput, float& previousOutput) noexcept
 {
     const float lastOutput = previousOutput;
-    const float output = coefficient * (input - lastOutput) + previousInput;
+    const float output = allpassOutput (coefficient, input, previousInput, lastOutput);
     previousInput = lastOutput;
     previousOutput = output;
     return output;
@@ -172,7 +172,7 @@ inline __m128 runSectionLanes (const __m128* coefficient, __m128* history, __m12
 {
     for (std::size_t i = 0; i < kSections; ++i)
     {
-        const __m128 output = _mm_add_ps (_mm_mul_ps (coefficient[i], _mm_sub_ps (x, history[i + 1])), history[i]);
+        const __m128 output = allpassOutput (SimdFloat4 (coefficient[i]), SimdFloat4 (x), SimdFloat4 (history[i]), SimdFloat4 (history[i + 1])).v;
         history[i] = x;
         x = output;
     }
@@ -231,62 +231,6 @@ struct PairedStage
     {
         const __m128 chains = run (laterThenEarlier);
         return _mm_mul_ss (_mm_set_ss (0.5f), _mm_add_ss (chains, _mm_shuffle_ps (chains, chains, _MM_SHUFFLE (1, 1, 1, 1))));
-    }
-};
-
-// A stage of two resamplers of one design: the first one's two chains in lanes 0 and 1, the
-// second one's in lanes 2 and 3, each lane computing what runAllpassSection computes.
-template <std::size_t kCount>
-struct TwoPairedStages
-{
-    static_assert (kCount % 2 == 0, "the chains must have equal lengths");
-    static constexpr std::size_t kPairs = kCount / 2;
-
-    __m128 coefficient[kPairs], history[kPairs + 1];
-
-    // Two adjacent floats of the first into the low lanes, of the second into the high ones.
-    static __m128 loadPairs (const float* low, const float* high) noexcept
-    {
-        return _mm_loadh_pi (PairedStage<kCount>::loadPair (low), reinterpret_cast<const __m64*> (high));
-    }
-    static void storePairs (float* low, float* high, __m128 x) noexcept
-    {
-        _mm_storel_pi (reinterpret_cast<__m64*> (low), x);
-        _mm_storeh_pi (reinterpret_cast<__m64*> (high), x);
-    }
-
-    template <typename Stage, typename State>
-    TwoPairedStages (const Stage& stage, const State& first, const State& second) noexcept
-    {
-        for (std::size_t i = 0; i < kPairs; ++i)
-            coefficient[i] = loadPairs (stage.coefficients + 2 * i, stage.coefficients + 2 * i);
-        for (std::size_t i = 0; i <= kPairs; ++i)
-            history[i] = loadPairs (first.history + 2 * i, second.history + 2 * i);
-    }
-
-    template <typename State>
-    void storeTo (State& first, State& second) const noexcept
-    {
-        for (std::size_t i = 0; i <= kPairs; ++i)
-            storePairs (first.history + 2 * i, second.history + 2 * i, history[i]);
-    }
-
-    // All four chains through all their sections: each lane of x is its chain's input.
-    __m128 run (__m128 x) noexcept
-    {
-        return runSectionLanes<kPairs> (coefficient, history, x);
-    }
-
-    // Upsampling: each resampler's sample in both its lanes (its two chains take it); the earlier
-    // outputs come out in lanes 0 and 2, the later ones in 1 and 3.
-    __m128 up2 (__m128 samplesTwice) noexcept { return run (samplesTwice); }
-
-    // Downsampling: lanes 0 and 2 take the later samples, 1 and 3 the earlier ones; the means of
-    // each resampler's chains come out in lanes 0 and 2.
-    __m128 down2 (__m128 laterThenEarlier) noexcept
-    {
-        const __m128 x = run (laterThenEarlier);
-        return _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (x, _mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 3, 1, 1))));
     }
 };
 
@@ -359,62 +303,6 @@ float HalfBandOversampler::down4 (const std::array<float, 4>& input) noexcept
         return result;
     }
 #endif
-    return down4OneByOne (input);
-}
-
-void HalfBandOversampler::up4Pair (HalfBandOversampler& a, float inputA, std::array<float, 4>& outputA, HalfBandOversampler& b, float inputB,
-                                    std::array<float, 4>& outputB) noexcept
-{
-#if ZEM_SIMD_FLOAT4_SSE
-    assert (a.sharesCoefficientsWith (b));
-    if (a.pairedUp4 && b.pairedUp4)
-    {
-        TwoPairedStages<kCountA> stageA (a.coefficientsOf (0), a.stages[0].upState, b.stages[0].upState);
-        TwoPairedStages<kCountB> stageB (a.coefficientsOf (1), a.stages[1].upState, b.stages[1].upState);
-        const __m128 inputs = guardSamples (_mm_unpacklo_ps (_mm_set_ss (inputA), _mm_set_ss (inputB)));
-        // Each resampler's samples at twice the rate: the earlier in lanes 0 and 2, the later in 1 and 3.
-        const __m128 atTwice = stageA.up2 (_mm_unpacklo_ps (inputs, inputs));
-        const __m128 first = stageB.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (2, 2, 0, 0)));
-        const __m128 second = stageB.up2 (_mm_shuffle_ps (atTwice, atTwice, _MM_SHUFFLE (3, 3, 1, 1)));
-        _mm_storeu_ps (outputA.data(), _mm_movelh_ps (first, second));
-        _mm_storeu_ps (outputB.data(), _mm_movehl_ps (second, first));
-        stageA.storeTo (a.stages[0].upState, b.stages[0].upState);
-        stageB.storeTo (a.stages[1].upState, b.stages[1].upState);
-        return;
-    }
-#endif
-    a.up4 (inputA, outputA);
-    b.up4 (inputB, outputB);
-}
-
-void HalfBandOversampler::down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
-                                      const std::array<float, 4>& inputB, float& outputB) noexcept
-{
-#if ZEM_SIMD_FLOAT4_SSE
-    assert (a.sharesCoefficientsWith (b));
-    if (a.pairedUp4 && b.pairedUp4)
-    {
-        TwoPairedStages<kCountB> stageB (a.coefficientsOf (1), a.stages[1].downState, b.stages[1].downState);
-        TwoPairedStages<kCountA> stageA (a.coefficientsOf (0), a.stages[0].downState, b.stages[0].downState);
-        const __m128 guardedA = guardSamples (_mm_loadu_ps (inputA.data()));
-        const __m128 guardedB = guardSamples (_mm_loadu_ps (inputB.data()));
-        const __m128 first = stageB.down2 (_mm_shuffle_ps (guardedA, guardedB, _MM_SHUFFLE (0, 1, 0, 1)));
-        const __m128 second = stageB.down2 (_mm_shuffle_ps (guardedA, guardedB, _MM_SHUFFLE (2, 3, 2, 3)));
-        // Each resampler's later half-rate sample in lanes 0 and 2, its earlier one in 1 and 3.
-        const __m128 result = stageA.down2 (_mm_movelh_ps (_mm_unpacklo_ps (second, first), _mm_unpackhi_ps (second, first)));
-        stageB.storeTo (a.stages[1].downState, b.stages[1].downState);
-        stageA.storeTo (a.stages[0].downState, b.stages[0].downState);
-        outputA = _mm_cvtss_f32 (result);
-        outputB = _mm_cvtss_f32 (_mm_movehl_ps (result, result));
-        return;
-    }
-#endif
-    outputA = a.down4 (inputA);
-    outputB = b.down4 (inputB);
-}
-
-float HalfBandOversampler::down4OneByOne (const std::array<float, 4>& input) noexcept
-{
     const float first = runDown2 (1, guardSample (input[0]), guardSample (input[1]));
     const float second = runDown2 (1, guardSample (input[2]), guardSample (input[3]));
     return runDown2 (0, first, second);

@@ -96,31 +96,6 @@ public:
     void up4 (float input, std::array<float, 4>& output) noexcept;
     float down4 (const std::array<float, 4>& input) noexcept;
 
-    // down4 one section after another: the same result, fewer steps from the input to it (the paired
-    // path spends a few on moving samples between lanes). For a caller that waits on the result
-    // with nothing else to do; down4 costs fewer instructions where several run side by side.
-    float down4OneByOne (const std::array<float, 4>& input) noexcept;
-
-    // up4 and down4 of two resamplers of the same design (which share its coefficients) at once, each in two lanes of one vector: the
-    // same results as a.up4 (inputA, outputA) and b.up4 (inputB, outputB), or a.down4 (inputA) and
-    // b.down4 (inputB), in fewer instructions. a and b are distinct.
-    static void up4Pair (HalfBandOversampler& a, float inputA, std::array<float, 4>& outputA, HalfBandOversampler& b, float inputB,
-                         std::array<float, 4>& outputB) noexcept;
-    static void down4Pair (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
-                           const std::array<float, 4>& inputB, float& outputB) noexcept;
-
-    // up4Pair and down4Pair of four resamplers of the same design (which share its coefficients), whose two stages have the counts
-    // of the engine's designs (8 and 4), in the lanes of one AVX vector, two lanes each: the same
-    // results as their own up4 and down4, in fewer instructions. a, b and c are distinct; d is too,
-    // or a again with a's input and output, for three. Built for AVX in a file of its own: call them
-    // only where cpuLanes::avxInUse().
-    static void up4QuadAvx (HalfBandOversampler& a, float inputA, std::array<float, 4>& outputA, HalfBandOversampler& b, float inputB,
-                            std::array<float, 4>& outputB, HalfBandOversampler& c, float inputC, std::array<float, 4>& outputC, HalfBandOversampler& d,
-                            float inputD, std::array<float, 4>& outputD) noexcept;
-    static void down4QuadAvx (HalfBandOversampler& a, const std::array<float, 4>& inputA, float& outputA, HalfBandOversampler& b,
-                              const std::array<float, 4>& inputB, float& outputB, HalfBandOversampler& c, const std::array<float, 4>& inputC,
-                              float& outputC, HalfBandOversampler& d, const std::array<float, 4>& inputD, float& outputD) noexcept;
-
     // 1x -> 8x (A, B, C) and 8x -> 1x (C, B, A); samples in time order.
     void up8 (float input, std::array<float, 8>& output) noexcept;
     float down8 (const std::array<float, 8>& input) noexcept;
@@ -146,8 +121,6 @@ private:
     // sections of one stage direction hold no more than this: the last inputs of the two chains'
     // first sections (even chain, odd chain), then the last output of each section. Section i's
     // last input is history[i], its last output history[i + 2].
-    // (Plain arrays here and below: the AVX code reads them with no inline function of ours or of
-    // the standard library, so that none is built for AVX and shared with the baseline code.)
     struct AllpassChainState
     {
         float history[kMaxCoefficientsPerStage + 2] {};
@@ -162,8 +135,6 @@ private:
     // Whether the first stageCount stages have the counts of the engine's designs, whose two chains
     // run side by side in vector lanes with their states in registers (bit for bit the same).
     bool runsPaired (int stageCount) const noexcept;
-    // Whether other refers to the same coefficients, as the resamplers run side by side must.
-    bool sharesCoefficientsWith (const HalfBandOversampler& other) const noexcept { return coefficients == other.coefficients; }
     void runUp2 (std::size_t stage, float input, float& earlierOutput, float& laterOutput) noexcept;
     float runDown2 (std::size_t stage, float earlierInput, float laterInput) noexcept;
     const HalfBandCoefficients::Stage& coefficientsOf (std::size_t stage) const noexcept { return coefficients->stages[stage]; }

@@ -85,10 +85,10 @@ void EngineState::copySnapshot() noexcept
     s.velocityToVolumeNorm = velocityVolume;
     s.portamentoIntensityNorm = portamentoIntensity;
     s.pwmDepthNorm = pwmDepth;
-    s.pulseLevel = pulseVolume;
-    s.sawLevel = sawVolume;
-    s.subOscLevel = subOscVolume;
-    s.noiseLevel = noiseVolume;
+    s.pulseVolume = pulseVolume;
+    s.sawVolume = sawVolume;
+    s.subOscVolume = subOscVolume;
+    s.noiseVolume = noiseVolume;
     s.distortionAmountNorm = distortion;
     s.volumeGain = volume;
     s.portamentoMode = portamentoMode;

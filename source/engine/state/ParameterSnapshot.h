@@ -44,7 +44,7 @@ struct ParameterSnapshot
     float velocityToVolumeNorm = 0.0f;
     float portamentoIntensityNorm = 0.0f;
     float pwmDepthNorm = 0.0f;             // 0..1
-    float pulseLevel = 0.0f, sawLevel = 0.0f, subOscLevel = 0.0f, noiseLevel = 0.0f;
+    float pulseVolume = 0.0f, sawVolume = 0.0f, subOscVolume = 0.0f, noiseVolume = 0.0f;
     float distortionAmountNorm = 0.0f;     // raw "distortionamount"
     float volumeGain = 0.0f;               // master gain 0..136.8
     PortamentoMode portamentoMode = PortamentoMode::automatic;

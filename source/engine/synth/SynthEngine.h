@@ -47,23 +47,31 @@ class VoiceController;
 // over them: the distortion, stage by stage over the run (its resamplers skipped while silence
 // comes into it at rest), then the volume.
 //
-// VoiceBlock renders a set of voices, voice k in lane k, stage by stage, each stage a loop over
-// the sub-block's samples: the starts (pitch, glide, smoothers, envelopes, the expression record;
-// a sample at a time, voice after voice, since voices that play one note share its record); a
-// sample at a time, the oscillators (their step written once, DcoStep.h; side by side in lanes
-// where there are enough), the filters' coefficients and input (a group's in lanes) and the
-// amplifiers' levels; the ladders, the one serial loop, the running voices' four oversampled
-// steps side by side in vector lanes (AVX where the processor has it, see cpuLanes) and each
-// ladder's stages kept in lanes for the sub-block, then resampling down; per voice, the DC
-// blocker and the amplifier; the sum in voice order. SynthVoice::renderVoiceSample runs the same
-// parts for one voice and one sample, the reference the block is tested against; the parts are
-// written once (SynthVoiceSample.h).
+// Where a voice's state lives. Each owner of voices (the direct voices, the players) keeps one voice
+// block (VoiceBlock) and hands it its voices once, as it makes them: voice k lives in lane k from
+// then on. What runs side by side in lanes, the oscillator's and the filter's state, sits in rows
+// of eight lanes in the block (VoiceLanes: DcoRows, FilterRows), voice k in lane k % 8 of lane group
+// k / 8; the envelopes, glide, smoothers and the DC blocker, which each voice steps on its own,
+// stay in SynthVoice. Dco and LadderFilter are views of their lane. A lane whose voice does not run
+// in a sample keeps its state; nothing moves between lanes.
 //
-// A new step of a voice goes into the stage it belongs to, in SynthVoiceSample.h, written once
-// over a lane type if it is to run in lanes (LaneMath.h; LadderMath.h shows how), so that the
-// reference step and the block take it; what it reads of the engine comes from the sample's
-// snapshot. A step on the voices' sum goes into finishSamples, over the run.
+// How the voices render. One renderer for any number of voices (VoiceBlock::render), a sample at
+// a time within a sub-block: each voice's own part in voice order (SynthVoiceSample.h: starts,
+// envelopes, pitch, the filter's inputs, the amplifier's level), then the lane steps of each lane
+// group (VoiceLaneSteps.h: the oscillators, the FM smoothing, the filters' resampling up and
+// coefficients; the ladders' four steps, interleaved with the next sample's parts, and resampling
+// down), then the amplifiers and the sum in voice order. The lane steps are written once over a
+// lane type and built for the baseline x86-64 lanes and, in a file built for AVX, for AVX lanes;
+// the block picks one when it is made or prepared (CpuLanes.h). SynthVoice::renderVoiceSample runs
+// the same steps over a float for a voice that stands alone: the reference the block is tested
+// against.
 //
+// Where a new step goes. A step of a voice that reads only the voice and the sample's snapshot
+// goes into its own part (SynthVoiceSample.h), which the reference and the block both run. A step
+// that runs side by side goes into the lane steps, written over the lane type (DcoStep.h and
+// LadderFilterStep.h show how), its state in a row of the lanes, and the reference step calls it
+// over a float. A step on the voices' sum goes into finishSamples, over the run.
+
 // Every DSP block of the engine (oscillator, filter, envelopes, smoothers, resamplers, ...) has the
 // same two calls. prepare (sampleRateHz) takes the rate and everything worked out from it, and
 // clears no running state. reset() clears the running state (filter memories, phases, envelopes

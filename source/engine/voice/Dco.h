@@ -27,51 +27,44 @@ struct DcoSettings
 
 class Dco;
 
-// The oscillator's state, one row per value with one lane per oscillator: a lone oscillator keeps
-// its own in rows of one lane, and up to eight stepped side by side (Dco::processLanes) keep theirs
-// in rows of eight, lane i for oscillator i. Dco::step reads and writes both alike.
-template <int kLaneCount>
+// The state of eight oscillators, one row per value with one lane per oscillator: oscillator j
+// keeps its values in lane j of every row for as long as it lives (a lone one in its own rows, a
+// voice block's in the block's). Dco::step reads and writes one lane (a float) or all eight (a
+// vector) alike.
 struct DcoRows
 {
-    static constexpr int kLanes = kLaneCount;
+    static constexpr int kLanes = 8;
     static constexpr int kTaps = blep::kTaps;
     static constexpr auto kRowLength = (std::size_t) kLanes, kRingLength = (std::size_t) (kTaps * kLanes);
-    static constexpr std::size_t kRowAlignment = sizeof (float) * kRowLength; // a row is one load of the lane type
 
-    // Kept between samples: the pitch jitter, phases, pulse levels, the noise's low-pass stages and
-    // generator, and the pending corrections of the pulses, the saw and the subs (slot k of every
-    // lane in one row of kLanes, the current slot at ringIndex; the second sub's ring only moves
-    // while the sub mode uses it).
-    alignas (kRowAlignment) float jitter[kRowLength] {};
-    alignas (kRowAlignment) float phase[kRowLength] {}, halfPhase[kRowLength] {}, quarterPhase[kRowLength] {};
-    alignas (kRowAlignment) float pulseLevel[kRowLength] {}, subLevel[kRowLength] {}, sub2Level[kRowLength] {};
-    alignas (kRowAlignment) float stage1[kRowLength] {}, stage2[kRowLength] {};
-    alignas (kRowAlignment) int32_t seed[kRowLength] {};
-    alignas (kRowAlignment) float pulseRing[kRingLength] {}, sawRing[kRingLength] {}, subRing[kRingLength] {},
-        sub2Ring[kRingLength] {};
+    // Kept between samples: the pitch jitter, phases, the pulses' polarities (1 high, −1 low), the
+    // noise's low-pass stages and generator, and the pending corrections of the pulses, the saw and
+    // the subs (slot k of every lane in one row of kLanes, the current slot at ringIndex; the second
+    // sub's ring only moves while the sub mode uses it).
+    alignas (32) float jitter[kRowLength] {};
+    alignas (32) float phase[kRowLength] {}, halfPhase[kRowLength] {}, quarterPhase[kRowLength] {};
+    alignas (32) float pulsePolarity[kRowLength] {}, subPolarity[kRowLength] {}, sub2Polarity[kRowLength] {};
+    alignas (32) float stage1[kRowLength] {}, stage2[kRowLength] {};
+    alignas (32) int32_t seed[kRowLength] {};
+    alignas (32) float pulseRing[kRingLength] {}, sawRing[kRingLength] {}, subRing[kRingLength] {}, sub2Ring[kRingLength] {};
     int ringIndex = 0, sub2RingIndex = 0;
     float noiseCoefficient = 0.0f; // the noise low-pass's, the same for all
 
+    // The rings move on for all lanes at once. A lane that does not step in a sample keeps its
+    // corrections where they are, which the moving index then leaves behind: the lanes in
+    // alignedLanes (bit j for lane j) stepped in the rows' last sample; the others stopped at the
+    // indices kept here, and alignRings turns their rings to the index when they step again.
+    int alignedLanes = 0;
+    int stoppedAt[kLanes] {}, sub2StoppedAt[kLanes] {};
+
     // The frequencies (kept: the oscillators' latest), and in a sample with a jump in a lane, the
     // values its corrections need and which lanes have which jump.
-    alignas (kRowAlignment) float frequency[kRowLength] {}, mainThreshold[kRowLength] {}, subFrequency[kRowLength] {}, subPhase[kRowLength] {},
+    alignas (32) float frequency[kRowLength] {}, mainThreshold[kRowLength] {}, subFrequency[kRowLength] {}, subPhase[kRowLength] {},
         subThreshold[kRowLength] {}, sub2Threshold[kRowLength] {}, increment[kRowLength] {};
-    int mainWraps = 0, mainFalls = 0, subWraps = 0, subFalls = 0, sub2Falls = 0; // lane i in bit i
+    int mainWraps = 0, mainFalls = 0, subWraps = 0, subFalls = 0, sub2Falls = 0; // lane j in bit j
 
     // The outputs (kept: the oscillators' latest outputs).
-    alignas (kRowAlignment) float pulseOut[kRowLength] {}, sawOut[kRowLength] {}, subOut[kRowLength] {}, noiseOut[kRowLength] {};
-};
-
-// The rows of a group of up to eight oscillators stepped side by side. A group's state stays in its
-// rows from sample to sample while the same oscillators step together, and goes back into the
-// oscillators when the group changes or anything else touches one of them (Dco::leaveLanes).
-struct DcoLaneRows : DcoRows<8>
-{
-    // The oscillators in the lanes (none while count is 0), and each one's pitch and filter
-    // envelope for this sample and its mix (the SSE lanes load and store them here).
-    Dco* members[kLanes] {};
-    int count = 0;
-    alignas (32) float pitch[kLanes] {}, envelope[kLanes] {}, sample[kLanes] {};
+    alignas (32) float pulseOut[kRowLength] {}, sawOut[kRowLength] {}, subOut[kRowLength] {}, noiseOut[kRowLength] {};
 };
 
 // The voice's sound source: one main phase drives a band-limited pulse (with pulse-width
@@ -83,12 +76,14 @@ struct DcoLaneRows : DcoRows<8>
 // free-running analogue oscillator does; the jitter and the noise share one generator.
 //
 // The per-sample step (step, in DcoStep.h) is written once over a lane type, as the ladder's is: a
-// float for one oscillator (process), a vector for several side by side (processLanes).
+// float for one oscillator's lane (process), a vector for a voice block's eight (VoiceLanes.cpp).
+// The state the step moves lives in a lane of DcoRows (see there); the jitter's smoother stays here.
 class Dco
 {
 public:
     Dco();
-    ~Dco() { leaveLanes(); }
+    Dco (const Dco& other) noexcept;
+    Dco& operator= (const Dco& other) noexcept;
 
     void prepare (float sampleRateHz) noexcept;
 
@@ -103,44 +98,41 @@ public:
     // envelope is the filter envelope's value, used by the envelope pulse-width mode.
     void process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept;
 
-    // Steps count distinct oscillators one sample each, side by side in vector lanes (eight in one
-    // AVX register where the processor has it): the same as setting samples[i] to 0 and calling
-    // process (samples[i], pitchSemitones[i], envelopes[i], settings) on each in turn. The jumps of
-    // the pulses and the saw (about one per cycle) are found in the lanes and corrected one
-    // oscillator at a time, so only the lanes that have one pay for it. The oscillators' state stays
-    // in the lanes while the same oscillators step together; the lane step still has a cost of its
-    // own: for fewer than kFewestForLanes oscillators process is cheaper.
-    static constexpr int kFewestForLanes = 3;
-    static void processLanes (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
-                              const DcoSettings& settings) noexcept;
-
     // At a note start from idle: brings the sub phases back in line with the main phase when they
     // have drifted by less than kRealignWithin of a cycle.
     void realignSubPhases() noexcept;
 
-    // While the oscillator steps in a group's lanes, its latest values are read from there.
-    float getPulseOut() const noexcept { return link.home != nullptr ? link.home->pulseOut[link.lane] : own.pulseOut[0]; }
-    float getSawOut() const noexcept { return link.home != nullptr ? link.home->sawOut[link.lane] : own.sawOut[0]; }
-    float getSubOut() const noexcept { return link.home != nullptr ? link.home->subOut[link.lane] : own.subOut[0]; }
-    float getNoiseOut() const noexcept { return link.home != nullptr ? link.home->noiseOut[link.lane] : own.noiseOut[0]; }
-    float getFrequencyHz() const noexcept { return link.home != nullptr ? link.home->frequency[link.lane] : own.frequency[0]; }
+    // The latest values.
+    float getPulseOut() const noexcept { return rows->pulseOut[lane]; }
+    float getSawOut() const noexcept { return rows->sawOut[lane]; }
+    float getSubOut() const noexcept { return rows->subOut[lane]; }
+    float getNoiseOut() const noexcept { return rows->noiseOut[lane]; }
+    float getFrequencyHz() const noexcept { return rows->frequency[lane]; }
+
+    // The oscillator's state into lane j of rows, where it stays: the voice block's lanes. A voice
+    // block steps the oscillators in its lanes; process is for one in its own rows.
+    void moveToLane (DcoRows& rows, int j) noexcept;
 
     // Test seam: the spectrum tests need a perfectly periodic tone.
     void setPitchJitterEnabled (bool enabled) noexcept { pitchJitterEnabled = enabled; }
 
-    // One sample of count oscillators (members, 1 .. the rows' lanes) whose state is in the rows,
-    // over a lane type V of at least count lanes: float for one oscillator in its own rows, a vector
-    // for a group. Returns the mixes. nextWhite (seeds) moves the noise generators' seeds on and
-    // returns their white samples, in the lane type's own way. Defined in DcoStep.h; the AVX file
-    // instantiates it for its own lane type.
-    template <typename V, int kLanes, typename NextWhite>
-    static V step (DcoRows<kLanes>& rows, Dco* const* members, int count, V pitchSemitones, V envelope, const DcoSettings& settings,
+    // One sample of the oscillators in the rows, over a lane type V: a float for lane j (members:
+    // the oscillator), a vector for all eight (j = 0; members: the oscillator in each lane, null
+    // where none). runsBits and runs say which lanes step (bit j; a mask in each lane, a float's
+    // true); the others keep their state. Returns the mixes. nextWhite (seeds, runsBits, runs) moves
+    // the stepping lanes' noise generators on and returns their white samples, in the lane type's
+    // own way. Defined in DcoStep.h; the AVX file instantiates it for its own lane type.
+    template <typename V, typename M, typename NextWhite>
+    static V step (DcoRows& rows, int j, Dco* const* members, int runsBits, M runs, V pitchSemitones, V envelope, const DcoSettings& settings,
                    NextWhite&& nextWhite) noexcept;
 
+    // Before a step of the rows' lanes in runsBits: turns the rings of lanes that step again after a
+    // pause to the rows' index, and notes where the others stopped.
+    static void alignRings (DcoRows& rows, int runsBits) noexcept;
+
     // The corrections of the jumps step found, one oscillator at a time, into the rows' rings (out
-    // of line: called in a few samples in a hundred).
-    template <int kLanes>
-    static void correctJumps (DcoRows<kLanes>& rows, Dco* const* members, int count, bool twoSubs) noexcept;
+    // of line: called in a few samples in a hundred). Lane j + i for bit i.
+    static void correctJumps (DcoRows& rows, int j, Dco* const* members, int runsBits, bool twoSubs) noexcept;
 
 private:
     // ---- the constants of the step ---------------------------------------------------------------
@@ -257,25 +249,22 @@ private:
                + V (kSawGain) * sawOutput * V (settings.sawVolume) + V (kSubGain) * subOutput * V (settings.subOscVolume);
     }
 
+    // The sub pulses of a sample: their frequency, phase, thresholds and polarities, and which lanes
+    // wrap or fall (bit j for lane j).
+    template <typename V>
+    struct SubPulses
+    {
+        V frequency, phase, threshold, sub2Threshold, polarity, sub2Polarity;
+        int wrapBits, fallBits, sub2FallBits;
+        bool twoSubs;
+    };
+    template <typename V>
+    static SubPulses<V> subPulses (DcoRows& rows, int j, V frequency, V halfPhase, V quarterPhase, float inverseSampleRate, SubOscMode mode) noexcept;
+
     // The second half of step, once the jumps' corrections are in the rings: the outputs and the mix.
-    template <typename V, int kLanes, typename NextWhite>
-    static V mixStep (DcoRows<kLanes>& rows, V pulseLevel, V subLevel, V sub2Level, V sawPhase, V increment, bool twoSubs,
-                      const DcoSettings& settings, NextWhite&& nextWhite) noexcept;
-
-    // processLanes group by group, each entering its rows first where it steps in other rows now.
-    static void processGroups (Dco* const* oscillators, int count, const float* pitchSemitones, const float* envelopes, float* samples,
-                               const DcoSettings& settings) noexcept;
-
-    // The lane step of a group of up to eight in SSE lanes (where the processor has no AVX).
-    static void stepInSseLanes (DcoLaneRows& rows, const float* pitchSemitones, const float* envelopes, float* samples,
-                                const DcoSettings& settings) noexcept;
-
-    // A group's state into its rows (those of its first oscillator), and back into all of its
-    // oscillators, which then step on their own again. Everything that reads or changes an
-    // oscillator's state other than the lane step and the output getters leaves the lanes first.
-    static void enterLanes (DcoLaneRows& rows, Dco* const* group, int lanes) noexcept;
-    static void dissolve (DcoLaneRows& rows) noexcept;
-    void leaveLanes() noexcept { LaneLink::leave (link); }
+    template <typename V, typename M, typename NextWhite>
+    static V mixStep (DcoRows& rows, int j, int runsBits, M runs, V pulsePolarity, V subPolarity, V sub2Polarity, V sawPhase, V increment,
+                      bool twoSubs, const DcoSettings& settings, NextWhite&& nextWhite) noexcept;
 
     // The state of construction (phases at 0, pulses high, no pending corrections, the noise from
     // seed 1), keeping the rate.
@@ -288,34 +277,11 @@ private:
             jitterSmoother.process ((float) seed * kJitterPerSeed);
     }
 
-    // The rows this oscillator's state is in while it steps in a group (and its lane there), and
-    // the rows of the group it leads. A copy starts on its own: copying (declared first, so before
-    // any other member) brings both oscillators' state out of their lanes first.
-    struct LaneLink
-    {
-        DcoLaneRows* home = nullptr;
-        int lane = 0;
-        DcoLaneRows own;
-
-        LaneLink() = default;
-        LaneLink (const LaneLink& other) noexcept { leave (other); }
-        LaneLink& operator= (const LaneLink& other) noexcept
-        {
-            leave (*this);
-            leave (other);
-            return *this;
-        }
-        static void leave (const LaneLink& link) noexcept
-        {
-            if (link.home != nullptr)
-                Dco::dissolve (*link.home);
-        }
-    };
-    LaneLink link;
-
-    // The oscillator's own state while it steps on its own: rows of one lane. The jitter row mirrors
-    // the smoother's state.
-    DcoRows<1> own;
+    // Where the oscillator's state lives: its own rows (lane 0) until a voice block takes it on.
+    DcoRows own;
+    DcoRows* rows = &own;
+    int lane = 0;
+    // The jitter row mirrors the smoother's state.
     OnePoleSmoother jitterSmoother { 3.0f };
 
     float sampleRate = 44100.0f, inverseSampleRate = 1.0f / 44100.0f;

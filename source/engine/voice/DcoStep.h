@@ -5,8 +5,8 @@
 #include <type_traits>
 
 // The oscillator's per-sample step, written once over a lane type: float for a lone oscillator
-// (Dco::process), SimdFloat4 and SimdFloat8 in Dco.cpp and the AVX lane type in DcoLanesAvx.cpp for
-// oscillators side by side (Dco::processLanes). Every lane computes with the same correctly rounded
+// (Dco::process), the baseline eight-lane type and the AVX one for a voice block's eight lanes
+// (VoiceLanes.cpp, VoiceLanesAvx.cpp). Every lane computes with the same correctly rounded
 // operations in the same order, so an oscillator sounds bit for bit the same alone and in a group.
 //
 // Every function the step calls takes the lane type, or is out of line: the AVX file instantiates
@@ -21,26 +21,74 @@
 #endif
 
 // One sample of the oscillators in the first count lanes of the rows (BlepPulse::jumps for each
-// pulse, as a choice in each lane: a level is only ever 1 or −1, so "at least 1" is "equal to 1";
+// pulse, as a choice in each lane: a polarity is only ever 1 or −1, so "at least 1" is "equal to 1";
 // the main phase after its wrap is the saw's phase too; a pulse's fall point only matters while it
 // is high, so a lone oscillator skips working it out for about half of each cycle). The values stay in registers from the
 // phases to the mix; only the state the next sample needs goes back into the rows, and the values
 // the jumps' corrections need, which correctJumps then inserts one oscillator at a time in the
 // samples that have a jump in one of the lanes (a few in a hundred).
-template <typename V, int kLanes, typename NextWhite>
-ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int count, V pitch, V envelope, const DcoSettings& settings,
-             NextWhite&& nextWhite) noexcept
+// The sub pulses of step: one on the half or the quarter phase, or two on the quarter phase.
+template <typename V>
+ZEM_DCO_STEP_INLINE Dco::SubPulses<V> Dco::subPulses (DcoRows& r, int j, V frequency, V halfPhase, V quarterPhase, float inverseSampleRate,
+                                                      SubOscMode mode) noexcept
 {
     using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select, lanes::load, lanes::store, lanes::onlyWhere; // or the lane type's own
+    constexpr bool kStoreAtOnce = ! std::is_same_v<V, float>; // see step
+    const V one (1.0f), minusOne (-1.0f);
+    SubPulses<V> sub;
+    const bool halfSub = mode == SubOscMode::oneOctaveDown;
+    sub.twoSubs = mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown;
+    sub.frequency = frequency * V (halfSub ? kOneOctaveDown : kTwoOctavesDown);
+    if constexpr (kStoreAtOnce)
+        store (sub.frequency, r.subFrequency + j);
+    const V subRawPhase = halfSub ? halfPhase : quarterPhase;
+    const auto subWraps = lessOrEqual (one, subRawPhase);
+    sub.wrapBits = laneBits (subWraps);
+    sub.phase = select (subWraps, subRawPhase - one, subRawPhase);
+    if constexpr (kStoreAtOnce)
+        store (sub.phase, r.subPhase + j);
+    sub.polarity = select (subWraps, one, load<V> (r.subPolarity + j));
+    const auto subHigh = lessOrEqual (one, sub.polarity);
+    sub.sub2Polarity = sub.twoSubs ? select (subWraps, one, load<V> (r.sub2Polarity + j)) : load<V> (r.sub2Polarity + j);
+    const auto sub2High = lessOrEqual (one, sub.sub2Polarity);
+    const V subScale = onlyWhere ([&] { return BlepPulse::widthScaleFor (sub.frequency, inverseSampleRate); }, subHigh, sub.twoSubs ? sub2High : subHigh);
+    const V subWidth (sub.twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth));
+    sub.threshold = onlyWhere ([&] { return BlepPulse::thresholdFor (subWidth, subScale); }, subHigh);
+    if constexpr (kStoreAtOnce)
+        store (sub.threshold, r.subThreshold + j);
+    const auto subFalls = both (lessOrEqual (sub.threshold, sub.phase), subHigh);
+    sub.fallBits = laneBits (subFalls);
+    sub.polarity = select (subFalls, minusOne, sub.polarity);
+
+    sub.sub2FallBits = 0;
+    sub.sub2Threshold = V (0.0f);
+    if (sub.twoSubs)
+    {
+        sub.sub2Threshold = onlyWhere ([&] { return BlepPulse::thresholdFor (V (kSubThreeQuartersPulseWidth), subScale); }, sub2High);
+        if constexpr (kStoreAtOnce)
+            store (sub.sub2Threshold, r.sub2Threshold + j);
+        const auto sub2Falls = both (lessOrEqual (sub.sub2Threshold, sub.phase), sub2High);
+        sub.sub2FallBits = laneBits (sub2Falls);
+        sub.sub2Polarity = select (sub2Falls, minusOne, sub.sub2Polarity);
+    }
+    return sub;
+}
+
+template <typename V, typename M, typename NextWhite>
+ZEM_DCO_STEP_INLINE V Dco::step (DcoRows& r, int j, Dco* const* members, int runsBits, M runs, V pitch, V envelope, const DcoSettings& settings,
+                                 NextWhite&& nextWhite) noexcept
+{
+    using lanes::both, lanes::laneBits, lanes::lessOrEqual, lanes::select, lanes::load, lanes::store, lanes::onlyWhere; // or the lane type's own
+    const auto keep = [runs] (float* p, V value) { store (select (runs, value, load<V> (p)), p); }; // a lane that does not step keeps its state
     const V one (1.0f), minusOne (-1.0f);
 
     const Dco& first = *members[0]; // all run at one rate: the first one's rate-dependent factors serve all
-    const V frequency = frequencyFor (pitch, load<V> (r.jitter), settings.pitchInstabilitySemitones);
+    const V frequency = frequencyFor (pitch, load<V> (r.jitter + j), settings.pitchInstabilitySemitones);
     const V inc = first.incrementFor (frequency);
     const float inverseSampleRate = first.inverseSampleRate; // read once: the stores below could change it, as far as the compiler knows
-    const V phase = load<V> (r.phase) + inc;
-    const V halfPhase = load<V> (r.halfPhase) + inc * V (kOneOctaveDown);
-    const V quarterPhase = load<V> (r.quarterPhase) + inc * V (kTwoOctavesDown);
+    const V phase = load<V> (r.phase + j) + inc;
+    const V halfPhase = load<V> (r.halfPhase + j) + inc * V (kOneOctaveDown);
+    const V quarterPhase = load<V> (r.quarterPhase + j) + inc * V (kTwoOctavesDown);
 
     // Which lanes jump go into bits at once (lane i in bit i), and the values the jumps' corrections
     // need into the rows: both only matter in the few samples with a jump. Vectors store the values
@@ -50,130 +98,101 @@ ZEM_DCO_STEP_INLINE V Dco::step (DcoRows<kLanes>& r, Dco* const* members, int co
     const auto mainWraps = lessOrEqual (one, phase);
     const int mainWrapBits = laneBits (mainWraps);
     const V wrappedPhase = select (mainWraps, phase - one, phase);
-    V mainLevel = select (mainWraps, one, load<V> (r.pulseLevel));
-    const auto mainHigh = lessOrEqual (one, mainLevel);
+    V pulsePolarity = select (mainWraps, one, load<V> (r.pulsePolarity + j));
+    const auto mainHigh = lessOrEqual (one, pulsePolarity);
     const V mainThreshold = onlyWhere (
         [&] { return BlepPulse::thresholdFor (pulseWidthFor (envelope, settings), BlepPulse::widthScaleFor (frequency, inverseSampleRate)); }, mainHigh);
     if constexpr (kStoreAtOnce)
-        store (mainThreshold, r.mainThreshold);
+        store (mainThreshold, r.mainThreshold + j);
     const auto mainFalls = both (lessOrEqual (mainThreshold, wrappedPhase), mainHigh);
     const int mainFallBits = laneBits (mainFalls);
-    mainLevel = select (mainFalls, minusOne, mainLevel);
+    pulsePolarity = select (mainFalls, minusOne, pulsePolarity);
 
-    // The sub pulses: one on the half or the quarter phase, or two on the quarter phase.
-    const auto mode = settings.subOscMode;
-    const bool halfSub = mode == SubOscMode::oneOctaveDown;
-    const bool twoSubs = mode != SubOscMode::oneOctaveDown && mode != SubOscMode::twoOctavesDown;
-    const V subFrequency = frequency * V (halfSub ? kOneOctaveDown : kTwoOctavesDown);
-    if constexpr (kStoreAtOnce)
-        store (subFrequency, r.subFrequency);
-    const V subRawPhase = halfSub ? halfPhase : quarterPhase;
-    const auto subWraps = lessOrEqual (one, subRawPhase);
-    const int subWrapBits = laneBits (subWraps);
-    const V subPhase = select (subWraps, subRawPhase - one, subRawPhase);
-    if constexpr (kStoreAtOnce)
-        store (subPhase, r.subPhase);
-    V subLevel = select (subWraps, one, load<V> (r.subLevel));
-    const auto subHigh = lessOrEqual (one, subLevel);
-    V sub2Level = twoSubs ? select (subWraps, one, load<V> (r.sub2Level)) : load<V> (r.sub2Level);
-    const auto sub2High = lessOrEqual (one, sub2Level);
-    const V subScale = onlyWhere ([&] { return BlepPulse::widthScaleFor (subFrequency, inverseSampleRate); }, subHigh, twoSubs ? sub2High : subHigh);
-    const V subWidth (twoSubs ? kSubQuarterPulseWidth : (halfSub ? kSubOneOctaveDownWidth : kSubTwoOctavesDownWidth));
-    const V subThreshold = onlyWhere ([&] { return BlepPulse::thresholdFor (subWidth, subScale); }, subHigh);
-    if constexpr (kStoreAtOnce)
-        store (subThreshold, r.subThreshold);
-    const auto subFalls = both (lessOrEqual (subThreshold, subPhase), subHigh);
-    const int subFallBits = laneBits (subFalls);
-    subLevel = select (subFalls, minusOne, subLevel);
-
-    int sub2FallBits = 0;
-    V sub2Threshold (0.0f);
+    const auto sub = subPulses (r, j, frequency, halfPhase, quarterPhase, inverseSampleRate, settings.subOscMode);
+    const bool twoSubs = sub.twoSubs;
+    const V subFrequency = sub.frequency, subPhase = sub.phase, subThreshold = sub.threshold, sub2Threshold = sub.sub2Threshold;
+    const V subPolarity = sub.polarity, sub2Polarity = sub.sub2Polarity;
+    const int subWrapBits = sub.wrapBits, subFallBits = sub.fallBits, sub2FallBits = sub.sub2FallBits;
     if (twoSubs)
-    {
-        sub2Threshold = onlyWhere ([&] { return BlepPulse::thresholdFor (V (kSubThreeQuartersPulseWidth), subScale); }, sub2High);
-        if constexpr (kStoreAtOnce)
-            store (sub2Threshold, r.sub2Threshold);
-        const auto sub2Falls = both (lessOrEqual (sub2Threshold, subPhase), sub2High);
-        sub2FallBits = laneBits (sub2Falls);
-        sub2Level = select (sub2Falls, minusOne, sub2Level);
-        store (sub2Level, r.sub2Level);
-    }
+        keep (r.sub2Polarity + j, sub2Polarity);
 
-    store (frequency, r.frequency);
-    store (wrappedPhase, r.phase);
-    store (select (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase), r.halfPhase);
-    store (select (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase), r.quarterPhase);
-    store (mainLevel, r.pulseLevel);
-    store (subLevel, r.subLevel);
+    store (frequency, r.frequency + j);
+    keep (r.phase + j, wrappedPhase);
+    keep (r.halfPhase + j, select (lessOrEqual (one, halfPhase), halfPhase - one, halfPhase));
+    keep (r.quarterPhase + j, select (lessOrEqual (one, quarterPhase), quarterPhase - one, quarterPhase));
+    keep (r.pulsePolarity + j, pulsePolarity);
+    keep (r.subPolarity + j, subPolarity);
 
     // In a sample with a jump the values the mix needs come back from the rows after the
     // corrections: held in registers across the call, they would pass through the stack in every
     // sample (no vector register survives a call).
-    if (((mainWrapBits | mainFallBits | subWrapBits | subFallBits | sub2FallBits) & ((1 << count) - 1)) != 0)
+    if (((mainWrapBits | mainFallBits | subWrapBits | subFallBits | sub2FallBits) & runsBits) != 0)
     {
         if constexpr (! kStoreAtOnce)
         {
-            store (mainThreshold, r.mainThreshold);
-            store (subFrequency, r.subFrequency);
-            store (subPhase, r.subPhase);
-            store (subThreshold, r.subThreshold);
-            store (sub2Threshold, r.sub2Threshold);
+            store (mainThreshold, r.mainThreshold + j);
+            store (subFrequency, r.subFrequency + j);
+            store (subPhase, r.subPhase + j);
+            store (subThreshold, r.subThreshold + j);
+            store (sub2Threshold, r.sub2Threshold + j);
         }
-        store (inc, r.increment);
+        store (inc, r.increment + j);
         r.mainWraps = mainWrapBits;
         r.mainFalls = mainFallBits;
         r.subWraps = subWrapBits;
         r.subFalls = subFallBits;
         r.sub2Falls = sub2FallBits;
-        correctJumps (r, members, count, twoSubs);
-        return mixStep (r, load<V> (r.pulseLevel), load<V> (r.subLevel), load<V> (r.sub2Level), load<V> (r.phase), load<V> (r.increment), twoSubs,
-                        settings, nextWhite);
+        correctJumps (r, j, members, runsBits, twoSubs);
+        return mixStep (r, j, runsBits, runs, load<V> (r.pulsePolarity + j), load<V> (r.subPolarity + j), load<V> (r.sub2Polarity + j),
+                        load<V> (r.phase + j), load<V> (r.increment + j), twoSubs, settings, nextWhite);
     }
-    return mixStep (r, mainLevel, subLevel, sub2Level, wrappedPhase, inc, twoSubs, settings, nextWhite);
+    return mixStep (r, j, runsBits, runs, pulsePolarity, subPolarity, sub2Polarity, wrappedPhase, inc, twoSubs, settings, nextWhite);
 }
 
-template <typename V, int kLanes, typename NextWhite>
-ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subLevel, V sub2Level, V sawPhase, V inc, bool twoSubs,
-                       const DcoSettings& settings, NextWhite&& nextWhite) noexcept
+template <typename V, typename M, typename NextWhite>
+ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows& r, int j, int runsBits, M runs, V pulsePolarity, V subPolarity, V sub2Polarity, V sawPhase, V inc,
+                                    bool twoSubs, const DcoSettings& settings, NextWhite&& nextWhite) noexcept
 {
-    using lanes::load, lanes::store;
+    using lanes::load, lanes::select, lanes::store;
+    const auto keep = [runs] (float* p, V value) { store (select (runs, value, load<V> (p)), p); }; // a lane that does not step keeps its state
+    constexpr int kLanes = DcoRows::kLanes;
 
     // The rings move on (BlepRing::advance in every lane): the current slot is cleared, the next one
     // holds the corrections due now.
-    constexpr int kLast = DcoRows<kLanes>::kTaps - 1;
+    constexpr int kLast = DcoRows::kTaps - 1;
     const V zero (0.0f);
-    const int current = r.ringIndex * kLanes, next = ((r.ringIndex + 1) & kLast) * kLanes;
-    store (zero, r.pulseRing + current);
-    store (zero, r.sawRing + current);
-    store (zero, r.subRing + current);
-    const V pulseOutput = BlepPulse::output (load<V> (r.pulseRing + next), mainLevel);
+    const int current = r.ringIndex * kLanes + j, next = ((r.ringIndex + 1) & kLast) * kLanes + j;
+    keep (r.pulseRing + current, zero);
+    keep (r.sawRing + current, zero);
+    keep (r.subRing + current, zero);
+    const V pulseOutput = BlepPulse::output (load<V> (r.pulseRing + next), pulsePolarity);
     const V sawOutputs = sawOutput (load<V> (r.sawRing + next), sawPhase, inc);
-    V subOutput = BlepPulse::output (load<V> (r.subRing + next), subLevel);
+    V subOutput = BlepPulse::output (load<V> (r.subRing + next), subPolarity);
     r.ringIndex = (r.ringIndex + 1) & kLast;
     if (twoSubs)
     {
-        const int current2 = r.sub2RingIndex * kLanes, next2 = ((r.sub2RingIndex + 1) & kLast) * kLanes;
-        store (zero, r.sub2Ring + current2);
-        subOutput = twoSubPulses (subOutput, BlepPulse::output (load<V> (r.sub2Ring + next2), sub2Level));
+        const int current2 = r.sub2RingIndex * kLanes + j, next2 = ((r.sub2RingIndex + 1) & kLast) * kLanes + j;
+        keep (r.sub2Ring + current2, zero);
+        subOutput = twoSubPulses (subOutput, BlepPulse::output (load<V> (r.sub2Ring + next2), sub2Polarity));
         r.sub2RingIndex = (r.sub2RingIndex + 1) & kLast;
     }
 
     // The noise's next white samples (after the jumps: a wrap moves the seed on first).
-    const V white = nextWhite (r.seed);
+    const V white = nextWhite (r.seed + j, runsBits, runs);
     V noise = white;
     if (! settings.whiteNoise)
     {
-        V stage1 = load<V> (r.stage1), stage2 = load<V> (r.stage2);
+        V stage1 = load<V> (r.stage1 + j), stage2 = load<V> (r.stage2 + j);
         noise = NoiseGenerator::lowpass (white, stage1, stage2, r.noiseCoefficient);
-        store (stage1, r.stage1);
-        store (stage2, r.stage2);
+        keep (r.stage1 + j, stage1);
+        keep (r.stage2 + j, stage2);
     }
     const V noiseOutput = V (kNoiseScale) * noise;
 
-    store (pulseOutput, r.pulseOut);
-    store (sawOutputs, r.sawOut);
-    store (subOutput, r.subOut);
-    store (noiseOutput, r.noiseOut);
+    store (pulseOutput, r.pulseOut + j);
+    store (sawOutputs, r.sawOut + j);
+    store (subOutput, r.subOut + j);
+    store (noiseOutput, r.noiseOut + j);
     return mix (noiseOutput, pulseOutput, sawOutputs, subOutput, settings);
 }
 
@@ -181,13 +200,13 @@ ZEM_DCO_STEP_INLINE V Dco::mixStep (DcoRows<kLanes>& r, V mainLevel, V subLevel,
 // of passing through memory.
 ZEM_DCO_STEP_INLINE void Dco::process (float& sample, float pitchSemitones, float envelope, const DcoSettings& settings) noexcept
 {
-    leaveLanes();
     Dco* const self[] { this };
-    const auto nextWhite = [] (int32_t* seed) { // NoiseGenerator::nextWhite on the seed in the rows
+    const auto nextWhite = [] (int32_t* seed, int, bool) { // NoiseGenerator::nextWhite on the seed in the rows
         *seed = NoiseGenerator::seedAfter (*seed);
         return NoiseGenerator::whiteFromSeed (*seed);
     };
-    sample += step (own, self, 1, pitchSemitones, envelope, settings, nextWhite);
+    rows->alignedLanes |= 1 << lane; // a lone oscillator steps every sample it is asked for
+    sample += step (*rows, lane, self, 1, true, pitchSemitones, envelope, settings, nextWhite);
 }
 
 #undef ZEM_DCO_STEP_INLINE

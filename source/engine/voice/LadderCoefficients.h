@@ -4,7 +4,7 @@
 
 // The ladder filter's coefficients for one sample (stage gain, loop gain, loop estimate factors,
 // input gain, clamped cutoff) from its control inputs, written once over a lane type (see
-// LaneMath.h): one filter, several side by side in SSE lanes, or eight in an AVX register all
+// LaneMath.h): one filter, or eight side by side in the baseline lanes or in an AVX register, all
 // compute the same values.
 namespace ladder
 {
@@ -64,34 +64,17 @@ struct LadderCoefficients
     V cutoffHz;  // at the quarter scale, after clamping
 };
 
-// The formulas in four parts, each a stretch of one chain of dependent operations: the cutoff
-// curve (2^x), its shift by FM and key tracking (log2), the cutoff in Hz (2^x), and the gains
-// (the tangent among them). Written over a lane type (see LaneMath.h), so that one filter and
-// several side by side compute the same values. ladderCoefficients runs the parts in one go; a pair
-// of voices runs them one at a time between its ladder steps, so the chain does not wait for the
-// last step and then hold up the next.
+// The formulas in four parts: the cutoff curve (2^x), its shift by FM and key tracking (log2), the
+// cutoff in Hz (2^x), and the gains (the tangent among them). Written over a lane type (see
+// LaneMath.h), so that one filter and several side by side compute the same values.
 template <typename V>
 struct CoefficientParts
 {
-    static constexpr int kCount = 4;
-
     // The inputs, in the order of ladderCoefficients' parameters.
     V cutoffControl, fm, keyPitch, keyAmount, resonance, volumeCorrection, maxCutoffHz, sampleRateHz;
     // What each part leaves the next, and what the last leaves.
     V c1 {}, h {}, f {};
     LadderCoefficients<V> out {};
-
-    // Part `part` (0 to kCount - 1); each needs the one before it to have run.
-    void run (int part) noexcept
-    {
-        switch (part)
-        {
-            case 0: cutoffCurve(); break;
-            case 1: cutoffShift(); break;
-            case 2: cutoffFrequency(); break;
-            default: gains(); break;
-        }
-    }
 
     // Cutoff at the quarter scale: c1 / 4, shifted by four octaves per unit of FM and by
     // (voice pitch − 48) × tracking semitones.

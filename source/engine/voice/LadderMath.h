@@ -1,13 +1,10 @@
 #pragma once
 
-#include "engine/dsp/SimdFloat4.h"
-
 #include <array>
 
-// The arithmetic of one oversampled ladder step, written once over a lane type: SimdFloat4 for four
-// voices side by side, or plain float for one voice, whose four stages then share the lanes of one
-// vector where they do the same work (StagesInLanes). Every lane performs the same correctly
-// rounded operations in the same order, so four voices stepped together give bit for bit what
+// The arithmetic of one oversampled ladder step, written once over a lane type: plain float for one
+// voice, a vector for several side by side (see LadderFilterStep.h). Every lane performs the same
+// correctly rounded operations in the same order, so voices stepped together give bit for bit what
 // each gives alone.
 //
 // Each stage is a topology-preserving one-pole low-pass y = (g x + s) / (1 + g) whose gain g is
@@ -133,80 +130,4 @@ inline StepOutputs<V> step (State<V>& st, V v, V gain, V feedback, V loopFactor)
     return { y.y1, y.y3 };
 }
 
-// A lone ladder's state with its four stages side by side in the lanes of one vector (lane k holds
-// stage k). A lone ladder has no other ladders to fill the lanes with, but its four stages' gain
-// shapes, states' shares and state updates are the same operations on four values: in lanes they
-// take a quarter of the instructions, the same values as step over floats gives. Load it from a
-// ladder state before a sample's steps and store it back after them.
-struct StagesInLanes
-{
-    SimdFloat4 stages;
-    float previousInput = 0.0f;
-    // Lane 3 of stages once more, as a plain float: the next step's input saturation waits for it,
-    // and the loop's longest chain is shorter without a trip through the vector.
-    float lastStage = 0.0f;
-
-    static StagesInLanes load (const State<float>& st) noexcept { return { SimdFloat4::load (st.stage.data()), st.previousInput, st.stage[3] }; }
-    void store (State<float>& st) const noexcept
-    {
-        stages.store (st.stage.data());
-        st.previousInput = previousInput;
-    }
-};
-
-namespace detail
-{
-    // The four lanes of a vector as plain floats.
-    inline void toFloats (SimdFloat4 x, float (&out)[4]) noexcept
-    {
-    #if ZEM_SIMD_FLOAT4_SSE
-        out[0] = _mm_cvtss_f32 (x.v);
-        out[1] = _mm_cvtss_f32 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 1, 1, 1)));
-        out[2] = _mm_cvtss_f32 (_mm_movehl_ps (x.v, x.v));
-        out[3] = _mm_cvtss_f32 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (3, 3, 3, 3)));
-    #else
-        x.store (out);
-    #endif
-    }
-
-    // (first, x0, x1, x2) from x: what each stage's gain shape reads as the value before it.
-    inline SimdFloat4 shiftedIn (float first, SimdFloat4 x) noexcept
-    {
-    #if ZEM_SIMD_FLOAT4_SSE
-        return SimdFloat4 (_mm_move_ss (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (first)));
-    #else
-        const float lanes[4] { first, x.v[0], x.v[1], x.v[2] };
-        return SimdFloat4::load (lanes);
-    #endif
-    }
-
-    inline SimdFloat4 fromFloats (float x0, float x1, float x2, float x3) noexcept
-    {
-    #if ZEM_SIMD_FLOAT4_SSE
-        return SimdFloat4 (_mm_setr_ps (x0, x1, x2, x3));
-    #else
-        const float lanes[4] { x0, x1, x2, x3 };
-        return SimdFloat4::load (lanes);
-    #endif
-    }
-} // namespace detail
-
-// step over floats, with the stages in lanes: the same operations on each value in the same order.
-inline StepOutputs<float> step (StagesInLanes& st, float v, float gain, float feedback, float loopFactor) noexcept
-{
-    const float p = st.previousInput;
-    st.previousInput = v;
-    const float c = inputSaturation (p, v, st.lastStage, loopFactor);
-
-    SimdFloat4 laneA, laneRho;
-    stageFactors (st.stages, detail::shiftedIn (c, st.stages), SimdFloat4 (gain), laneA, laneRho);
-    float a[4], shares[4];
-    detail::toFloats (laneA, a);
-    detail::toFloats (laneRho * st.stages, shares);
-
-    const auto y = solveLoop (a, shares, c, v, feedback);
-    st.stages = SimdFloat4 (kTrapezoidal) * detail::fromFloats (y.y0, y.y1, y.y2, y.y3) - st.stages;
-    st.lastStage = kTrapezoidal * y.y3 - st.lastStage;
-    return { y.y1, y.y3 };
-}
 } // namespace ladder

@@ -120,12 +120,25 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
     expressionPitchSmoother.setState (retuning + expression->pitchBend);
 
     portamentoMode = es.snapshot.portamentoMode;
+    startGlide ((double) retuning + (double) expression->pitchBend + (double) notePitch, velocityNorm);
+
+    if (gateAndEcho)
+    {
+        gate = true;
+        currentNote = note;
+    }
+    lfoGateClosed = false;
+    slide = slideNote;
+    legato = legatoNote;
+}
+
+void SynthVoice::startGlide (double unglidedPitch, float velocityNorm) noexcept
+{
     const bool legatoPlaying = gate || slide;
-    const double unglided = (double) retuning + (double) expression->pitchBend + (double) notePitch;
     switch (portamentoMode)
     {
         case PortamentoMode::off:
-            portamento.current = unglided;
+            portamento.current = unglidedPitch;
             velocity = velocityNorm;
             break;
         case PortamentoMode::on:
@@ -136,20 +149,11 @@ void SynthVoice::startNote (int note, int expressionNote, bool slideNote, float 
         default:
             if (! legatoPlaying)
             {
-                portamento.current = unglided;
+                portamento.current = unglidedPitch;
                 velocity = velocityNorm;
             }
             break;
     }
-
-    if (gateAndEcho)
-    {
-        gate = true;
-        currentNote = note;
-    }
-    lfoGateClosed = false;
-    slide = slideNote;
-    legato = legatoNote;
 }
 
 void SynthVoice::releaseWithEcho() noexcept
@@ -169,31 +173,11 @@ DcoSettings SynthVoice::dcoSettings (const ParameterSnapshot& es, float pitchIns
     s.subOscMode = es.subOscMode;
     s.whiteNoise = es.whiteNoise;
     s.noiseFloor = es.noiseFloor;
-    s.pulseVolume = es.pulseLevel;
-    s.sawVolume = es.sawLevel;
-    s.subOscVolume = es.subOscLevel;
-    s.noiseVolume = es.noiseLevel;
+    s.pulseVolume = es.pulseVolume;
+    s.sawVolume = es.sawVolume;
+    s.subOscVolume = es.subOscVolume;
+    s.noiseVolume = es.noiseVolume;
     return s;
-}
-
-inline SynthVoice::SampleStep SynthVoice::beginSample() noexcept
-{
-    const LiveValues values { *parameters };
-    SampleStart start;
-    float oscillatorPitch, envelope;
-    if (startSample (values, start, oscillatorPitch, envelope) == SampleStep::silent)
-        return SampleStep::silent;
-    float local = 0.0f;
-    dco.process (local, oscillatorPitch, envelope, dcoSettings (*parameters, engineState->pitchInstability.getOutputSemitones()));
-    continueSample (values, start, local);
-    return start.step;
-}
-
-inline void SynthVoice::finishSample (SampleStep step, float& sum) noexcept
-{
-    const float filtered = filter.finishSample();
-    if (step == SampleStep::audible)
-        sum += finishAmplifier (filtered, pendingLevel, pendingEnvelope);
 }
 
 inline bool SynthVoice::skipSilentSample() noexcept
@@ -205,9 +189,15 @@ void SynthVoice::renderVoiceSample (float& sum) noexcept
 {
     if (skipSilentSample())
         return;
-    const auto step = beginSample();
-    if (step == SampleStep::silent)
+    const LiveValues values { *parameters };
+    SampleStart start;
+    float oscillatorPitch, envelope;
+    if (startSample (values, start, oscillatorPitch, envelope) == SampleStep::silent)
         return;
-    filter.runLadder();
-    finishSample (step, sum);
+    continueSample (values, start, filter.laneInputs(), FilterRows::kLanes);
+    float oscillator = 0.0f;
+    dco.process (oscillator, oscillatorPitch, envelope, dcoSettings (*parameters, engineState->pitchInstability.getOutputSemitones()));
+    const float filtered = filter.step (oscillator, values.fmSource (dco), values.filterSettings());
+    if (start.step == SampleStep::audible)
+        sum += finishAmplifier (filtered, pendingLevel, pendingEnvelope);
 }

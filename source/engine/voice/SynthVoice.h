@@ -49,28 +49,26 @@ public:
     // release (unless the sustain pedal holds the voice).
     void releaseWithEcho() noexcept;
 
-    // Adds the voice's sample to the engine's per-sample sum (nothing while idle or switched off).
+    // Adds the voice's sample to the engine's per-sample sum (nothing while idle or switched off),
+    // for a voice that stands alone: the reference a voice block is tested against. A voice block
+    // renders the voices it has taken on (VoiceBlock).
     void renderVoiceSample (float& sum) noexcept;
 
     bool isIdle() const noexcept { return ampEnvelope.isIdle(); }
 
-    // True when the next sample has nothing to do but hold the filter envelope at 0: the amplitude
-    // envelope is idle (or the engine switched off) and the run-on is over. The voice stays so
-    // until a note starts on it, the engine is switched on again or the rate changes.
-    bool isSilent() const noexcept { return isSilentWith (parameters->engineOff); }
-    // isSilent with the engine switch as a sample of a block reads it.
+    // True when the next sample, with the engine switch as it reads it, has nothing to do but hold
+    // the filter envelope at 0: the amplitude envelope is idle (or the engine switched off) and the
+    // run-on is over. The voice stays so until a note starts on it, the engine is switched on again
+    // or the rate changes.
     bool isSilentWith (bool engineOff) const noexcept { return (ampEnvelope.isIdle() || engineOff) && runOnCount >= runOnLimit; }
 
     // Read-outs, mostly for tests and the engine.
     float getPitch() const noexcept { return pitch; }
-    float getNotePitch() const noexcept { return notePitch; }
     const AdsrEnvelope& getAmpEnvelope() const noexcept { return ampEnvelope; }
     const AdsrEnvelope& getFilterEnvelope() const noexcept { return filterEnvelope; }
-    const LadderFilter& getFilter() const noexcept { return filter; }
     int getRunOnCount() const noexcept { return runOnCount; }
     int getRunOnLimit() const noexcept { return runOnLimit; }
     double getGlidePosition() const noexcept { return portamento.current; }
-    Dco& getDco() noexcept { return dco; }
 
     // Test seam: lets a test place the idle run-on counter, e.g. just below the largest int.
     void setRunOnCountForTest (int count) noexcept { runOnCount = count; }
@@ -95,6 +93,8 @@ private:
     friend class VoiceBlock;
 
     void startNote (int note, int expressionNote, bool slideNote, float velocityNorm, bool legatoNote, bool gateAndEcho) noexcept;
+    // Where the glide starts for a note at unglidedPitch, and the velocity it takes, by the glide mode.
+    void startGlide (double unglidedPitch, float velocityNorm) noexcept;
     MpeNoteState& expressionFor (int expressionNote) noexcept;
     float cutoffTarget() const noexcept;
     template <typename Values>
@@ -138,14 +138,15 @@ private:
     // step it returns is silent.
     template <typename Values>
     SampleStep startSample (const Values& values, SampleStart& start, float& oscillatorPitch, float& filterEnvelopeValue) noexcept;
+    // The rest of the voice's own part of a sample: the filter's coefficient inputs into
+    // coefficientInputs[k * stride] (see LadderFilter::prepareCoefficientInputs) and the
+    // amplifier's level. Nothing in it reads the oscillator.
     template <typename Values>
-    void continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept;
-    SampleStep beginSample() noexcept;
+    void continueSample (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept;
     template <typename Values>
     float levelTarget (const Values& values) const noexcept;
-    void finishSample (SampleStep step, float& sum) noexcept;
     template <typename Values>
-    void prepareFilter (const Values& values, float x, const SampleStart& start) noexcept;
+    void prepareFilter (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept;
     // The filter's cutoff control: the smoothed control moved by the LFO and the filter envelope.
     template <typename Values>
     float filterCutoffControl (const Values& values, const SampleStart& start) const noexcept;
@@ -184,4 +185,5 @@ private:
     const ParameterSnapshot* parameters = nullptr; // the engine state's snapshot, read every sample
     MpeNoteState neutralExpression;
     MpeNoteState* expression = &neutralExpression;
+    int blockLane = -1; // the lane of the voice block that took the voice on
 };

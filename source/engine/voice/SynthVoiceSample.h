@@ -105,8 +105,8 @@ struct SynthVoice::LiveValues
 
     // The filter: its LFO modulation, its FM source and its settings.
     float filterModulation() const noexcept { return es.filterLfoDepthNorm * es.lfoOutputBipolar; }
-    // Whether the filter's FM reads the oscillator's output (else its source counts as 0).
-    bool fmReadsOscillator() const noexcept { return es.smoothedFmIntensityNorm > 0.0f && (es.fmPulse || es.fmSaw || es.fmSubOsc || es.fmNoise); }
+    // Which FM source the filter reads: 0 none, 1 the pulse, 2 the saw, 3 the sub, 4 the noise.
+    int fmChoice() const noexcept { return es.fmPulse ? 1 : es.fmSaw ? 2 : es.fmSubOsc ? 3 : es.fmNoise ? 4 : 0; }
     float fmSource (const Dco& dco) const noexcept
     {
         // Only one FM source is used: the first that is switched on.
@@ -155,7 +155,7 @@ struct SynthVoice::SharedValues
         velocityVolumeAmount = live.velocityVolume();
         levelFloorValue = live.levelFloor();
         filterModulationValue = live.filterModulation();
-        fmChoice = snapshot.fmPulse ? 1 : snapshot.fmSaw ? 2 : snapshot.fmSubOsc ? 3 : snapshot.fmNoise ? 4 : 0;
+        fmSourceChoice = live.fmChoice();
         settings = live.filterSettings();
     }
 
@@ -186,19 +186,7 @@ struct SynthVoice::SharedValues
     float velocityVolume() const noexcept { return velocityVolumeAmount; }
     float levelFloor() const noexcept { return levelFloorValue; }
     float filterModulation() const noexcept { return filterModulationValue; }
-    float fmSource (const Dco& dco) const noexcept
-    {
-        if (fmChoice == 0)
-            return 0.0f;
-        switch (fmChoice)
-        {
-            case 1: return dco.getPulseOut();
-            case 2: return dco.getSawOut();
-            case 3: return dco.getSubOut();
-            case 4: return dco.getNoiseOut();
-            default: return 0.0f;
-        }
-    }
+    int fmChoice() const noexcept { return fmSourceChoice; }
     const FilterSettings& filterSettings() const noexcept { return settings; }
 
     LiveValues live;
@@ -206,7 +194,7 @@ struct SynthVoice::SharedValues
     double decay, sustain, sustainFloor, ampSustainLevel, ampFloor;
     float levelAmount, pitchModulationSemitones, oscillatorOffsetSemitones, bendScale, wheelBend, velocityVolumeAmount, levelFloorValue,
         filterModulationValue;
-    int fmChoice;
+    int fmSourceChoice;
     FilterSettings settings;
 };
 
@@ -224,7 +212,7 @@ struct SynthVoice::PlainValues : SharedValues
     static constexpr bool mtsEnabled (const TuningTable&) noexcept { return false; }
     static constexpr float levelSmoothingAmount() noexcept { return kLevelSmoothingSamples; }
     float bendTarget (const MpeNoteState&) const noexcept { return wheelBend; }
-    static constexpr float fmSource (const Dco&) noexcept { return 0.0f; }
+    static constexpr int fmChoice() noexcept { return 0; }
 };
 
 template <typename Values>
@@ -253,11 +241,10 @@ inline float SynthVoice::filterCutoffControl (const Values& values, const Sample
 }
 
 template <typename Values>
-inline void SynthVoice::prepareFilter (const Values& values, float x, const SampleStart& start) noexcept
+inline void SynthVoice::prepareFilter (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept
 {
-    const float fmSource = values.fmSource (dco);
     const float m = filterCutoffControl (values, start);
-    filter.prepareSample (x, m, start.pitch, fmSource, values.filterSettings());
+    filter.prepareCoefficientInputs (m, start.pitch, values.filterSettings(), coefficientInputs, stride);
 }
 
 template <typename Values>
@@ -372,9 +359,9 @@ ZEM_VOICE_INLINE SynthVoice::SampleStep SynthVoice::startSample (const Values& v
 }
 
 template <typename Values>
-inline void SynthVoice::continueSample (const Values& values, const SampleStart& start, float oscillatorSample) noexcept
+inline void SynthVoice::continueSample (const Values& values, const SampleStart& start, float* coefficientInputs, std::size_t stride) noexcept
 {
-    prepareFilter (values, oscillatorSample, start);
+    prepareFilter (values, start, coefficientInputs, stride);
     if (start.step == SampleStep::audible)
         prepareAmplifier (values, start.levelTarget);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include <array>
+#include <optional>
 
 // What the voices read from the engine in one sample besides their own state.
 struct VoiceSampleInputs
@@ -11,108 +13,74 @@ struct VoiceSampleInputs
     float pitchInstabilitySemitones = 0.0f;      // the oscillators' shared drift
 };
 
-// Renders a set of voices over a sub-block of samples, stage by stage, each stage a loop over the
-// samples for all voices; voice k of the set is in lane k throughout. In order:
-//   1. the starts (glide, pitch, envelopes, smoothers, the expression record): a sample at a time,
-//      every voice in it, in voice order, since voices that play one note share its record;
-//   2. a sample at a time, the running voices: the oscillators (side by side in lanes where there
-//      are enough), the filters' coefficients and input (resampled up; a group's together, in
-//      lanes, where all its voices run) and the amplifiers' levels;
-//   3. the ladders, the one serial loop: a sample at a time, the voices' four oversampled steps side
-//      by side, each ladder's stages kept in lanes for the whole sub-block, then resampling down;
-//   4. per voice over the samples: the DC blocker and the amplifier;
-//   5. the sum, each sample's voices added in voice order.
-// The ladders' steps are one long chain of dependent operations, so they run a sample behind the
-// rest: a lone voice's steps, and the groups' where the processor has AVX, run one by one between
-// the parts of the next sample's stages 1 and 2, and 4 and 5 follow each sample's resampling down.
-// Every sample computes exactly what SynthVoice::renderVoiceSample computes for each voice in turn.
-// Nothing may change a voice within a sub-block: note starts and releases, the LFO gate and the
-// rest of the players' work come between sub-blocks.
+// Renders the voices it has taken on over a sub-block of samples. Voice k lives in lane k (lane
+// k % 8 of lane group k / 8) from the moment it is taken on: its oscillator's and filter's state
+// is kept there, in rows of eight lanes (VoiceLanes), and the lane steps work on it where it is.
+// One renderer for any number of voices, in three stages:
+//   1. each voice's own part of its sample (glide, pitch, envelopes, smoothers, the expression
+//      record, the filter's coefficient inputs but the FM, the amplifier's level): every voice in
+//      turn, in voice order, since voices that play one note share its record; it says which lanes
+//      run in the sample;
+//   2. the lanes, eight voices at a time (VoiceLaneSteps): the oscillators, the FM smoothing, the
+//      filters' resampling up and coefficients, and their ladders and resampling down;
+//   3. over the sub-block, the DC blocker and the amplifier of each sounding voice, and the sum in
+//      voice order.
+// Stages 1 and 2 go a sample at a time. The ladders' steps are the one long chain of dependent
+// operations, so each sample's four run between the parts of the next sample's stages 1 and 2,
+// which then overlap them.
+// A lane whose voice does not run in a sample keeps its state. Every sample computes exactly what
+// SynthVoice::renderVoiceSample computes for each voice in turn. Nothing may change a voice within
+// a sub-block: note starts and releases, the LFO gate and the rest of the players' work come
+// between sub-blocks.
 //
-// The scratch rows are members, so an owner keeps one block renderer (about 70 kB) and no
-// rendering allocates. Audio thread only.
+// The rows are members, so an owner keeps one block renderer (about 100 kB) and no rendering
+// allocates. Audio thread only, but for takeOn.
 class VoiceBlock
 {
 public:
-    static constexpr int kMaxSamples = 32;
+    static constexpr int kMaxSamples = VoiceLanes::kMaxSamples;
     static constexpr int kMaxVoices = 24;
+    static constexpr int kLaneGroups = kMaxVoices / VoiceLanes::kLanes;
 
-    // count distinct voices (0..kMaxVoices) over sampleCount samples (1..kMaxSamples): sums[i]
-    // gets sample i of the voices added, in the order given.
+    VoiceBlock() noexcept;
+
+    // Takes the voices on, voice k into lane k, for as long as both live: before they play (their
+    // owners do it as they make them). count: up to kMaxVoices.
+    void takeOn (SynthVoice* const* voices, int count) noexcept;
+
+    // Chooses the lane type from the processor (AVX where it has it, see CpuLanes.h).
+    void prepare() noexcept;
+
+    // count distinct voices this block has taken on, in the order it took them on (0..kMaxVoices),
+    // over sampleCount samples (1..kMaxSamples): sums[i] gets sample i of the voices added, in that
+    // order. Voices left out do not run.
     void render (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept;
 
 private:
-    // What one voice's stages hand on, a row per sample.
-    struct Lane
+    // What one voice's stages hand on besides its lanes, a row per sample.
+    struct VoiceRows
     {
         SynthVoice::SampleStart start[kMaxSamples];
-        float oscillatorPitch[kMaxSamples], filterEnvelope[kMaxSamples]; // what the oscillator takes
-        float level[kMaxSamples];                                        // the amplifier's level ...
-        double envelope[kMaxSamples];                                    // ... and envelope
-        float output[kMaxSamples];                                       // the filter's, then the amplifier's
-        bool runs;                                                       // some sample is not silent
-        int group, slot;                                                 // where its ladder steps, when in a group
-    };
-
-    // Two or more running voices step their ladders eight at a time, one voice in each lane (two
-    // independent chains of four-lane vectors): a group's sample, each row a lane per voice. A lane
-    // left empty (or a voice silent in the sample) does not run: it steps whatever its rows hold from
-    // before (finite values: they start as zeros), its stages are kept as they were and its outputs
-    // are not read.
-    static constexpr int kGroupLanes = 8;
-    static constexpr int kMaxGroups = (kMaxVoices + kGroupLanes - 1) / kGroupLanes;
-#if defined(ZEM_LADDER_AVX)
-    // Where the processor has AVX, the eight lanes step in one register (LadderFilter::groupStep).
-    using GroupSteps = LadderFilter::GroupSteps;
-#else
-    struct GroupSteps
-    {
-        alignas (32) float input[4][kGroupLanes]; // the oversampled input times the input gain, in time order
-        alignas (32) float gain[kGroupLanes];
-        alignas (32) float feedback[kGroupLanes];
-        alignas (32) float firstLoopFactor[kGroupLanes];
-        alignas (32) float otherLoopFactor[kGroupLanes];
-        alignas (32) float twoPole[kGroupLanes]; // all bits set where the two-pole output is kept
-    };
-#endif
-    struct GroupSample
-    {
-        GroupSteps steps;
-        alignas (32) float runs[kGroupLanes]; // all bits set where the voice runs in the sample
-    };
-    struct Group
-    {
-        int voices[kGroupLanes]; // indices of the voices, in lane order
-        LadderFilter* filters[kGroupLanes]; // their filters
-        int count;
-        alignas (32) float allRun[kGroupLanes]; // runs where all its voices run: all bits set in its lanes, none beyond
-        GroupSample samples[kMaxSamples]; // sample i in row i, or in row i & 1 where the ladders step a sample behind
+        float level[kMaxSamples];     // the amplifier's level ...
+        double envelope[kMaxSamples]; // ... and envelope
     };
 
     template <typename Values>
     void renderWith (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept;
-    static void fillSlot (GroupSample& sample, int slot, const LadderFilter::LoneSteps& steps) noexcept;
-    // The lane of a voice that does not run in the sample.
-    static void clearSlot (GroupSample& sample, int slot) noexcept;
-    void stepGroupLadders (SynthVoice* const* voices, Group& group, int sampleCount) noexcept;
-    // The sample's four outputs of a group's voice (slot) resampled down, unless it is silent.
-    void finishGroupSample (Group& group, int slot, int sample, LadderFilter& filter, const float (&outputs)[4]) noexcept;
-    // Stages 4 and 5.
-    void finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept;
-#if defined(ZEM_LADDER_AVX)
-    // Stages 1 to 3 of the groups, each sample's ladder steps (one AVX register for a group's eight
-    // lanes) between the parts of the next sample: startVoices (i) and continueVoices (i, between).
-    template <typename Start, typename Continue>
-    void renderGroupsAvx (SynthVoice* const* voices, int groupCount, float* sums, int sampleCount, Start&& startVoices, Continue&& continueVoices) noexcept;
-    static void loadSlot (LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept;
-    static void storeSlot (const LadderFilter::GroupStages& stages, int slot, LadderFilter& filter) noexcept;
-    // After a sample's four steps (its row: sample & 1): the check of the stages and the resampling down.
-    void finishGroupSampleAvx (Group& group, LadderFilter::GroupStages& stages, int sample) noexcept;
-#endif
+    // Stage 1 for sample i, and for a voice.
+    template <typename Values>
+    void startVoices (SynthVoice* const* voices, int count, const Values& values, int i) noexcept;
+    template <typename Values>
+    void startVoice (SynthVoice& voice, VoiceRows& rows, const Values& values, int i) noexcept;
+    static void clearRuns (VoiceLanes& lanes, int sampleCount) noexcept;
+    // Ladder step k of sample i (none before the first sample) in the lane groups in groups (bit g).
+    void stepLadders (int groups, int i, int k) noexcept;
+    // Stage 3 for sample i (none before the first).
+    void finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept;
 
-    std::array<Lane, kMaxVoices> lanes {};
-    std::array<Group, kMaxGroups> groups {};
-#if defined(ZEM_LADDER_AVX)
-    std::array<LadderFilter::GroupStages, kMaxGroups> groupStages;
-#endif
+    std::array<VoiceLanes, kLaneGroups> laneGroups {};
+    std::array<VoiceRows, kMaxVoices> voiceRows {};
+    std::array<DcoSettings, kMaxSamples> oscillatorSettings {};
+    const VoiceLaneSteps* laneSteps;
+    int voicesTakenOn = 0;
 };

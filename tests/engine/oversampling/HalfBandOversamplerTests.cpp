@@ -286,68 +286,6 @@ TEST (HalfBandOversampler, UpAndDownPathsKeepTheirOwnStates)
     }
 }
 
-TEST (HalfBandOversampler, FourInOneAvxVectorMatchEachRunAlone)
-{
-    // Four resamplers in the lanes of one AVX vector (three with the first repeated in the fourth
-    // place), each given its own signal with loud, tiny and non-finite samples now and then, must
-    // give bit for bit what each gives alone, in both directions, their states kept apart.
-#if defined(ZEM_LADDER_AVX)
-    if (! cpuLanes::useAvx (true))
-        GTEST_SKIP() << "the processor has no AVX";
-    const float kOdd[] { 4.0e12f, -3.0e20f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e-40f, -0.0f,
-                         -std::numeric_limits<float>::infinity() };
-    const auto signal = tone::makeSine (0.013, 700, 0.9);
-    const auto input = [&] (size_t resampler, size_t n)
-    {
-        if (n % 23 == 4 + 3 * resampler)
-            return kOdd[(n / 23 + resampler) % std::size (kOdd)];
-        const float x = signal[(n * (resampler + 1) + 97 * resampler) % signal.size()];
-        return resampler % 2 == 0 ? x : -x;
-    };
-
-    for (const size_t used : { size_t { 4 }, size_t { 3 } })
-    {
-        SCOPED_TRACE (testing::Message() << used << " resamplers");
-        std::vector<HalfBandOversampler> together (4, HalfBandOversampler (kFilterHalfBandDesign)),
-            alone (4, HalfBandOversampler (kFilterHalfBandDesign));
-        // The resampler in each place: with three, the fourth place repeats the first.
-        const size_t place[] { 0, 1, 2, used == 4 ? size_t { 3 } : size_t { 0 } };
-        for (size_t n = 0; n < signal.size(); ++n)
-        {
-            std::array<float, 4> inputs {};
-            std::array<std::array<float, 4>, 4> up {}, upAlone {};
-            for (size_t r = 0; r < 4; ++r)
-                inputs[r] = input (place[r], n);
-            auto& t = together;
-            HalfBandOversampler::up4QuadAvx (t[place[0]], inputs[0], up[place[0]], t[place[1]], inputs[1], up[place[1]], t[place[2]], inputs[2],
-                                             up[place[2]], t[place[3]], inputs[3], up[place[3]]);
-            for (size_t r = 0; r < used; ++r)
-            {
-                alone[r].up4 (inputs[r], upAlone[r]);
-                for (size_t k = 0; k < 4; ++k)
-                    ASSERT_EQ (bitsOf (up[r][k]), bitsOf (upAlone[r][k])) << "up, resampler " << r << ", sample " << n;
-            }
-
-            // Down again, each resampler's block in another order, an odd sample now and then.
-            std::array<std::array<float, 4>, 4> blocks {};
-            for (size_t r = 0; r < 4; ++r)
-                for (size_t k = 0; k < 4; ++k)
-                    blocks[r][k] = up[r][(k + r) % 4];
-            if (n % 37 == 11)
-                blocks[n % used][n % 4] = kOdd[n % std::size (kOdd)];
-            std::array<float, 4> down {};
-            HalfBandOversampler::down4QuadAvx (t[place[0]], blocks[place[0]], down[place[0]], t[place[1]], blocks[place[1]], down[place[1]],
-                                               t[place[2]], blocks[place[2]], down[place[2]], t[place[3]], blocks[place[3]], down[place[3]]);
-            for (size_t r = 0; r < used; ++r)
-                ASSERT_EQ (bitsOf (down[r]), bitsOf (alone[r].down4 (blocks[r]))) << "down, resampler " << r << ", sample " << n;
-        }
-    }
-    cpuLanes::useAvx (true); // back to the default
-#else
-    GTEST_SKIP() << "built without the AVX code";
-#endif
-}
-
 TEST (HalfBandOversampler, RunsMatchOneSampleAtATime)
 {
     // up8Run and down8Run work stage by stage over a run: bit for bit what up8 and down8 give
@@ -424,8 +362,7 @@ TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
     for (const auto* path : { &kFilterPath, &kDistortionPath })
     {
         SCOPED_TRACE (path->name);
-        HalfBandOversampler whole (path->design), byStage (path->design), oneByOne (path->design), oneByOneReference (path->design);
-        HalfBandOversampler pairFirst (path->design), pairSecond (path->design), aloneFirst (path->design), aloneSecond (path->design);
+        HalfBandOversampler whole (path->design), byStage (path->design);
         for (size_t n = 0; n < signal.size(); ++n)
         {
             std::vector<float> viaWhole, viaStages { signal[n] };
@@ -447,39 +384,10 @@ TEST (HalfBandOversampler, WholePathsMatchTheirStagesRunOneByOne)
             for (size_t k = 0; k < viaWhole.size(); ++k)
                 ASSERT_EQ (bitsOf (viaWhole[k]), bitsOf (viaStages[k])) << "up, sample " << n;
 
-            if (path->factor == 4)
-            {
-                // Two resamplers at once (each keeps its up and down states apart), the second given
-                // the signal backwards, so its odd samples come at other times.
-                const float backwards = signal[signal.size() - 1 - n];
-                std::array<float, 4> first {}, second {}, firstAlone {}, secondAlone {};
-                HalfBandOversampler::up4Pair (pairFirst, signal[n], first, pairSecond, backwards, second);
-                aloneFirst.up4 (signal[n], firstAlone);
-                aloneSecond.up4 (backwards, secondAlone);
-                for (size_t k = 0; k < 4; ++k)
-                {
-                    ASSERT_EQ (bitsOf (first[k]), bitsOf (firstAlone[k])) << "paired up, sample " << n;
-                    ASSERT_EQ (bitsOf (second[k]), bitsOf (secondAlone[k])) << "paired up, sample " << n;
-                }
-            }
-
             // Down again, with an odd sample inside the block now and then.
             if (n % 41 == 7)
                 viaWhole[1] = kOdd[n % std::size (kOdd)];
             std::vector<float> down = viaWhole;
-            if (path->factor == 4)
-            {
-                std::array<float, 4> block {};
-                std::copy (viaWhole.begin(), viaWhole.end(), block.begin());
-                ASSERT_EQ (bitsOf (oneByOne.down4OneByOne (block)), bitsOf (oneByOneReference.down4 (block))) << "sample " << n;
-
-                // Two resamplers at once, the second given the block backwards.
-                const std::array<float, 4> backwards { block[3], block[2], block[1], block[0] };
-                float first = 0.0f, second = 0.0f;
-                HalfBandOversampler::down4Pair (pairFirst, block, first, pairSecond, backwards, second);
-                ASSERT_EQ (bitsOf (first), bitsOf (aloneFirst.down4 (block))) << "paired, sample " << n;
-                ASSERT_EQ (bitsOf (second), bitsOf (aloneSecond.down4 (backwards))) << "paired, sample " << n;
-            }
             const float wholeResult = downsampleBlock (whole, path->factor, viaWhole.data());
             for (const auto stage : { HalfBandStage::C, HalfBandStage::B, HalfBandStage::A })
             {

@@ -2,12 +2,15 @@
 #include "engine/voice/BlepGenerators.h"
 #include "engine/voice/BlepTable.h"
 #include "engine/voice/Dco.h"
+#include "engine/voice/VoiceLanes.h"
 #include "support/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -229,24 +232,36 @@ TEST (Dco, ExtremePitchesKeepTheOutputFiniteAndBounded)
     }
 }
 
-// Oscillators stepped side by side keep their state in the lanes from sample to sample; whatever
-// else touches one of them (its own step, a sub-phase realignment, a rate restart, a copy, another
-// group) must see and leave exactly what stepping each on its own would. Every sample's mix and
-// every output getter is compared bit for bit with twins that only ever step alone.
-TEST (Dco, OscillatorsInLanesReadAndSoundLikeTheirOwnSteps)
+// Oscillators in a voice block's lanes keep their state there; lanes step or pause sample by sample
+// (their rings' pending corrections wait while they pause), and whatever else touches one of them
+// (a sub-phase realignment, a rate restart, a copy) must see and leave exactly what it would on an
+// oscillator on its own. Every sample's mix and every output getter of the lanes that step is
+// compared bit for bit with twins that step alone, in the samples their lanes step.
+TEST (Dco, OscillatorsInLanesSoundLikeTheirOwnSteps)
 {
     constexpr int kCount = 6;
+    float allBits;
+    const uint32_t bits = 0xFFFFFFFFu;
+    std::memcpy (&allBits, &bits, sizeof (allBits));
     for (const bool avx : { false, true })
     {
         SCOPED_TRACE (testing::Message() << "AVX: " << cpuLanes::useAvx (avx));
-        std::vector<std::unique_ptr<Dco>> lanes, alone;
+        const auto& steps = VoiceLaneSteps::inUse();
+        const auto lanes = std::make_unique<VoiceLanes>();
+        std::vector<std::unique_ptr<Dco>> inLanes, alone;
+        std::vector<std::unique_ptr<LadderFilter>> filters; // the lanes' filters step too
         for (int i = 0; i < kCount; ++i)
         {
-            for (auto* bank : { &lanes, &alone })
+            filters.push_back (std::make_unique<LadderFilter>());
+            filters.back()->moveToLane (lanes->filters, i);
+            for (auto* bank : { &inLanes, &alone })
             {
                 bank->push_back (std::make_unique<Dco>());
                 bank->back()->prepare (48000.0f);
             }
+            inLanes.back()->moveToLane (lanes->oscillators, i);
+            lanes->members[i] = inLanes.back().get();
+            lanes->voiceBits |= 1 << i;
         }
 
         DcoSettings settings;
@@ -255,8 +270,8 @@ TEST (Dco, OscillatorsInLanesReadAndSoundLikeTheirOwnSteps)
         for (int n = 0; n < 6000; ++n)
         {
             SCOPED_TRACE (testing::Message() << "sample " << n);
-            // Each phase of the run takes another path: whole and partial groups, a new first
-            // oscillator, oscillators stepping alone beside a group, every sub mode and noise colour.
+            // Each phase of the run takes another path: all lanes, some, others, lanes that pause
+            // every few samples, every sub mode and noise colour.
             settings.subOscMode = EngineModes::fromIndex<SubOscMode> ((n / 700) % 3);
             settings.whiteNoise = (n / 1100) % 2 == 1;
             std::vector<int> group;
@@ -266,45 +281,41 @@ TEST (Dco, OscillatorsInLanesReadAndSoundLikeTheirOwnSteps)
                 group = { 0, 1, 2, 3 };
             else if (n < 2400)
                 group = { 1, 2, 3, 5 };
-            else
+            else if (n < 3200)
                 group = { 5, 3, 1 };
+            else
+                group = n % 5 < 2 ? std::vector<int> { 0, 4 } : std::vector<int> { 2, 4, 5 };
             if (n == 1000 || n == 3000)
-                for (auto* bank : { &lanes, &alone })
+                for (auto* bank : { &inLanes, &alone })
                     (*bank)[2]->realignSubPhases();
             if (n == 2000)
-                for (auto* bank : { &lanes, &alone })
+                for (auto* bank : { &inLanes, &alone })
                     (*bank)[1]->restartAfterRateChange();
             if (n == 2600 || n == 4500)
-                for (auto* bank : { &lanes, &alone })
+                for (auto* bank : { &inLanes, &alone })
                     *(*bank)[3] = *(*bank)[(size_t) (n == 2600 ? 0 : 4)];
 
-            float pitches[kCount], envelopes[kCount], laneSamples[kCount] {}, aloneSamples[kCount] {};
+            lanes->runsBits[0] = 0;
+            lanes->fmChoice[0] = 1 + n % 4; // the filters read one of the outputs
+            float aloneSamples[kCount] {};
             for (int i = 0; i < kCount; ++i)
             {
-                pitches[i] = 60.0f + 7.0f * (float) i + 3.0f * std::sin (0.001f * (float) (n * (i + 1)));
-                envelopes[i] = 0.5f + 0.5f * std::sin (0.002f * (float) (n + 300 * i));
-                alone[(size_t) i]->process (aloneSamples[i], pitches[i], envelopes[i], settings);
+                const float pitch = 60.0f + 7.0f * (float) i + 3.0f * std::sin (0.001f * (float) (n * (i + 1)));
+                const float envelope = 0.5f + 0.5f * std::sin (0.002f * (float) (n + 300 * i));
+                const bool runs = std::find (group.begin(), group.end(), i) != group.end();
+                lanes->pitch[0][i] = pitch;
+                lanes->envelope[0][i] = envelope;
+                lanes->runs[0][i] = runs ? allBits : 0.0f;
+                lanes->runsBits[0] |= runs ? 1 << i : 0;
+                if (runs)
+                    alone[(size_t) i]->process (aloneSamples[i], pitch, envelope, settings);
             }
-            Dco* members[kCount];
-            float groupPitches[kCount], groupEnvelopes[kCount], groupSamples[kCount];
-            const int count = (int) group.size();
-            for (int j = 0; j < count; ++j)
-            {
-                members[j] = lanes[(size_t) group[(size_t) j]].get();
-                groupPitches[j] = pitches[group[(size_t) j]];
-                groupEnvelopes[j] = envelopes[group[(size_t) j]];
-            }
-            Dco::processLanes (members, count, groupPitches, groupEnvelopes, groupSamples, settings);
-            for (int j = 0; j < count; ++j)
-                laneSamples[group[(size_t) j]] = groupSamples[j];
-            for (int i = 0; i < kCount; ++i)
-                if (std::find (group.begin(), group.end(), i) == group.end())
-                    lanes[(size_t) i]->process (laneSamples[i], pitches[i], envelopes[i], settings);
+            steps.oscillators (*lanes, settings, 0);
 
-            for (int i = 0; i < kCount; ++i)
+            for (const int i : group)
             {
-                const Dco &a = *lanes[(size_t) i], &b = *alone[(size_t) i];
-                ASSERT_EQ (laneSamples[i], aloneSamples[i]) << "oscillator " << i;
+                const Dco &a = *inLanes[(size_t) i], &b = *alone[(size_t) i];
+                ASSERT_EQ (lanes->oscillator[0][i], aloneSamples[i]) << "oscillator " << i;
                 ASSERT_EQ (a.getPulseOut(), b.getPulseOut()) << "oscillator " << i;
                 ASSERT_EQ (a.getSawOut(), b.getSawOut()) << "oscillator " << i;
                 ASSERT_EQ (a.getSubOut(), b.getSubOut()) << "oscillator " << i;

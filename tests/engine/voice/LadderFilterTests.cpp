@@ -1,8 +1,6 @@
 #include "engine/dsp/NoiseGenerator.h"
 #include "engine/voice/LadderCoefficients.h"
-#include "engine/voice/LadderCore.h"
 #include "engine/voice/LadderFilter.h"
-#include "engine/voice/LadderStepsAvx.h"
 #include "support/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -253,14 +251,11 @@ TEST (LadderFilter, CutoffIsClampedBelowTheLimitOfTheOversampledLadder)
     }
 }
 
-#if defined(ZEM_LADDER_AVX)
-TEST (LadderFilter, AvxCoefficientsEqualTheFloatFormulasBitForBit)
+TEST (LadderFilter, CoefficientsInLanesEqualTheFloatFormulasBitForBit)
 {
-    if (! LadderFilter::useAvxLanes (true))
-        GTEST_SKIP() << "the processor has no AVX";
-
-    // Ordinary values and the edges each input can reach: out-of-range controls and resonances, NaN,
-    // infinities, zero and negative cutoff limits; in eight lanes and in four.
+    // The coefficients are written once over a lane type; every lane must give what the float
+    // formulas give, at ordinary values and at the edges each input can reach: out-of-range
+    // controls and resonances, NaN, infinities, zero and negative cutoff limits.
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     std::vector<float> controls { 0.0f, 1.0f, 40.0f, -40.0f, nan, inf, -inf, -0.0f, 1.6f, -0.3f, 0.5f, 0.77f };
     for (int i = 0; i < 1996; ++i)
@@ -273,63 +268,49 @@ TEST (LadderFilter, AvxCoefficientsEqualTheFloatFormulasBitForBit)
         return b;
     };
 
-    for (const size_t width : { 8u, 4u })
+    // in[i][lane]: input i of ladderCoefficients (cutoff control, FM, key pitch, key amount,
+    // resonance, correction, cutoff limit, rate) for the lane.
+    alignas (32) float in[8][8] {};
+#if ZEM_SIMD_FLOAT4_SSE
+    // Denormals as IEEE arithmetic has them, whatever mode an earlier test left the thread in: a
+    // float path may take a minimum where the lanes select, which the flush modes tell apart.
+    struct PlainDenormals
     {
-        SCOPED_TRACE (testing::Message() << width << " lanes");
-        alignas (32) float in[8][8] {};
-        size_t lane = 0;
-        int checked = 0;
-        for (size_t c = 0; c < controls.size(); ++c)
-            for (size_t o = 0; o < std::size (others); ++o)
-            {
-                // cutoff control, FM, key pitch, key amount, resonance, correction, cutoff limit, rate
-                const float row[8] { controls[c], others[o] * 0.5f, 60.0f + others[(o + 3) % 12], others[(o + 5) % 12], others[(o + c) % 12],
-                                     (o % 2 == 0) ? 1.0f : 0.0f, c % 3 == 0 ? 18000.0f : (c % 3 == 1 ? 12000.0f : others[o]),
-                                     c % 2 == 0 ? 48000.0f : 44100.0f };
-                for (size_t i = 0; i < 8; ++i)
-                    in[lane][i] = row[i];
-                if (++lane < width)
-                    continue;
-                lane = 0;
-
-                alignas (32) float out[6][8];
-                float* const outputs[] { out[0], out[1], out[2], out[3], out[4], out[5] };
-                const float* const rows[] { in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7] };
-                if (width == 8)
-                    ladder::eightCoefficientsAvx (rows, outputs);
-                else
-                    ladder::fourCoefficientsAvx (rows, outputs);
-                for (size_t l = 0; l < width; ++l)
-                {
-                    const auto k = ladder::ladderCoefficients (in[l][0], in[l][1], in[l][2], in[l][3], in[l][4], in[l][5], in[l][6], in[l][7]);
-                    const float expected[6] { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz };
-                    for (size_t i = 0; i < 6; ++i)
-                        ASSERT_EQ (bits (out[i][l]), bits (expected[i])) << "output " << i << ", lane " << l << ", control " << in[l][0];
-                    ++checked;
-                }
-            }
-        EXPECT_EQ (checked, 2008 * 12);
-    }
-}
+        unsigned int saved = _mm_getcsr();
+        PlainDenormals() { _mm_setcsr (saved & ~0x8040u); }
+        ~PlainDenormals() { _mm_setcsr (saved); }
+    } plainDenormals;
 #endif
+    size_t lane = 0;
+    int checked = 0;
+    for (size_t c = 0; c < controls.size(); ++c)
+        for (size_t o = 0; o < std::size (others); ++o)
+        {
+            const float row[8] { controls[c], others[o] * 0.5f, 60.0f + others[(o + 3) % 12], others[(o + 5) % 12], others[(o + c) % 12],
+                                 (o % 2 == 0) ? 1.0f : 0.0f, c % 3 == 0 ? 18000.0f : (c % 3 == 1 ? 12000.0f : others[o]),
+                                 c % 2 == 0 ? 48000.0f : 44100.0f };
+            for (size_t i = 0; i < 8; ++i)
+                in[i][lane] = row[i];
+            if (++lane < 8)
+                continue;
+            lane = 0;
 
-TEST (LadderFilter, CoreSeesANonFiniteValueInAnyOfItsStates)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const float finite[] { 0.0f, -0.0f, 1.0e-40f, -3.5f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max() };
-    for (size_t field = 0; field < 5; ++field)
-    {
-        LadderCore core;
-        auto& value = field < 4 ? core.state.stage[field] : core.state.previousInput;
-        for (const float x : finite)
-        {
-            value = x;
-            EXPECT_TRUE (core.isFinite()) << "field " << field << ", value " << x;
+            SimdFloat8 v[8];
+            for (size_t i = 0; i < 8; ++i)
+                v[i] = SimdFloat8::load (in[i]);
+            const auto lanes = ladder::ladderCoefficients (v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            alignas (32) float out[6][8];
+            const SimdFloat8 results[6] { lanes.gain, lanes.feedback, lanes.firstLoopFactor, lanes.otherLoopFactor, lanes.inputGain, lanes.cutoffHz };
+            for (size_t i = 0; i < 6; ++i)
+                results[i].store (out[i]);
+            for (size_t l = 0; l < 8; ++l)
+            {
+                const auto k = ladder::ladderCoefficients (in[0][l], in[1][l], in[2][l], in[3][l], in[4][l], in[5][l], in[6][l], in[7][l]);
+                const float expected[6] { k.gain, k.feedback, k.firstLoopFactor, k.otherLoopFactor, k.inputGain, k.cutoffHz };
+                for (size_t i = 0; i < 6; ++i)
+                    ASSERT_EQ (bits (out[i][l]), bits (expected[i])) << "output " << i << ", lane " << l << ", control " << in[0][l];
+                ++checked;
+            }
         }
-        for (const float x : { nan, inf, -inf, -nan })
-        {
-            value = x;
-            EXPECT_FALSE (core.isFinite()) << "field " << field << ", value " << x;
-        }
-    }
+    EXPECT_EQ (checked, 2008 * 12);
 }

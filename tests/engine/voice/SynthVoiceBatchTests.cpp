@@ -131,6 +131,8 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
         return twelveDbHalfway && n == 3000;
     };
     const auto block = std::make_unique<VoiceBlock>();
+    if (rendering != Rendering::inTurn)
+        block->takeOn (bank.pointers.data(), count);
     // Block lengths in turn, the longest included.
     constexpr int kLengths[] { 1, 7, VoiceBlock::kMaxSamples, 16, 3, 29 };
     ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
@@ -176,9 +178,9 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
 
 TEST (SynthVoiceBatch, RenderingTogetherEqualsRenderingInTurn)
 {
-    // 1: no lanes; 3: one four-lane group; 6 and 8: one eight-lane group; 13: eight, four and one;
-    // 20: more than one chunk of voices. Eight lanes run in one AVX register where the processor
-    // has AVX, and in two SSE halves everywhere: both are compared.
+    // 1: one lane of a group; 3, 6 and 8: one group of eight lanes; 13 and 20: two and three
+    // groups. Eight lanes run in one AVX register where the processor has AVX, and in two SSE
+    // halves everywhere: both are compared.
     for (const bool avx : { false, true })
     {
         const bool avxUsed = LadderFilter::useAvxLanes (avx);
@@ -223,7 +225,7 @@ TEST (SynthVoiceBatch, VoicesRenderedInBlocksSoundAsInTurn)
 
 TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
 {
-    // 3 voices: four lanes; 6: eight lanes, in one AVX register or two SSE halves.
+    // 3 and 6 voices in one group of eight lanes, in one AVX register or two SSE halves.
     const OscillatorSetup setups[] {
         { SubOscMode::twoOctavesDown, PwmMode::manual, 0.6f, false, false, false },
         { SubOscMode::oneOctaveDown, PwmMode::lfo, 0.8f, true, true, false },
@@ -248,8 +250,8 @@ TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
 
 TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
 {
-    // A ladder whose state is not finite after its steps starts afresh: alone, in a group's lanes
-    // (whose stages are checked together), or in the SSE lanes, as its voice's own step starts it.
+    // A ladder whose state is not finite after its steps starts afresh in its lane, in the AVX or
+    // the baseline lanes, as its voice's own step starts it; the other lanes run on.
     constexpr int kBlocks = 12, kPoisonedBlock = 5;
     for (const bool avx : { false, true })
     {
@@ -257,12 +259,20 @@ TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
         for (const int count : { 1, 2, 6, 9 })
             for (const int poisoned : { 0, count - 1 })
             {
-                SCOPED_TRACE (testing::Message() << count << " voices, voice " << poisoned << " poisoned, AVX: " << avxUsed);
+                // Each of the ladder's values in turn (stages 0..3, the previous input), with NaN,
+                // an infinity or its negative.
+                const int field = (2 * count + poisoned) % 5;
+                const float poisons[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                        -std::numeric_limits<float>::infinity() };
+                const float poison = poisons[(count + 2 * poisoned) % 3];
+                SCOPED_TRACE (testing::Message() << count << " voices, voice " << poisoned << " poisoned in " << field << " with " << poison
+                                                 << ", AVX: " << avxUsed);
                 VoiceBank inTurn (count, 48000.0f), inBlocks (count, 48000.0f);
                 for (auto* bank : { &inTurn, &inBlocks })
                     for (int i = 0; i < count; ++i)
                         bank->voices[(size_t) i]->noteOn (40 + 3 * i, 40 + 3 * i, false, 0.7f, false);
                 const auto block = std::make_unique<VoiceBlock>();
+                block->takeOn (inBlocks.pointers.data(), count);
                 ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
                 VoiceSampleInputs inputs[VoiceBlock::kMaxSamples];
                 std::vector<float> turnOut (kBlocks * VoiceBlock::kMaxSamples, 0.0f), blockOut (turnOut.size(), 0.0f);
@@ -270,7 +280,7 @@ TEST (SynthVoiceBatch, ALadderThatIsNotFiniteStartsAfreshInBlocksAsInTurn)
                 {
                     if (b == kPoisonedBlock)
                         for (auto* bank : { &inTurn, &inBlocks })
-                            bank->voices[(size_t) poisoned]->getFilterForTest().ladderState().stage[2] = std::numeric_limits<float>::quiet_NaN();
+                            bank->voices[(size_t) poisoned]->getFilterForTest().ladderStateForTest (field) = poison;
                     const int first = b * VoiceBlock::kMaxSamples;
                     for (int i = 0; i < VoiceBlock::kMaxSamples; ++i)
                     {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/voice/Dco.h"
+#include "engine/voice/LadderFilter.h"
+
+// Eight voices side by side, voice j in lane j: their oscillators' and filters' state (the rows),
+// and what the stages of a sub-block hand on, a row of eight lanes per sample.
+struct VoiceLanes
+{
+    static constexpr int kLanes = 8;
+    static constexpr int kMaxSamples = 32;
+
+    // The voices' state, in their lanes for as long as they live.
+    DcoRows oscillators;
+    FilterRows filters;
+    Dco* members[kLanes] {}; // the oscillator in each lane (null where none)
+    int voiceBits = 0;       // the lanes with a voice (bit j for lane j)
+
+    // A sub-block's samples, one row per sample: where the voices run (bit j and lane j, all bits
+    // set), what the oscillators take and their mixes, the filters' coefficient inputs (the voices'
+    // own; the FM is worked out in the lanes, the rate's are the rows') and their outputs; and what
+    // every lane reads of the sample: the FM source and depth and the filter's slope.
+    int runsBits[kMaxSamples] {};
+    alignas (32) float runs[kMaxSamples][kLanes] {};
+    alignas (32) float pitch[kMaxSamples][kLanes] {}, envelope[kMaxSamples][kLanes] {};
+    alignas (32) float oscillator[kMaxSamples][kLanes] {}, fm[kMaxSamples][kLanes] {};
+    alignas (32) float inputs[kMaxSamples][FilterRows::kRateInputs][kLanes] {};
+    alignas (32) float filtered[kMaxSamples][kLanes] {};
+    int fmChoice[kMaxSamples] {}; // 0: none, 1: the pulse, 2: the saw, 3: the sub, 4: the noise
+    float fmIntensity[kMaxSamples] {};
+    bool twelveDb[kMaxSamples] {};
+
+    // What a sample's four ladder steps take: the oversampled input times the input gain, in time
+    // order, and the coefficients; and while they run, the stages from before the first and the
+    // outputs kept.
+    struct LadderSteps
+    {
+        alignas (32) float input[4][kLanes];
+        alignas (32) float gain[kLanes], feedback[kLanes], firstLoopFactor[kLanes], otherLoopFactor[kLanes];
+    };
+    LadderSteps ladderSteps[kMaxSamples] {};
+    alignas (32) float before[5][kLanes] {};
+    alignas (32) float kept[4][kLanes] {};
+};
+
+// The lane steps of a sample, for the lanes that run in it (none where none does), written once
+// over a lane type (VoiceLaneSteps.h) and built for two: the baseline x86-64 type and, in a file of
+// its own built for AVX, the AVX type. The filters' ladders are the one long chain of dependent
+// steps, from sample to sample; their steps come one at a time, so that a caller can put other
+// work between them, which then overlaps the chain.
+struct VoiceLaneSteps
+{
+    // Sample i's oscillators and the FM smoothing; then the filters' resampling up and their
+    // coefficients, what the ladders take.
+    void (*oscillators) (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept;
+    void (*filterInputs) (VoiceLanes& lanes, int i) noexcept;
+    // Ladder step k (0..3) of sample i, after its front; after the last, the check that restarts a
+    // ladder whose state is not finite and the resampling down: the filters' outputs.
+    void (*ladderStep) (VoiceLanes& lanes, int i, int k) noexcept;
+
+    // The AVX steps where the processor has them and they are in use (see CpuLanes.h), else the
+    // baseline ones: chosen when a voice block is made or prepared.
+    static const VoiceLaneSteps& inUse() noexcept;
+};
+
+#if defined(ZEM_LADDER_AVX)
+// The AVX steps (VoiceLanesAvx.cpp); only where the processor has AVX.
+const VoiceLaneSteps& avxVoiceLaneSteps() noexcept;
+#endif
