@@ -102,13 +102,17 @@ struct BenchVoiceBank
         {
             voices.push_back (std::make_unique<SynthVoice> (44100.0f, &state, &midi));
             pointers.push_back (voices.back().get());
-            voices.back()->noteOn (48 + 3 * i, 48 + 3 * i, false, 0.8f, false);
         }
+        // The voices live in the block's lanes, as their owners in the engine hand them over.
+        block->takeOn (pointers.data(), kVoices);
+        for (int i = 0; i < kVoices; ++i)
+            voices[(std::size_t) i]->noteOn (48 + 3 * i, 48 + 3 * i, false, 0.8f, false);
         midi.reset();
     }
 
     EngineState state;
     MidiOutputQueue midi;
+    std::unique_ptr<VoiceBlock> block = std::make_unique<VoiceBlock>();
     std::vector<std::unique_ptr<SynthVoice>> voices;
     std::vector<SynthVoice*> pointers;
 };
@@ -135,7 +139,6 @@ BENCHMARK (BM_SixVoicesInTurn);
 void BM_SixVoicesTogether (benchmark::State& state)
 {
     BenchVoiceBank bank;
-    const auto block = std::make_unique<VoiceBlock>();
     static_assert (kBlockSamples % VoiceBlock::kMaxSamples == 0);
     ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
     VoiceSampleInputs inputs[VoiceBlock::kMaxSamples];
@@ -152,7 +155,7 @@ void BM_SixVoicesTogether (benchmark::State& state)
                 inputs[i] = { &snapshots[i], bank.state.pitchInstability.getOutputSemitones() };
                 sums[i] = 0.0f;
             }
-            block->render (bank.pointers.data(), BenchVoiceBank::kVoices, inputs, sums, VoiceBlock::kMaxSamples);
+            bank.block->render (bank.pointers.data(), BenchVoiceBank::kVoices, inputs, sums, VoiceBlock::kMaxSamples);
             for (const float x : sums)
                 sum += x;
         }
