@@ -33,17 +33,6 @@ juce::Image logoImage (juce::Drawable& logo)
     return image;
 }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 void pressColourButton (ZemScalableComponent& panel)
 {
     gui::click (panel.colourButton);
@@ -110,7 +99,7 @@ TEST (ColourThemes, ColourButtonCyclesStoresAndComesBackToTheFirstImage)
     EditorTestRig::runMessageLoopUntil ([&] {
         EditorTestRig::runMessageLoop (200);
         auto again = gui::render (panel).image;
-        const auto settled = sameImage (again, first);
+        const auto settled = gui::sameImage (again, first);
         first = again;
         return settled;
     });
@@ -126,8 +115,8 @@ TEST (ColourThemes, ColourButtonCyclesStoresAndComesBackToTheFirstImage)
     }
     // Back at the first theme the panel looks as it did; a read-out's timer may still be on its way
     // with a moment's state, so the picture may take a while to come back, but it must.
-    EXPECT_TRUE (EditorTestRig::runMessageLoopUntil ([&] { return sameImage (gui::render (panel).image, first); }));
-    EXPECT_TRUE (sameImage (logoImage (*panel.productLogo), firstLogo));
+    EXPECT_TRUE (EditorTestRig::runMessageLoopUntil ([&] { return gui::sameImage (gui::render (panel).image, first); }));
+    EXPECT_TRUE (gui::sameImage (logoImage (*panel.productLogo), firstLogo));
 }
 
 TEST (ColourThemes, ApplyingTwiceOrFromAnotherEditorLeavesTheLogosAsOnce)
@@ -140,7 +129,7 @@ TEST (ColourThemes, ApplyingTwiceOrFromAnotherEditorLeavesTheLogosAsOnce)
     const auto once = logoImage (*panel.productLogo);
     const auto onceMaker = logoImage (*panel.makerLogo);
     panel.applyColourTheme();
-    EXPECT_TRUE (sameImage (logoImage (*panel.productLogo), once));
+    EXPECT_TRUE (gui::sameImage (logoImage (*panel.productLogo), once));
 
     // A second editor moves the shared colours on; this panel's own next application still
     // takes back exactly its own tint.
@@ -151,8 +140,8 @@ TEST (ColourThemes, ApplyingTwiceOrFromAnotherEditorLeavesTheLogosAsOnce)
     pressColourButton (other.panel());
     panel.themeIndex = 3;
     panel.applyColourTheme();
-    EXPECT_TRUE (sameImage (logoImage (*panel.productLogo), once));
-    EXPECT_TRUE (sameImage (logoImage (*panel.makerLogo), onceMaker));
+    EXPECT_TRUE (gui::sameImage (logoImage (*panel.productLogo), once));
+    EXPECT_TRUE (gui::sameImage (logoImage (*panel.makerLogo), onceMaker));
 }
 
 TEST (ColourThemes, StoredIndexWithoutThemeIsKeptAndLeavesTheColoursAsTheyAre)

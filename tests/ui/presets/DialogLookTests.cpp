@@ -326,17 +326,6 @@ TEST (DialogLook, FileDialogsReadInTwoThemes)
 
 namespace
 {
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 // The panel's picture once the read-outs its timers fill in have stopped changing.
 juce::Image settledPicture (ZemScalableComponent& panel, float scale)
 {
@@ -344,7 +333,7 @@ juce::Image settledPicture (ZemScalableComponent& panel, float scale)
     EditorTestRig::runMessageLoopUntil ([&] {
         EditorTestRig::runMessageLoop (200);
         auto again = gui::render (panel, scale).image;
-        const auto settled = sameImage (again, last);
+        const auto settled = gui::sameImage (again, last);
         last = again;
         return settled;
     }, kDeadlineMs);
@@ -383,7 +372,7 @@ TEST (DialogLook, ThePanelLooksAsItDidAroundDialogsInEveryTheme)
         {
             const auto after = settledPicture (panel, scale);
             gui::snapshot (panel, "PanelTheme" + juce::String (theme), scale);
-            EXPECT_TRUE (sameImage (after, before[scale > 1.0f ? 1 : 0])) << "scale " << scale;
+            EXPECT_TRUE (gui::sameImage (after, before[scale > 1.0f ? 1 : 0])) << "scale " << scale;
         }
     }
 }

@@ -314,6 +314,17 @@ bool pressKey (juce::Component& target, const juce::KeyPress& key)
     return used;
 }
 
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 bool typeText (juce::Component& target, const juce::String& text)
 {
     bool allUsed = true;

@@ -104,6 +104,9 @@ bool pressKey (juce::Component& target, const juce::KeyPress& key);
 // Types each character of the text as a key press (see pressKey). Returns whether every key was used.
 bool typeText (juce::Component& target, const juce::String& text);
 
+// Whether the two images have the same size and every pixel alike.
+bool sameImage (const juce::Image& a, const juce::Image& b);
+
 // Runs the message loop for a while. What timers, async updates and repaints bring is waited for
 // with waitUntil (support/Waiting.h) instead, which a loaded machine cannot outrun; this is for a
 // check that something does not happen, or for letting the editor settle before a picture.
