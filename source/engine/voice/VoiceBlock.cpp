@@ -91,6 +91,7 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     for (int g = 0; g < kLaneGroups; ++g)
         if (((groups >> g) & 1) != 0)
             clearRuns (laneGroups[(std::size_t) g], sampleCount);
+    setAside (voices, count, groups, sampleCount);
 
     // A sample at a time: its voices' own part, its oscillators, its filters' inputs; its ladders'
     // four steps then run between those parts of the next sample, and its voices' amplifiers and
@@ -115,6 +116,27 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     for (int k = 0; k < 4; ++k)
         stepLadders (groups, waiting, k);
     finishVoices (voices, count, sums, waiting);
+    for (int g = 0; g < kLaneGroups; ++g)
+        if (((groups >> g) & 1) != 0 && setAsideLanes (laneGroups[(std::size_t) g]) != 0)
+            laneSteps->putBack (laneGroups[(std::size_t) g], setAsideLanes (laneGroups[(std::size_t) g]));
+}
+
+void VoiceBlock::setAside (SynthVoice* const* voices, int count, int groups, int sampleCount) noexcept
+{
+    const bool longEnough = sampleCount >= VoiceLanes::kSetAsideFrom;
+    for (auto& lanes : laneGroups)
+        lanes.renderedBits = longEnough ? 0 : -1;
+    if (longEnough)
+        for (int k = 0; k < count; ++k)
+            laneGroups[(std::size_t) (voices[k]->blockLane / VoiceLanes::kLanes)].renderedBits |= 1 << (voices[k]->blockLane % VoiceLanes::kLanes);
+    for (int g = 0; g < kLaneGroups; ++g)
+    {
+        auto& lanes = laneGroups[(std::size_t) g];
+        if (((groups >> g) & 1) == 0 || setAsideLanes (lanes) == 0)
+            continue;
+        std::memcpy (lanes.savedOscillators, lanes.oscillatorState(), VoiceLanes::kOscillatorStateBytes);
+        std::memcpy (lanes.savedFilters, lanes.filterState(), VoiceLanes::kFilterStateBytes);
+    }
 }
 
 void VoiceBlock::clearRuns (VoiceLanes& lanes, int sampleCount) noexcept

@@ -73,6 +73,10 @@ private:
     template <typename Values>
     void startVoice (SynthVoice& voice, VoiceRows& rows, const Values& values, int i) noexcept;
     static void clearRuns (VoiceLanes& lanes, int sampleCount) noexcept;
+    // The lanes of the lane groups in groups (bit g) whose voices are not among voices, set aside
+    // for a sub-block of sampleCount samples where it is long enough (see VoiceLanes::renderedBits).
+    void setAside (SynthVoice* const* voices, int count, int groups, int sampleCount) noexcept;
+    static int setAsideLanes (const VoiceLanes& lanes) noexcept { return lanes.voiceBits & ~lanes.renderedBits; }
     // Ladder step k of sample i (none before the first sample) in the lane groups in groups (bit g).
     void stepLadders (int groups, int i, int k) noexcept;
     // Stage 3 for sample i (none before the first).

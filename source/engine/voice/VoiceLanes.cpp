@@ -34,7 +34,12 @@ void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
     voiceLaneSteps::ladderStep<SimdFloat8> (lanes, i, k);
 }
 
-const VoiceLaneSteps kBaselineSteps { oscillators, filterInputs, ladderStep };
+void putBack (VoiceLanes& lanes, int laneBits) noexcept
+{
+    voiceLaneSteps::putBack<SimdFloat8> (lanes, laneBits);
+}
+
+const VoiceLaneSteps kBaselineSteps { oscillators, filterInputs, ladderStep, putBack };
 } // namespace
 
 const VoiceLaneSteps& VoiceLaneSteps::inUse() noexcept

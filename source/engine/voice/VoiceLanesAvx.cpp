@@ -47,7 +47,12 @@ void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
     voiceLaneSteps::ladderStep<Avx8> (lanes, i, k);
 }
 
-const VoiceLaneSteps kAvxSteps { oscillators, filterInputs, ladderStep };
+void putBack (VoiceLanes& lanes, int laneBits) noexcept
+{
+    voiceLaneSteps::putBack<Avx8> (lanes, laneBits);
+}
+
+const VoiceLaneSteps kAvxSteps { oscillators, filterInputs, ladderStep, putBack };
 } // namespace
 
 const VoiceLaneSteps& avxVoiceLaneSteps() noexcept
