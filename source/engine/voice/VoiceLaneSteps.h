@@ -26,11 +26,26 @@ inline V oscillators (VoiceLanes& l, const DcoSettings& settings, int i, int bit
     return mix;
 }
 
-// Whether every lane of the voices rendered runs in the sample (bits): the lanes' state is then
-// stored as it is, with no lane to keep (the others are set aside, see VoiceLanes::renderedBits).
+// The lanes a lane type V steps: all eight, or the lower four where only they run in a sample (the
+// others then stay as they are).
+template <typename V>
+constexpr int kWidth = (int) (sizeof (V) / sizeof (float));
+template <typename V>
+constexpr int kWidthBits = (1 << kWidth<V>) - 1;
+
+// Whether only the lower half of the lanes runs in sample i (none may).
+inline bool lowerHalfOnly (const VoiceLanes& l, int i) noexcept
+{
+    return (l.runsBits[i] >> (VoiceLanes::kLanes / 2)) == 0;
+}
+
+// Whether every lane of the voices rendered that V steps runs in the sample (bits): the lanes'
+// state is then stored as it is, with no lane to keep (the others are set aside, see
+// VoiceLanes::renderedBits).
+template <typename V>
 inline bool everyVoiceRuns (const VoiceLanes& l, int bits) noexcept
 {
-    return (bits | ~(l.voiceBits & l.renderedBits)) == -1;
+    return ((bits | ~(l.voiceBits & l.renderedBits)) & kWidthBits<V>) == kWidthBits<V>;
 }
 
 template <typename V, typename M, typename NextWhite>
@@ -47,7 +62,7 @@ void oscillatorStep (VoiceLanes& l, const DcoSettings& settings, int i, NextWhit
     const int bits = l.runsBits[i];
     if (bits == 0)
         return;
-    if (everyVoiceRuns (l, bits))
+    if (everyVoiceRuns<V> (l, bits))
         oscillatorStep<V> (l, settings, i, bits, lanes::EveryLane {}, nextWhite);
     else
         oscillatorStep<V> (l, settings, i, bits, V::load (l.runs[i]), nextWhite);
@@ -81,7 +96,7 @@ void filterInputs (VoiceLanes& l, int i) noexcept
     const int bits = l.runsBits[i];
     if (bits == 0)
         return;
-    if (everyVoiceRuns (l, bits))
+    if (everyVoiceRuns<V> (l, bits))
         filterInputs<V> (l, i, lanes::EveryLane {}, V::load (l.runs[i]));
     else
         filterInputs<V> (l, i, V::load (l.runs[i]), V::load (l.runs[i]));
@@ -114,7 +129,7 @@ void ladderStep (VoiceLanes& l, int i, int k) noexcept
             before.stage[(std::size_t) s] = V::load (l.before[s]);
         before.previousInput = V::load (l.before[4]);
         V kept[4] { V::load (l.kept[0]), V::load (l.kept[1]), V::load (l.kept[2]), V::load (l.kept[3]) };
-        if (everyVoiceRuns (l, bits))
+        if (everyVoiceRuns<V> (l, bits))
         {
             filterStep::finishLadder (st, before, bits, lanes::EveryLane {}, true, kept);
             filterStep::downsample (rows, 0, kept, lanes::EveryLane {}).store (l.filtered[i]);

@@ -67,7 +67,8 @@ struct VoiceLanes
 
 // The lane steps of a sample, for the lanes that run in it (none where none does), written once
 // over a lane type (VoiceLaneSteps.h) and built for two: the baseline x86-64 type and, in a file of
-// its own built for AVX, the AVX type. The filters' ladders are the one long chain of dependent
+// its own built for AVX, the AVX type; each in two widths, the eight lanes or, in a sample where
+// only the lower four run, those four (the others stay as they are). The filters' ladders are the one long chain of dependent
 // steps, from sample to sample; their steps come one at a time, so that a caller can put other
 // work between them, which then overlaps the chain.
 struct VoiceLaneSteps
