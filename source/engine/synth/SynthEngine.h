@@ -62,7 +62,9 @@ class VoiceController;
 // coefficients; the ladders' four steps, interleaved with the next sample's parts, and resampling
 // down), then the amplifiers and the sum in voice order. The lane steps are written once over a
 // lane type and built for the baseline x86-64 lanes and, in a file built for AVX, for AVX lanes;
-// the block picks one when it is made or prepared (CpuLanes.h). SynthVoice::renderVoiceSample runs
+// the block picks one when it is made or prepared (CpuLanes.h). Each type steps a group's eight
+// lanes, or its lower four in a sample where only they run (a mono note); lanes a sub-block does
+// not render are set aside for it (VoiceLanes::renderedBits). SynthVoice::renderVoiceSample runs
 // the same steps over a float for a voice that stands alone: the reference the block is tested
 // against.
 //

@@ -88,48 +88,62 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     int groups = 0; // the lane groups of the voices rendered
     for (int k = 0; k < count; ++k)
         groups |= 1 << (voices[k]->blockLane / VoiceLanes::kLanes);
+    groupCount = 0;
     for (int g = 0; g < kLaneGroups; ++g)
         if (((groups >> g) & 1) != 0)
+        {
+            renderedGroups[(std::size_t) groupCount++] = &laneGroups[(std::size_t) g];
             clearRuns (laneGroups[(std::size_t) g], sampleCount);
+        }
+    setAside (voices, count, sampleCount);
 
     // A sample at a time: its voices' own part, its oscillators, its filters' inputs; its ladders'
     // four steps then run between those parts of the next sample, and its voices' amplifiers and
     // sum follow them.
-    int waiting = -1; // the sample whose ladders step
-    for (int i = 0; i < sampleCount; ++i)
+    startVoices (voices, count, *values[0], 0);
+    stepLanes (laneSteps->oscillators, oscillatorSettings[0], 0);
+    stepLanes (laneSteps->filterInputs, 0);
+    for (int i = 1; i < sampleCount; ++i)
     {
-        stepLadders (groups, waiting, 0);
+        stepLanes (laneSteps->ladderStep, i - 1, 0);
         startVoices (voices, count, *values[i], i);
-        stepLadders (groups, waiting, 1);
-        for (int g = 0; g < kLaneGroups; ++g)
-            if (((groups >> g) & 1) != 0)
-                laneSteps->oscillators (laneGroups[(std::size_t) g], oscillatorSettings[(std::size_t) i], i);
-        stepLadders (groups, waiting, 2);
-        for (int g = 0; g < kLaneGroups; ++g)
-            if (((groups >> g) & 1) != 0)
-                laneSteps->filterInputs (laneGroups[(std::size_t) g], i);
-        stepLadders (groups, waiting, 3);
-        finishVoices (voices, count, sums, waiting);
-        waiting = i;
+        stepLanes (laneSteps->ladderStep, i - 1, 1);
+        stepLanes (laneSteps->oscillators, oscillatorSettings[(std::size_t) i], i);
+        stepLanes (laneSteps->ladderStep, i - 1, 2);
+        stepLanes (laneSteps->filterInputs, i);
+        stepLanes (laneSteps->ladderStep, i - 1, 3);
+        finishVoices (voices, count, sums, i - 1);
     }
     for (int k = 0; k < 4; ++k)
-        stepLadders (groups, waiting, k);
-    finishVoices (voices, count, sums, waiting);
+        stepLanes (laneSteps->ladderStep, sampleCount - 1, k);
+    finishVoices (voices, count, sums, sampleCount - 1);
+    for (int a = 0; a < groupCount; ++a)
+        if (setAsideLanes (*renderedGroups[(std::size_t) a]) != 0)
+            laneSteps->putBack (*renderedGroups[(std::size_t) a], setAsideLanes (*renderedGroups[(std::size_t) a]));
+}
+
+void VoiceBlock::setAside (SynthVoice* const* voices, int count, int sampleCount) noexcept
+{
+    const bool longEnough = sampleCount >= VoiceLanes::kSetAsideFrom;
+    for (auto& lanes : laneGroups)
+        lanes.renderedBits = longEnough ? 0 : -1;
+    if (longEnough)
+        for (int k = 0; k < count; ++k)
+            laneGroups[(std::size_t) (voices[k]->blockLane / VoiceLanes::kLanes)].renderedBits |= 1 << (voices[k]->blockLane % VoiceLanes::kLanes);
+    for (int a = 0; a < groupCount; ++a)
+    {
+        auto& lanes = *renderedGroups[(std::size_t) a];
+        if (setAsideLanes (lanes) == 0)
+            continue;
+        std::memcpy (lanes.savedOscillators, lanes.oscillatorState(), VoiceLanes::kOscillatorStateBytes);
+        std::memcpy (lanes.savedFilters, lanes.filterState(), VoiceLanes::kFilterStateBytes);
+    }
 }
 
 void VoiceBlock::clearRuns (VoiceLanes& lanes, int sampleCount) noexcept
 {
     std::fill_n (lanes.runsBits, sampleCount, 0);
     std::fill_n (&lanes.runs[0][0], sampleCount * VoiceLanes::kLanes, 0.0f);
-}
-
-void VoiceBlock::stepLadders (int groups, int i, int k) noexcept
-{
-    if (i < 0)
-        return;
-    for (int g = 0; g < kLaneGroups; ++g)
-        if (((groups >> g) & 1) != 0)
-            laneSteps->ladderStep (laneGroups[(std::size_t) g], i, k);
 }
 
 template <typename Values>
@@ -165,8 +179,6 @@ void VoiceBlock::startVoice (SynthVoice& voice, VoiceRows& rows, const Values& v
 
 void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept
 {
-    if (i < 0)
-        return;
     float total = sums[i];
     for (int k = 0; k < count; ++k)
     {

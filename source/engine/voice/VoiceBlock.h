@@ -73,14 +73,25 @@ private:
     template <typename Values>
     void startVoice (SynthVoice& voice, VoiceRows& rows, const Values& values, int i) noexcept;
     static void clearRuns (VoiceLanes& lanes, int sampleCount) noexcept;
-    // Ladder step k of sample i (none before the first sample) in the lane groups in groups (bit g).
-    void stepLadders (int groups, int i, int k) noexcept;
-    // Stage 3 for sample i (none before the first).
+    // The lanes of the lane groups rendered whose voices are not among voices, set aside for a
+    // sub-block of sampleCount samples where it is long enough (see VoiceLanes::renderedBits).
+    void setAside (SynthVoice* const* voices, int count, int sampleCount) noexcept;
+    static int setAsideLanes (const VoiceLanes& lanes) noexcept { return lanes.voiceBits & ~lanes.renderedBits; }
+    // A lane step in the lane groups of the voices rendered.
+    template <typename... Parameters, typename... Arguments>
+    void stepLanes (void (*step) (VoiceLanes&, Parameters...) noexcept, const Arguments&... arguments) noexcept
+    {
+        for (int a = 0; a < groupCount; ++a)
+            step (*renderedGroups[(std::size_t) a], arguments...);
+    }
+    // Stage 3 for sample i.
     void finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept;
 
     std::array<VoiceLanes, kLaneGroups> laneGroups {};
     std::array<VoiceRows, kMaxVoices> voiceRows {};
     std::array<DcoSettings, kMaxSamples> oscillatorSettings {};
+    std::array<VoiceLanes*, kLaneGroups> renderedGroups {}; // the lane groups of the voices rendered
+    int groupCount = 0;
     const VoiceLaneSteps* laneSteps;
     int voicesTakenOn = 0;
 };

@@ -4,6 +4,9 @@
 #include "engine/voice/LadderFilterStep.h"
 #include "engine/voice/VoiceLanes.h"
 
+#include <cstdint>
+#include <cstring>
+
 // The bodies of VoiceLaneSteps over a lane type V of eight lanes, for the file that builds them
 // (VoiceLanes.cpp, VoiceLanesAvx.cpp). nextWhite: the lane type's noise step (see Dco::step).
 namespace voiceLaneSteps
@@ -23,11 +26,26 @@ inline V oscillators (VoiceLanes& l, const DcoSettings& settings, int i, int bit
     return mix;
 }
 
-// Whether every lane with a voice runs in the sample (bits): the lanes' state is then stored as it
-// is, with no lane to keep.
+// The lanes a lane type V steps: all eight, or the lower four where only they run in a sample (the
+// others then stay as they are).
+template <typename V>
+constexpr int kWidth = (int) (sizeof (V) / sizeof (float));
+template <typename V>
+constexpr int kWidthBits = (1 << kWidth<V>) - 1;
+
+// Whether only the lower half of the lanes runs in sample i (none may).
+inline bool lowerHalfOnly (const VoiceLanes& l, int i) noexcept
+{
+    return (l.runsBits[i] >> (VoiceLanes::kLanes / 2)) == 0;
+}
+
+// Whether every lane of the voices rendered that V steps runs in the sample (bits): the lanes'
+// state is then stored as it is, with no lane to keep (the others are set aside, see
+// VoiceLanes::renderedBits).
+template <typename V>
 inline bool everyVoiceRuns (const VoiceLanes& l, int bits) noexcept
 {
-    return (bits | ~l.voiceBits) == -1;
+    return ((bits | ~(l.voiceBits & l.renderedBits)) & kWidthBits<V>) == kWidthBits<V>;
 }
 
 template <typename V, typename M, typename NextWhite>
@@ -44,14 +62,16 @@ void oscillatorStep (VoiceLanes& l, const DcoSettings& settings, int i, NextWhit
     const int bits = l.runsBits[i];
     if (bits == 0)
         return;
-    if (everyVoiceRuns (l, bits))
+    if (everyVoiceRuns<V> (l, bits))
         oscillatorStep<V> (l, settings, i, bits, lanes::EveryLane {}, nextWhite);
     else
         oscillatorStep<V> (l, settings, i, bits, V::load (l.runs[i]), nextWhite);
 }
 
+// held: the lanes whose coefficient inputs count for the cache, those that run (the others' inputs
+// are left over from other samples).
 template <typename V, typename M>
-void filterInputs (VoiceLanes& l, int i, M runs) noexcept
+void filterInputs (VoiceLanes& l, int i, M runs, V held) noexcept
 {
     auto& rows = l.filters;
     const V in[FilterRows::kInputCount] { V::load (l.inputs[i][0]), V::load (l.fm[i]),
@@ -60,7 +80,7 @@ void filterInputs (VoiceLanes& l, int i, M runs) noexcept
                                           V::load (rows.inputs[FilterRows::kRateInputs]), V::load (rows.inputs[FilterRows::kRateInputs + 1]) };
     V upsampled[4];
     filterStep::upsample (rows, 0, V::load (l.oscillator[i]), runs, upsampled);
-    const auto c = filterStep::coefficients (rows, 0, in, runs);
+    const auto c = filterStep::coefficients (rows, 0, in, held);
     auto& steps = l.ladderSteps[i];
     for (int k = 0; k < 4; ++k)
         (upsampled[k] * c.inputGain).store (steps.input[k]);
@@ -76,10 +96,10 @@ void filterInputs (VoiceLanes& l, int i) noexcept
     const int bits = l.runsBits[i];
     if (bits == 0)
         return;
-    if (everyVoiceRuns (l, bits))
-        filterInputs<V> (l, i, lanes::EveryLane {});
+    if (everyVoiceRuns<V> (l, bits))
+        filterInputs<V> (l, i, lanes::EveryLane {}, V::load (l.runs[i]));
     else
-        filterInputs<V> (l, i, V::load (l.runs[i]));
+        filterInputs<V> (l, i, V::load (l.runs[i]), V::load (l.runs[i]));
 }
 
 template <typename V>
@@ -109,7 +129,7 @@ void ladderStep (VoiceLanes& l, int i, int k) noexcept
             before.stage[(std::size_t) s] = V::load (l.before[s]);
         before.previousInput = V::load (l.before[4]);
         V kept[4] { V::load (l.kept[0]), V::load (l.kept[1]), V::load (l.kept[2]), V::load (l.kept[3]) };
-        if (everyVoiceRuns (l, bits))
+        if (everyVoiceRuns<V> (l, bits))
         {
             filterStep::finishLadder (st, before, bits, lanes::EveryLane {}, true, kept);
             filterStep::downsample (rows, 0, kept, lanes::EveryLane {}).store (l.filtered[i]);
@@ -122,5 +142,28 @@ void ladderStep (VoiceLanes& l, int i, int k) noexcept
         }
     }
     filterStep::storeLadder (st, rows, 0);
+}
+// The state rows' lanes in laneBits from their copy. The rows are moved as bits (the noise seeds
+// are integers), which the lane type's loads, stores and selection keep.
+template <typename V>
+void putBack (VoiceLanes& l, int laneBits) noexcept
+{
+    alignas (32) float mask[VoiceLanes::kLanes];
+    for (int j = 0; j < VoiceLanes::kLanes; ++j)
+    {
+        const std::uint32_t bits = ((laneBits >> j) & 1) != 0 ? 0xFFFFFFFFu : 0u;
+        std::memcpy (&mask[j], &bits, sizeof (bits));
+    }
+    const V set = V::load (mask);
+    const auto blend = [set] (unsigned char* rows, const unsigned char* saved, std::size_t bytes) {
+        using lanes::select;
+        for (std::size_t b = 0; b < bytes; b += VoiceLanes::kRowBytes)
+        {
+            auto* row = reinterpret_cast<float*> (rows + b);
+            select (set, V::load (reinterpret_cast<const float*> (saved + b)), V::load (row)).store (row);
+        }
+    };
+    blend (l.oscillatorState(), l.savedOscillators, VoiceLanes::kOscillatorStateBytes);
+    blend (l.filterState(), l.savedFilters, VoiceLanes::kFilterStateBytes);
 }
 } // namespace voiceLaneSteps

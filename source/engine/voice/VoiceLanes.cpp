@@ -5,36 +5,51 @@
 
 namespace
 {
-// NoiseGenerator::nextWhite in the lanes that step.
-template <typename Mask>
-SimdFloat8 nextWhite (int32_t* seeds, int runsBits, Mask) noexcept
+// NoiseGenerator::nextWhite in the lanes of V that step.
+template <typename V, typename Mask>
+V nextWhite (int32_t* seeds, int runsBits, Mask) noexcept
 {
-    alignas (16) float white[VoiceLanes::kLanes];
-    for (int j = 0; j < VoiceLanes::kLanes; ++j)
+    alignas (16) float white[voiceLaneSteps::kWidth<V>];
+    for (int j = 0; j < voiceLaneSteps::kWidth<V>; ++j)
     {
         if (((runsBits >> j) & 1) != 0)
             seeds[j] = NoiseGenerator::seedAfter (seeds[j]);
         white[j] = NoiseGenerator::whiteFromSeed (seeds[j]);
     }
-    return SimdFloat8::load (white);
+    return V::load (white);
 }
 
+// Each step in the lower half of the lanes where only they run in the sample, else in all.
 void oscillators (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
 {
-    voiceLaneSteps::oscillatorStep<SimdFloat8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite (seeds, bits, runs); });
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::oscillatorStep<SimdFloat4> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite<SimdFloat4> (seeds, bits, runs); });
+    else
+        voiceLaneSteps::oscillatorStep<SimdFloat8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite<SimdFloat8> (seeds, bits, runs); });
 }
 
 void filterInputs (VoiceLanes& lanes, int i) noexcept
 {
-    voiceLaneSteps::filterInputs<SimdFloat8> (lanes, i);
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::filterInputs<SimdFloat4> (lanes, i);
+    else
+        voiceLaneSteps::filterInputs<SimdFloat8> (lanes, i);
 }
 
 void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
 {
-    voiceLaneSteps::ladderStep<SimdFloat8> (lanes, i, k);
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::ladderStep<SimdFloat4> (lanes, i, k);
+    else
+        voiceLaneSteps::ladderStep<SimdFloat8> (lanes, i, k);
 }
 
-const VoiceLaneSteps kBaselineSteps { oscillators, filterInputs, ladderStep };
+void putBack (VoiceLanes& lanes, int laneBits) noexcept
+{
+    voiceLaneSteps::putBack<SimdFloat8> (lanes, laneBits);
+}
+
+const VoiceLaneSteps kBaselineSteps { oscillators, filterInputs, ladderStep, putBack };
 } // namespace
 
 const VoiceLaneSteps& VoiceLaneSteps::inUse() noexcept

@@ -4,6 +4,7 @@
 // function this file instantiates takes its own lane type (Avx8, in an unnamed namespace), so no
 // inline function built for AVX can stand in for the baseline copy another file uses.
 #if defined(__AVX__)
+    #include "engine/dsp/Avx4.h"
     #include "engine/dsp/Avx8.h"
     #include "engine/voice/VoiceLaneSteps.h"
 
@@ -32,22 +33,52 @@ Avx8 nextWhite (int32_t* seeds, int bits, lanes::EveryLane) noexcept
     return nextWhite (seeds, bits, Avx8 (_mm256_castsi256_ps (_mm256_set1_epi32 (-1))));
 }
 
+// The same in the lower half of the lanes.
+Avx4 nextWhiteInHalf (int32_t* seeds, int, Avx4 runs) noexcept
+{
+    const __m128i old = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (seeds));
+    const __m128 next = _mm_castsi128_ps (_mm_mullo_epi32 (old, _mm_set1_epi32 ((int32_t) NoiseGenerator::kMultiplier)));
+    const __m128i kept = _mm_castps_si128 (_mm_blendv_ps (_mm_castsi128_ps (old), next, runs.v));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (seeds), kept);
+    return Avx4 (_mm_mul_ps (_mm_cvtepi32_ps (kept), _mm_set1_ps (NoiseGenerator::kWhiteScale)));
+}
+
+Avx4 nextWhiteInHalf (int32_t* seeds, int bits, lanes::EveryLane) noexcept
+{
+    return nextWhiteInHalf (seeds, bits, Avx4 (_mm_castsi128_ps (_mm_set1_epi32 (-1))));
+}
+
+// Each step in the lower half of the lanes where only they run in the sample, else in all.
 void oscillators (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
 {
-    voiceLaneSteps::oscillatorStep<Avx8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite (seeds, bits, runs); });
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::oscillatorStep<Avx4> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhiteInHalf (seeds, bits, runs); });
+    else
+        voiceLaneSteps::oscillatorStep<Avx8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite (seeds, bits, runs); });
 }
 
 void filterInputs (VoiceLanes& lanes, int i) noexcept
 {
-    voiceLaneSteps::filterInputs<Avx8> (lanes, i);
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::filterInputs<Avx4> (lanes, i);
+    else
+        voiceLaneSteps::filterInputs<Avx8> (lanes, i);
 }
 
 void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
 {
-    voiceLaneSteps::ladderStep<Avx8> (lanes, i, k);
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::ladderStep<Avx4> (lanes, i, k);
+    else
+        voiceLaneSteps::ladderStep<Avx8> (lanes, i, k);
 }
 
-const VoiceLaneSteps kAvxSteps { oscillators, filterInputs, ladderStep };
+void putBack (VoiceLanes& lanes, int laneBits) noexcept
+{
+    voiceLaneSteps::putBack<Avx8> (lanes, laneBits);
+}
+
+const VoiceLaneSteps kAvxSteps { oscillators, filterInputs, ladderStep, putBack };
 } // namespace
 
 const VoiceLaneSteps& avxVoiceLaneSteps() noexcept

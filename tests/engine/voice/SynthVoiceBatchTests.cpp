@@ -67,6 +67,7 @@ struct OscillatorSetup
     bool tuningMaster = false;     // an MTS-ESP master retunes every note (while the engine has it on)
     bool shortRunOn = false;       // the shortest release and 300 samples of run-on: voices fall silent while others sound
     bool oscillatorFm = true;      // the saw modulates the cutoff; else its depth is 0 (the switch stays on)
+    bool takeTurns = false;        // voice i is left out of the samples n with (n / 64) % 3 == i % 3 (as the engine leaves out sleeping voices)
 };
 
 // A tuning master that sharpens each note by its own few cents.
@@ -128,8 +129,9 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
         for (int i = 0; i < count; ++i)
             if (n == 40 * i || n == 1500 + 200 * i)
                 return true;
-        return twelveDbHalfway && n == 3000;
+        return (twelveDbHalfway && n == 3000) || (setup.takeTurns && n % 64 == 0);
     };
+    const auto leftOut = [&] (int i, int n) { return setup.takeTurns && (n / 64) % 3 == i % 3; };
     const auto block = std::make_unique<VoiceBlock>();
     if (rendering != Rendering::inTurn)
         block->takeOn (bank.pointers.data(), count);
@@ -162,13 +164,20 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
             bank.state.advanceParameterSmoothers();
 
             if (rendering == Rendering::inTurn)
-                for (auto* voice : bank.pointers)
-                    voice->renderVoiceSample (out[(size_t) n]);
+                for (int i = 0; i < count; ++i)
+                    if (! leftOut (i, n))
+                        bank.pointers[(size_t) i]->renderVoiceSample (out[(size_t) n]);
             snapshots[length] = bank.state.snapshot;
             inputs[length] = { &snapshots[length], bank.state.pitchInstability.getOutputSemitones() };
         }
         if (rendering != Rendering::inTurn)
-            block->render (bank.pointers.data(), count, inputs, &out[(size_t) first], length);
+        {
+            std::vector<SynthVoice*> rendered;
+            for (int i = 0; i < count; ++i)
+                if (! leftOut (i, first))
+                    rendered.push_back (bank.pointers[(size_t) i]);
+            block->render (rendered.data(), (int) rendered.size(), inputs, &out[(size_t) first], length);
+        }
         bank.midi.reset();
         first += length;
     }
@@ -221,6 +230,23 @@ TEST (SynthVoiceBatch, VoicesRenderedInBlocksSoundAsInTurn)
                     const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
                     EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, twelveDb, setup));
                 }
+}
+
+TEST (SynthVoiceBatch, VoicesLeftOutOfBlocksKeepTheirStateAsInTurn)
+{
+    // The engine renders only the voices awake: a block leaves the others' lanes as they are, in
+    // short blocks lane by lane and in long ones by setting them aside. Voices in the same lane
+    // group and in others, sounding and silent, each left out in turn.
+    for (const int count : { 3, 6, 12 })
+        for (const bool twelveDb : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb);
+            OscillatorSetup setup;
+            setup.takeTurns = true;
+            setup.shortRunOn = true;
+            const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
+            EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, twelveDb, setup));
+        }
 }
 
 TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
