@@ -104,9 +104,9 @@ void filterInputs (VoiceLanes& l, int i) noexcept
 }
 
 // Ladder step k of sample i on the ladders' state st, which the caller keeps in registers from step
-// to step; its output kept in the rows. The first keeps the state from before it for the last:
-// from the rows for the upper lanes where V steps the lower four only, so that a last step in
-// eight lanes finds every lane's.
+// to step; its output kept in the rows. The first keeps the state from before it for the last, and
+// how many lanes it stepped: a sample's first step and its others may step different lanes (eight
+// and the lower four), as the samples they share a lane step with have them.
 template <typename V>
 inline void ladderStep (VoiceLanes& l, ladder::State<V>& st, int i, int k) noexcept
 {
@@ -116,12 +116,7 @@ inline void ladderStep (VoiceLanes& l, ladder::State<V>& st, int i, int k) noexc
         for (int s = 0; s < 4; ++s)
             st.stage[(std::size_t) s].store (l.before[s]);
         st.previousInput.store (l.before[4]);
-        if constexpr (kWidth<V> < VoiceLanes::kLanes)
-        {
-            for (int s = 0; s < 4; ++s)
-                V::load (l.filters.stage[s] + kWidth<V>).store (l.before[s] + kWidth<V>);
-            V::load (l.filters.previousInput + kWidth<V>).store (l.before[4] + kWidth<V>);
-        }
+        l.firstStepLanes = kWidth<V>;
     }
     const auto& steps = l.ladderSteps[i];
     const auto out = ladder::step (st, V::load (steps.input[k]), V::load (steps.gain), V::load (steps.feedback),
@@ -134,6 +129,13 @@ inline void ladderStep (VoiceLanes& l, ladder::State<V>& st, int i, int k) noexc
 template <typename V, typename M>
 inline void finishLadder (VoiceLanes& l, ladder::State<V>& st, int i, M runs, bool everyLaneRuns) noexcept
 {
+    constexpr std::size_t kUpper = VoiceLanes::kLanes / 2, kUpperBytes = sizeof (float) * kUpper;
+    float* const rows[] { l.filters.stage[0], l.filters.stage[1], l.filters.stage[2], l.filters.stage[3], l.filters.previousInput };
+    // Where the first step and the rest stepped different lanes, the upper four did not run in the
+    // sample: they keep the state the rows held before it.
+    if (kWidth<V> == VoiceLanes::kLanes && l.firstStepLanes < VoiceLanes::kLanes)
+        for (int s = 0; s < 5; ++s)
+            std::memcpy (l.before[s] + kUpper, rows[s] + kUpper, kUpperBytes);
     ladder::State<V> before;
     for (int s = 0; s < 4; ++s)
         before.stage[(std::size_t) s] = V::load (l.before[s]);
@@ -141,14 +143,9 @@ inline void finishLadder (VoiceLanes& l, ladder::State<V>& st, int i, M runs, bo
     V kept[4] { V::load (l.kept[0]), V::load (l.kept[1]), V::load (l.kept[2]), V::load (l.kept[3]) };
     filterStep::finishLadder (st, before, l.runsBits[i], runs, everyLaneRuns, kept);
     filterStep::downsample (l.filters, 0, kept, runs).store (l.filtered[i]);
-    // The upper lanes, which do not run in the sample, keep their state, should the first step
-    // have stepped them in eight lanes.
-    if constexpr (kWidth<V> < VoiceLanes::kLanes)
-    {
-        for (int s = 0; s < 4; ++s)
-            V::load (l.before[s] + kWidth<V>).store (l.filters.stage[s] + kWidth<V>);
-        V::load (l.before[4] + kWidth<V>).store (l.filters.previousInput + kWidth<V>);
-    }
+    if (kWidth<V> < VoiceLanes::kLanes && l.firstStepLanes == VoiceLanes::kLanes)
+        for (int s = 0; s < 5; ++s)
+            std::memcpy (rows[s] + kUpper, l.before[s] + kUpper, kUpperBytes);
 }
 
 // Sample i's first ladder step alone (the first sample of a sub-block).

@@ -51,6 +51,7 @@ struct VoiceLanes
     LadderSteps ladderSteps[kMaxSamples] {};
     alignas (32) float before[5][kLanes] {};
     alignas (32) float kept[4][kLanes] {};
+    int firstStepLanes = kLanes; // the lanes a sample's first ladder step stepped (8, or the lower 4)
 
     // The rows of state that the lane steps move, lane by lane: the oscillators' (from the jitter
     // to the rings) and the filters' (from the ladder to the output); and a copy of them, from
