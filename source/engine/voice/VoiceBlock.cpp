@@ -103,19 +103,14 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
     startVoices (voices, count, *values[0], 0);
     stepLanes (laneSteps->oscillators, oscillatorSettings[0], 0);
     stepLanes (laneSteps->filterInputs, 0);
+    stepLanes (laneSteps->firstLadderStep, 0);
     for (int i = 1; i < sampleCount; ++i)
     {
-        stepLanes (laneSteps->ladderStep, i - 1, 0);
         startVoices (voices, count, *values[i], i);
-        stepLanes (laneSteps->ladderStep, i - 1, 1);
-        stepLanes (laneSteps->oscillators, oscillatorSettings[(std::size_t) i], i);
-        stepLanes (laneSteps->ladderStep, i - 1, 2);
-        stepLanes (laneSteps->filterInputs, i);
-        stepLanes (laneSteps->ladderStep, i - 1, 3);
+        stepLanes (laneSteps->laneSample, oscillatorSettings[(std::size_t) i], i);
         finishVoices (voices, count, sums, i - 1);
     }
-    for (int k = 0; k < 4; ++k)
-        stepLanes (laneSteps->ladderStep, sampleCount - 1, k);
+    stepLanes (laneSteps->lastLadderSteps, sampleCount - 1);
     finishVoices (voices, count, sums, sampleCount - 1);
     for (int a = 0; a < groupCount; ++a)
         if (setAsideLanes (*renderedGroups[(std::size_t) a]) != 0)

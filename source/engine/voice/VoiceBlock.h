@@ -26,8 +26,9 @@ struct VoiceSampleInputs
 //   3. over the sub-block, the DC blocker and the amplifier of each sounding voice, and the sum in
 //      voice order.
 // Stages 1 and 2 go a sample at a time. The ladders' steps are the one long chain of dependent
-// operations, so each sample's four run between the parts of the next sample's stages 1 and 2,
-// which then overlap them.
+// operations, so they run spread over the next sample's stages 1 and 2, which then overlap them: a
+// sample's first step after its filter inputs, its last three in the next sample's lane step,
+// between its oscillators and filter inputs, the ladders' state kept in registers throughout.
 // A lane whose voice does not run in a sample keeps its state. Every sample computes exactly what
 // SynthVoice::renderVoiceSample computes for each voice in turn. Nothing may change a voice within
 // a sub-block: note starts and releases, the LFO gate and the rest of the players' work come

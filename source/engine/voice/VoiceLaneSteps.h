@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The bodies of VoiceLaneSteps over a lane type V of eight lanes, for the file that builds them
 // (VoiceLanes.cpp, VoiceLanesAvx.cpp). nextWhite: the lane type's noise step (see Dco::step).
@@ -102,46 +103,122 @@ void filterInputs (VoiceLanes& l, int i) noexcept
         filterInputs<V> (l, i, V::load (l.runs[i]), V::load (l.runs[i]));
 }
 
+// Ladder step k of sample i on the ladders' state st, which the caller keeps in registers from step
+// to step; its output kept in the rows. The first keeps the state from before it for the last, and
+// how many lanes it stepped: a sample's first step and its others may step different lanes (eight
+// and the lower four), as the samples they share a lane step with have them.
 template <typename V>
-void ladderStep (VoiceLanes& l, int i, int k) noexcept
+inline void ladderStep (VoiceLanes& l, ladder::State<V>& st, int i, int k) noexcept
 {
     using lanes::lessOrEqual, lanes::lessThan, lanes::select;
-    const int bits = l.runsBits[i];
-    if (bits == 0)
-        return;
-    auto& rows = l.filters;
-    auto st = filterStep::loadLadder<V> (rows, 0);
     if (k == 0)
     {
         for (int s = 0; s < 4; ++s)
             st.stage[(std::size_t) s].store (l.before[s]);
         st.previousInput.store (l.before[4]);
+        l.firstStepLanes = kWidth<V>;
     }
     const auto& steps = l.ladderSteps[i];
     const auto out = ladder::step (st, V::load (steps.input[k]), V::load (steps.gain), V::load (steps.feedback),
                                    V::load (k == 0 ? steps.firstLoopFactor : steps.otherLoopFactor));
     const V zero (0.0f);
     select (l.twelveDb[i] ? lessOrEqual (zero, zero) : lessThan (zero, zero), out.twoPole, out.fourPole).store (l.kept[k]);
-    if (k == 3)
+}
+
+// After sample i's fourth ladder step: the finite check and restart, and the resampling down.
+template <typename V, typename M>
+inline void finishLadder (VoiceLanes& l, ladder::State<V>& st, int i, M runs, bool everyLaneRuns) noexcept
+{
+    constexpr std::size_t kUpper = VoiceLanes::kLanes / 2, kUpperBytes = sizeof (float) * kUpper;
+    float* const rows[] { l.filters.stage[0], l.filters.stage[1], l.filters.stage[2], l.filters.stage[3], l.filters.previousInput };
+    // Where the first step and the rest stepped different lanes, the upper four did not run in the
+    // sample: they keep the state the rows held before it.
+    if (kWidth<V> == VoiceLanes::kLanes && l.firstStepLanes < VoiceLanes::kLanes)
+        for (int s = 0; s < 5; ++s)
+            std::memcpy (l.before[s] + kUpper, rows[s] + kUpper, kUpperBytes);
+    ladder::State<V> before;
+    for (int s = 0; s < 4; ++s)
+        before.stage[(std::size_t) s] = V::load (l.before[s]);
+    before.previousInput = V::load (l.before[4]);
+    V kept[4] { V::load (l.kept[0]), V::load (l.kept[1]), V::load (l.kept[2]), V::load (l.kept[3]) };
+    filterStep::finishLadder (st, before, l.runsBits[i], runs, everyLaneRuns, kept);
+    filterStep::downsample (l.filters, 0, kept, runs).store (l.filtered[i]);
+    if (kWidth<V> < VoiceLanes::kLanes && l.firstStepLanes == VoiceLanes::kLanes)
+        for (int s = 0; s < 5; ++s)
+            std::memcpy (rows[s] + kUpper, l.before[s] + kUpper, kUpperBytes);
+}
+
+// Sample i's first ladder step alone (the first sample of a sub-block).
+template <typename V>
+void firstLadderStep (VoiceLanes& l, int i) noexcept
+{
+    if (l.runsBits[i] == 0)
+        return;
+    auto st = filterStep::loadLadder<V> (l.filters, 0);
+    ladderStep (l, st, i, 0);
+    filterStep::storeLadder (st, l.filters, 0);
+}
+
+// Sample i's last three ladder steps and what follows them (the last sample of a sub-block).
+template <typename V>
+void lastLadderSteps (VoiceLanes& l, int i) noexcept
+{
+    const int bits = l.runsBits[i];
+    if (bits == 0)
+        return;
+    auto st = filterStep::loadLadder<V> (l.filters, 0);
+    for (int k = 1; k < 4; ++k)
+        ladderStep (l, st, i, k);
+    if (everyVoiceRuns<V> (l, bits))
+        finishLadder (l, st, i, lanes::EveryLane {}, true);
+    else
+        finishLadder (l, st, i, V::load (l.runs[i]), false);
+    filterStep::storeLadder (st, l.filters, 0);
+}
+
+// Sample i - 1's last three ladder steps between sample i's oscillators and filter inputs, then
+// sample i's first step, the ladders' state loaded once and stored once. ladderRuns, frontRuns:
+// the lanes that run in each (lanes::EveryLane where every voice rendered runs).
+template <typename V, typename ML, typename MF, typename NextWhite>
+void laneSample (VoiceLanes& l, const DcoSettings& settings, int i, ML ladderRuns, MF frontRuns, NextWhite&& nextWhite) noexcept
+{
+    const bool ladder = l.runsBits[i - 1] != 0, front = l.runsBits[i] != 0;
+    auto st = filterStep::loadLadder<V> (l.filters, 0);
+    if (ladder)
+        ladderStep (l, st, i - 1, 1);
+    if (front)
+        oscillatorStep<V> (l, settings, i, l.runsBits[i], frontRuns, nextWhite);
+    if (ladder)
+        ladderStep (l, st, i - 1, 2);
+    if (front)
+        filterInputs<V> (l, i, frontRuns, V::load (l.runs[i]));
+    if (ladder)
     {
-        ladder::State<V> before;
-        for (int s = 0; s < 4; ++s)
-            before.stage[(std::size_t) s] = V::load (l.before[s]);
-        before.previousInput = V::load (l.before[4]);
-        V kept[4] { V::load (l.kept[0]), V::load (l.kept[1]), V::load (l.kept[2]), V::load (l.kept[3]) };
-        if (everyVoiceRuns<V> (l, bits))
-        {
-            filterStep::finishLadder (st, before, bits, lanes::EveryLane {}, true, kept);
-            filterStep::downsample (rows, 0, kept, lanes::EveryLane {}).store (l.filtered[i]);
-        }
-        else
-        {
-            const V runs = V::load (l.runs[i]);
-            filterStep::finishLadder (st, before, bits, runs, false, kept);
-            filterStep::downsample (rows, 0, kept, runs).store (l.filtered[i]);
-        }
+        ladderStep (l, st, i - 1, 3);
+        finishLadder (l, st, i - 1, ladderRuns, std::is_same_v<ML, lanes::EveryLane>);
     }
-    filterStep::storeLadder (st, rows, 0);
+    if (front)
+        ladderStep (l, st, i, 0);
+    filterStep::storeLadder (st, l.filters, 0);
+}
+
+// The same for the lanes that run, for i >= 1.
+template <typename V, typename NextWhite>
+void laneSample (VoiceLanes& l, const DcoSettings& settings, int i, NextWhite&& nextWhite) noexcept
+{
+    const int ladderBits = l.runsBits[i - 1], frontBits = l.runsBits[i];
+    if ((ladderBits | frontBits) == 0)
+        return;
+    const bool ladderEvery = everyVoiceRuns<V> (l, ladderBits), frontEvery = everyVoiceRuns<V> (l, frontBits);
+    const lanes::EveryLane every;
+    if (ladderEvery && frontEvery)
+        laneSample<V> (l, settings, i, every, every, nextWhite);
+    else if (ladderEvery)
+        laneSample<V> (l, settings, i, every, V::load (l.runs[i]), nextWhite);
+    else if (frontEvery)
+        laneSample<V> (l, settings, i, V::load (l.runs[i - 1]), every, nextWhite);
+    else
+        laneSample<V> (l, settings, i, V::load (l.runs[i - 1]), V::load (l.runs[i]), nextWhite);
 }
 // The state rows' lanes in laneBits from their copy. The rows are moved as bits (the noise seeds
 // are integers), which the lane type's loads, stores and selection keep.

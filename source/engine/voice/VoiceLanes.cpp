@@ -36,12 +36,28 @@ void filterInputs (VoiceLanes& lanes, int i) noexcept
         voiceLaneSteps::filterInputs<SimdFloat8> (lanes, i);
 }
 
-void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
+void firstLadderStep (VoiceLanes& lanes, int i) noexcept
 {
     if (voiceLaneSteps::lowerHalfOnly (lanes, i))
-        voiceLaneSteps::ladderStep<SimdFloat4> (lanes, i, k);
+        voiceLaneSteps::firstLadderStep<SimdFloat4> (lanes, i);
     else
-        voiceLaneSteps::ladderStep<SimdFloat8> (lanes, i, k);
+        voiceLaneSteps::firstLadderStep<SimdFloat8> (lanes, i);
+}
+
+void lastLadderSteps (VoiceLanes& lanes, int i) noexcept
+{
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::lastLadderSteps<SimdFloat4> (lanes, i);
+    else
+        voiceLaneSteps::lastLadderSteps<SimdFloat8> (lanes, i);
+}
+
+void laneSample (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
+{
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i - 1) && voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::laneSample<SimdFloat4> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite<SimdFloat4> (seeds, bits, runs); });
+    else
+        voiceLaneSteps::laneSample<SimdFloat8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite<SimdFloat8> (seeds, bits, runs); });
 }
 
 void putBack (VoiceLanes& lanes, int laneBits) noexcept
@@ -49,7 +65,7 @@ void putBack (VoiceLanes& lanes, int laneBits) noexcept
     voiceLaneSteps::putBack<SimdFloat8> (lanes, laneBits);
 }
 
-const VoiceLaneSteps kBaselineSteps { oscillators, filterInputs, ladderStep, putBack };
+const VoiceLaneSteps kBaselineSteps { oscillators, filterInputs, firstLadderStep, laneSample, lastLadderSteps, putBack };
 } // namespace
 
 const VoiceLaneSteps& VoiceLaneSteps::inUse() noexcept

@@ -51,6 +51,7 @@ struct VoiceLanes
     LadderSteps ladderSteps[kMaxSamples] {};
     alignas (32) float before[5][kLanes] {};
     alignas (32) float kept[4][kLanes] {};
+    int firstStepLanes = kLanes; // the lanes a sample's first ladder step stepped (8, or the lower 4)
 
     // The rows of state that the lane steps move, lane by lane: the oscillators' (from the jitter
     // to the rings) and the filters' (from the ladder to the output); and a copy of them, from
@@ -77,9 +78,15 @@ struct VoiceLaneSteps
     // coefficients, what the ladders take.
     void (*oscillators) (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept;
     void (*filterInputs) (VoiceLanes& lanes, int i) noexcept;
-    // Ladder step k (0..3) of sample i, after its front; after the last, the check that restarts a
-    // ladder whose state is not finite and the resampling down: the filters' outputs.
-    void (*ladderStep) (VoiceLanes& lanes, int i, int k) noexcept;
+    // Sample i's first ladder step, after its filter inputs: the first sample of a sub-block.
+    void (*firstLadderStep) (VoiceLanes& lanes, int i) noexcept;
+    // Sample i - 1's last three ladder steps, with sample i's oscillators and filter inputs between
+    // them, then sample i's first ladder step (i >= 1), the ladders' state in registers throughout;
+    // after a sample's last step, the check that restarts a ladder whose state is not finite and
+    // the resampling down: the filters' outputs.
+    void (*laneSample) (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept;
+    // Sample i's last three ladder steps and what follows them: the last sample of a sub-block.
+    void (*lastLadderSteps) (VoiceLanes& lanes, int i) noexcept;
     // The lanes in laneBits (bit j for lane j) get back the state saved in lanes.
     void (*putBack) (VoiceLanes& lanes, int laneBits) noexcept;
 

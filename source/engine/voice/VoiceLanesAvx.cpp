@@ -65,12 +65,28 @@ void filterInputs (VoiceLanes& lanes, int i) noexcept
         voiceLaneSteps::filterInputs<Avx8> (lanes, i);
 }
 
-void ladderStep (VoiceLanes& lanes, int i, int k) noexcept
+void firstLadderStep (VoiceLanes& lanes, int i) noexcept
 {
     if (voiceLaneSteps::lowerHalfOnly (lanes, i))
-        voiceLaneSteps::ladderStep<Avx4> (lanes, i, k);
+        voiceLaneSteps::firstLadderStep<Avx4> (lanes, i);
     else
-        voiceLaneSteps::ladderStep<Avx8> (lanes, i, k);
+        voiceLaneSteps::firstLadderStep<Avx8> (lanes, i);
+}
+
+void lastLadderSteps (VoiceLanes& lanes, int i) noexcept
+{
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::lastLadderSteps<Avx4> (lanes, i);
+    else
+        voiceLaneSteps::lastLadderSteps<Avx8> (lanes, i);
+}
+
+void laneSample (VoiceLanes& lanes, const DcoSettings& settings, int i) noexcept
+{
+    if (voiceLaneSteps::lowerHalfOnly (lanes, i - 1) && voiceLaneSteps::lowerHalfOnly (lanes, i))
+        voiceLaneSteps::laneSample<Avx4> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhiteInHalf (seeds, bits, runs); });
+    else
+        voiceLaneSteps::laneSample<Avx8> (lanes, settings, i, [] (int32_t* seeds, int bits, auto runs) { return nextWhite (seeds, bits, runs); });
 }
 
 void putBack (VoiceLanes& lanes, int laneBits) noexcept
@@ -78,7 +94,7 @@ void putBack (VoiceLanes& lanes, int laneBits) noexcept
     voiceLaneSteps::putBack<Avx8> (lanes, laneBits);
 }
 
-const VoiceLaneSteps kAvxSteps { oscillators, filterInputs, ladderStep, putBack };
+const VoiceLaneSteps kAvxSteps { oscillators, filterInputs, firstLadderStep, laneSample, lastLadderSteps, putBack };
 } // namespace
 
 const VoiceLaneSteps& avxVoiceLaneSteps() noexcept

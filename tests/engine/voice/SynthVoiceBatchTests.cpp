@@ -68,6 +68,9 @@ struct OscillatorSetup
     bool shortRunOn = false;       // the shortest release and 300 samples of run-on: voices fall silent while others sound
     bool oscillatorFm = true;      // the saw modulates the cutoff; else its depth is 0 (the switch stays on)
     bool takeTurns = false;        // voice i is left out of the samples n with (n / 64) % 3 == i % 3 (as the engine leaves out sleeping voices)
+    bool replay = false;           // voice i plays again from 3100 + 20 i, released at 4000 - 100 i (the upper lanes fall silent
+                                   // while the lower sound), and once more from 4800 + 20 i
+    bool shortBlocks = false;      // blocks too short for the lanes of voices that do not run to be set aside
 };
 
 // A tuning master that sharpens each note by its own few cents.
@@ -127,7 +130,7 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
     const auto eventAt = [&] (int n)
     {
         for (int i = 0; i < count; ++i)
-            if (n == 40 * i || n == 1500 + 200 * i)
+            if (n == 40 * i || n == 1500 + 200 * i || (setup.replay && (n == 3100 + 20 * i || n == 4000 - 100 * i || n == 4800 + 20 * i)))
                 return true;
         return (twelveDbHalfway && n == 3000) || (setup.takeTurns && n % 64 == 0);
     };
@@ -137,12 +140,16 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
         block->takeOn (bank.pointers.data(), count);
     // Block lengths in turn, the longest included.
     constexpr int kLengths[] { 1, 7, VoiceBlock::kMaxSamples, 16, 3, 29 };
+    constexpr int kShortLengths[] { 7, 2, 5, 6, 3 };
+    static_assert (VoiceLanes::kSetAsideFrom == 8, "the short blocks must stay shorter");
     ParameterSnapshot snapshots[VoiceBlock::kMaxSamples];
     VoiceSampleInputs inputs[VoiceBlock::kMaxSamples];
     int blockIndex = 0;
     for (int first = 0; first < kSamples;)
     {
-        const int wanted = rendering == Rendering::inBlocks ? kLengths[blockIndex++ % (int) std::size (kLengths)] : 1;
+        const int wanted = rendering != Rendering::inBlocks ? 1
+                           : setup.shortBlocks ? kShortLengths[blockIndex++ % (int) std::size (kShortLengths)]
+                                               : kLengths[blockIndex++ % (int) std::size (kLengths)];
         int length = 0;
         for (int n = first; n < kSamples && length < wanted && (length == 0 || ! eventAt (n)); ++n, ++length)
         {
@@ -154,8 +161,13 @@ std::vector<float> renderBank (int count, Rendering rendering, bool twelveDbHalf
                         bank.voices[(size_t) i]->noteOn (36 + 5 * i, expressionNote, false, 0.5f + 0.04f * (float) i, false);
                     if (n == 40 * i && setup.shortRunOn)
                         bank.voices[(size_t) i]->setRunOnCountForTest (bank.voices[(size_t) i]->getRunOnLimit() - 300);
-                    if (n == 1500 + 200 * i)
+                    if (n == 1500 + 200 * i || (setup.replay && n == 4000 - 100 * i))
                         bank.voices[(size_t) i]->releaseWithEcho();
+                    if (setup.replay && (n == 3100 + 20 * i || n == 4800 + 20 * i))
+                    {
+                        bank.voices[(size_t) i]->noteOn (40 + 3 * i, 40 + 3 * i, false, 0.6f, false);
+                        bank.voices[(size_t) i]->setRunOnCountForTest (bank.voices[(size_t) i]->getRunOnLimit() - 300);
+                    }
                 }
             if (twelveDbHalfway && n == 3000)
                 bank.state.filter12db = true;
@@ -247,6 +259,29 @@ TEST (SynthVoiceBatch, VoicesLeftOutOfBlocksKeepTheirStateAsInTurn)
             const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
             EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, twelveDb, setup));
         }
+}
+
+TEST (SynthVoiceBatch, AVoiceThatFellSilentAmongOthersPlaysOnFromItsOwnStateAsInTurn)
+{
+    // Voices in the upper half of a lane group fall silent while the lower half sounds, in blocks
+    // that step them lane by lane, and play again later from the state they kept: the lanes'
+    // steps change between eight lanes and the lower four as they do.
+    for (const bool avx : { false, true })
+    {
+        const bool avxUsed = LadderFilter::useAvxLanes (avx);
+        for (const int count : { 6, 8 })
+            for (const bool twelveDb : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << count << " voices, 12 dB from halfway: " << twelveDb << ", AVX: " << avxUsed);
+                OscillatorSetup setup;
+                setup.shortRunOn = true;
+                setup.replay = true;
+                setup.shortBlocks = true;
+                const auto inTurn = renderBank (count, Rendering::inTurn, twelveDb, setup);
+                EXPECT_EQ (inTurn, renderBank (count, Rendering::inBlocks, twelveDb, setup));
+            }
+    }
+    LadderFilter::useAvxLanes (true); // back to the default
 }
 
 TEST (SynthVoiceBatch, OscillatorLanesEqualTheirOwnStepsInEverySetup)
