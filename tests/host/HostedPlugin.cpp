@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -16,6 +20,24 @@ const bool homeIsTheTestsOwn = []
 {
     setenv ("HOME", ZEM_HOST_TEST_HOME, 1);
     setenv ("XDG_CONFIG_HOME", ZEM_HOST_TEST_HOME "/config", 1);
+    return true;
+}();
+
+std::atomic<int> xErrors { 0 };
+
+int countAndPrintXError (Display* display, XErrorEvent* event)
+{
+    char text[80] = {};
+    XGetErrorText (display, event->error_code, text, sizeof (text));
+    std::fprintf (stderr, "X error in the host: %s, request %d, resource 0x%lx\n", text, (int) event->request_code,
+                  (unsigned long) event->resourceid);
+    ++xErrors;
+    return 0;
+}
+
+const bool hostKeepsRunningOnXErrors = []
+{
+    XSetErrorHandler (countAndPrintXError);
     return true;
 }();
 
@@ -33,6 +55,11 @@ const char* pathOf (HostedFormat format)
     return format == HostedFormat::vst2 ? ZEM_VST2_PLUGIN_PATH : ZEM_VST3_BUNDLE_PATH;
 }
 } // namespace
+
+int hostXErrorCount()
+{
+    return xErrors.load();
+}
 
 void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {

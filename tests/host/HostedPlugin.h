@@ -24,6 +24,13 @@ struct HostedPlugin
                                                             HostedFormat format = HostedFormat::vst3);
 };
 
+// X errors reported in this process since the tests started. Hosts install an X error handler of
+// their own and carry on: Xlib's default handler ends the process on any error. One comes by
+// itself when a host's JUCE closes a VST2 editor: the host may still have a request to clear the
+// plug-in's window in its connection's buffer when the plug-in, on its own connection, destroys
+// that window, and the server then answers the request with BadWindow. Each error is also printed.
+int hostXErrorCount();
+
 // Closes a plug-in's editor window as a careful host does. On Linux, JUCE 7.0.5's window embedding
 // answers each resize of the plug-in's window with a call it posts for later, holding a plain
 // pointer to the host's embedding; a window deleted while such a call waits in the queue makes it

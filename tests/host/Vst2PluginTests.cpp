@@ -1,6 +1,7 @@
 // The VST2-API plug-in (ZEM-Grumblor.so, built on FST) loaded through JUCE's VST2 hosting: the same
 // processor as the VST3, so it has to show the same identity, parameters, programs, state and sound.
 #include "HostedPlugin.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,8 @@ TEST (Vst2Plugin, OpensItsEditorInAHostWindow)
     EXPECT_GT (editor->getWidth(), 0);
     EXPECT_GT (editor->getHeight(), 0);
     EXPECT_TRUE (editor->isOnDesktop());
+    EXPECT_EQ (hostXErrorCount(), 0) << "X errors while the editor was open";
     editor.reset();
+    runMessageLoopFor (100); // where an X error about the closed window would come in
     renderThrough (*plugin, {}, 512, 512); // the plug-in plays on once its window has closed
 }
