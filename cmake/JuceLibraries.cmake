@@ -100,6 +100,23 @@ function(zem_replace_juce_module_source target file replacement)
     set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
 
+# zem_apply_juce_patch (<folder> <patch> <what>): applies <patch> (made with -p1 paths) to the copy
+# of JUCE sources in <folder>, exactly: no fuzz, no offsets taken as a match. Configuring stops when
+# it does not apply, naming <what> it fixes, so a JUCE update cannot silently drop the fix.
+function(zem_apply_juce_patch folder patch what)
+    find_program(ZEM_PATCH_PROGRAM patch REQUIRED)
+    execute_process(
+        COMMAND "${ZEM_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                -d "${folder}" -i "${patch}"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "The ${what} patch ${patch} does not apply to the copy of JUCE's sources in "
+                            "${folder} (JUCE changed?):\n${output}")
+    endif()
+endfunction()
+
 # zem_juce_modules_below (<out> <module>...): the given JUCE modules and every module they depend on.
 function(zem_juce_modules_below out)
     set(found)

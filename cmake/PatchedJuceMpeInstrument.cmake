@@ -21,17 +21,7 @@ set(zem_audio_basics_staging "${CMAKE_BINARY_DIR}/patched-juce/staging/juce_audi
 file(REMOVE_RECURSE "${zem_audio_basics_staging}")
 file(COPY "${zem_audio_basics_source}" DESTINATION "${CMAKE_BINARY_DIR}/patched-juce/staging")
 
-find_program(ZEM_PATCH_PROGRAM patch REQUIRED)
-execute_process(
-    COMMAND "${ZEM_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-            -d "${zem_audio_basics_staging}" -i "${zem_mpe_instrument_patch}"
-    RESULT_VARIABLE zem_patch_result
-    OUTPUT_VARIABLE zem_patch_output
-    ERROR_VARIABLE zem_patch_output)
-if(NOT zem_patch_result EQUAL 0)
-    message(FATAL_ERROR "The MPE instrument patch ${zem_mpe_instrument_patch} does not apply to "
-                        "${zem_audio_basics_source} (JUCE changed?):\n${zem_patch_output}")
-endif()
+zem_apply_juce_patch("${zem_audio_basics_staging}" "${zem_mpe_instrument_patch}" "MPE instrument")
 
 # Files whose text did not change keep their time, so configuring again rebuilds nothing.
 file(GLOB_RECURSE zem_audio_basics_files RELATIVE "${zem_audio_basics_staging}" "${zem_audio_basics_staging}/*")

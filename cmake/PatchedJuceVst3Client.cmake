@@ -21,17 +21,7 @@ file(REMOVE_RECURSE "${zem_client_staging}")
 file(COPY "${zem_client_source}/VST3" "${zem_client_source}/utility" "${zem_client_source}/juce_audio_plugin_client_VST3.cpp"
      DESTINATION "${zem_client_staging}")
 
-find_program(ZEM_PATCH_PROGRAM patch REQUIRED)
-execute_process(
-    COMMAND "${ZEM_PATCH_PROGRAM}" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-            -d "${zem_client_staging}" -i "${zem_vst3_client_patch}"
-    RESULT_VARIABLE zem_patch_result
-    OUTPUT_VARIABLE zem_patch_output
-    ERROR_VARIABLE zem_patch_output)
-if(NOT zem_patch_result EQUAL 0)
-    message(FATAL_ERROR "The VST3 client patch ${zem_vst3_client_patch} does not apply to "
-                        "${zem_client_source} (JUCE changed?):\n${zem_patch_output}")
-endif()
+zem_apply_juce_patch("${zem_client_staging}" "${zem_vst3_client_patch}" "VST3 client")
 
 # file(COPY) keeps each file's time: GCC takes a header with the same text and time as one it has
 # already read for that one, so JUCE's own copy of a header that both copies include is not read twice.
