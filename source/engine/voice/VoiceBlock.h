@@ -85,8 +85,8 @@ private:
         for (int a = 0; a < groupCount; ++a)
             step (*renderedGroups[(std::size_t) a], arguments...);
     }
-    // Stage 3 for sample i.
-    void finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept;
+    // Stage 3 over the sub-block's sampleCount samples.
+    void finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept;
 
     std::array<VoiceLanes, kLaneGroups> laneGroups {};
     std::array<VoiceRows, kMaxVoices> voiceRows {};
