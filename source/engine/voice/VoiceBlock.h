@@ -4,7 +4,6 @@
 #include "engine/voice/VoiceLanes.h"
 
 #include <array>
-#include <optional>
 
 // What the voices read from the engine in one sample besides their own state.
 struct VoiceSampleInputs
@@ -90,7 +89,6 @@ private:
 
     std::array<VoiceLanes, kLaneGroups> laneGroups {};
     std::array<VoiceRows, kMaxVoices> voiceRows {};
-    std::array<DcoSettings, kMaxSamples> oscillatorSettings {};
     std::array<VoiceLanes*, kLaneGroups> renderedGroups {}; // the lane groups of the voices rendered
     int groupCount = 0;
     const VoiceLaneSteps* laneSteps;
