@@ -39,8 +39,9 @@ bool LadderFilter::useAvxLanes (bool wanted) noexcept
 LadderFilter::LadderFilter()
 {
     const auto& design = HalfBandCoefficients::of (kFilterHalfBandDesign);
-    own.sectionsA = design[HalfBandStage::A].coefficients;
-    own.sectionsB = design[HalfBandStage::B].coefficients;
+    static_assert (HalfBandCoefficients::kLanes == FilterRows::kLanes);
+    own.sectionsA = design[HalfBandStage::A].inLanes;
+    own.sectionsB = design[HalfBandStage::B].inLanes;
     clearLane();
     prepare (44100.0f);
 }
