@@ -39,10 +39,7 @@ HalfBandCoefficients::HalfBandCoefficients (const HalfBandCascadeDesign& cascade
         if (stage.coefficientCount > 0)
             designHalfBandCoefficients (designed.data(), stage.coefficientCount, designs[k].transitionBandwidth);
         for (std::size_t i = 0; i < designed.size(); ++i)
-        {
             stage.coefficients[i] = (float) designed[i];
-            std::fill_n (stage.inLanes[i], kLanes, stage.coefficients[i]);
-        }
     }
 }
 

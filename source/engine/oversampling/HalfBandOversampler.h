@@ -40,15 +40,11 @@ class HalfBandCoefficients
 {
 public:
     static constexpr int kMaxPerStage = 8;
-    static constexpr int kLanes = 8;
 
     struct Stage
     {
         float coefficients[kMaxPerStage] {};
         int coefficientCount = 0;
-        // Each coefficient again in every lane of a row, for resamplers that run side by side in
-        // vector lanes: a lane step takes it as it is, without spreading it over the lanes first.
-        alignas (32) float inLanes[kMaxPerStage][kLanes] {};
     };
 
     // The one definition of a design, made the first time it is asked for (it may allocate and

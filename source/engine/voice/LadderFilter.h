@@ -61,8 +61,8 @@ struct FilterRows
     // The frequency modulation, smoothed; the last result, resampled down.
     alignas (32) float fm[kLanes] {};
     alignas (32) float output[kLanes] {};
-    // The resamplers' coefficients, each in every lane of a row (the design's one definition,
-    // which all filters share).
+    // The resamplers' coefficients, each in every lane of a row: made once from the design's one
+    // definition, and shared by all filters.
     const float (*sectionsA)[kLanes] = nullptr;
     const float (*sectionsB)[kLanes] = nullptr;
 
