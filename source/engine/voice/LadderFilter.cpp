@@ -7,6 +7,29 @@
 
 namespace
 {
+// The filter design's resampler coefficients, each in every lane of a row: made the first time a
+// filter is made (never on the audio thread) from the design's one definition, and shared by every
+// filter.
+struct SectionRows
+{
+    alignas (32) float a[FilterRows::kSectionsA][FilterRows::kLanes] {};
+    alignas (32) float b[FilterRows::kSectionsB][FilterRows::kLanes] {};
+};
+
+const SectionRows& sectionRows()
+{
+    static const SectionRows rows = [] {
+        const auto& design = HalfBandCoefficients::of (kFilterHalfBandDesign);
+        SectionRows made;
+        for (int k = 0; k < FilterRows::kSectionsA; ++k)
+            std::fill_n (made.a[k], FilterRows::kLanes, design[HalfBandStage::A].coefficients[k]);
+        for (int k = 0; k < FilterRows::kSectionsB; ++k)
+            std::fill_n (made.b[k], FilterRows::kLanes, design[HalfBandStage::B].coefficients[k]);
+        return made;
+    }();
+    return rows;
+}
+
 // Lane i of one set of rows into lane j of another: everything a filter keeps in its lane.
 void copyLane (const FilterRows& from, int i, FilterRows& to, int j) noexcept
 {
@@ -38,9 +61,9 @@ bool LadderFilter::useAvxLanes (bool wanted) noexcept
 
 LadderFilter::LadderFilter()
 {
-    const auto& design = HalfBandCoefficients::of (kFilterHalfBandDesign);
-    own.sectionsA = design[HalfBandStage::A].coefficients;
-    own.sectionsB = design[HalfBandStage::B].coefficients;
+    const auto& sections = sectionRows();
+    own.sectionsA = sections.a;
+    own.sectionsB = sections.b;
     clearLane();
     prepare (44100.0f);
 }

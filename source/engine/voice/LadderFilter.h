@@ -61,9 +61,10 @@ struct FilterRows
     // The frequency modulation, smoothed; the last result, resampled down.
     alignas (32) float fm[kLanes] {};
     alignas (32) float output[kLanes] {};
-    // The resamplers' coefficients (the design's one definition, which all filters share).
-    const float* sectionsA = nullptr;
-    const float* sectionsB = nullptr;
+    // The resamplers' coefficients, each in every lane of a row: made once from the design's one
+    // definition, and shared by all filters.
+    const float (*sectionsA)[kLanes] = nullptr;
+    const float (*sectionsB)[kLanes] = nullptr;
 
     // Lane j back to an empty cache.
     void forgetCache (int j) noexcept { cachedInputs[kRateInputs][j] = std::numeric_limits<float>::signaling_NaN(); }

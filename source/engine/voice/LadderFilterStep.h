@@ -42,7 +42,7 @@ inline V guard (V x) noexcept
 // Both allpass chains of a resampler stage: section i on the even chain for even i, on the odd one
 // for odd i; history h holds each chain's last input, then each section's last output.
 template <int kSections, typename V, typename M>
-inline void runChains (const float* coefficients, float (*h)[FilterRows::kLanes], int j, V& even, V& odd, M runs) noexcept
+inline void runChains (const float (*coefficients)[FilterRows::kLanes], float (*h)[FilterRows::kLanes], int j, V& even, V& odd, M runs) noexcept
 {
     static_assert (kSections % 2 == 0, "the chains must have equal lengths");
     using lanes::load;
@@ -52,8 +52,8 @@ inline void runChains (const float* coefficients, float (*h)[FilterRows::kLanes]
     for (int i = 0; i < kSections; i += 2)
     {
         const V evenOut = load<V> (h[i + 2] + j), oddOut = load<V> (h[i + 3] + j);
-        even = allpassOutput (V (coefficients[i]), even, evenLast, evenOut);
-        odd = allpassOutput (V (coefficients[i + 1]), odd, oddLast, oddOut);
+        even = allpassOutput (load<V> (coefficients[i] + j), even, evenLast, evenOut);
+        odd = allpassOutput (load<V> (coefficients[i + 1] + j), odd, oddLast, oddOut);
         evenLast = evenOut;
         oddLast = oddOut;
         keep (h[i + 2] + j, even, runs);
@@ -63,7 +63,7 @@ inline void runChains (const float* coefficients, float (*h)[FilterRows::kLanes]
 
 // Twice the rate: both chains take the sample; the earlier output comes from the even chain.
 template <int kSections, typename V, typename M>
-inline void up2 (const float* coefficients, float (*h)[FilterRows::kLanes], int j, V input, V& earlier, V& later, M runs) noexcept
+inline void up2 (const float (*coefficients)[FilterRows::kLanes], float (*h)[FilterRows::kLanes], int j, V input, V& earlier, V& later, M runs) noexcept
 {
     earlier = input;
     later = input;
@@ -72,7 +72,7 @@ inline void up2 (const float* coefficients, float (*h)[FilterRows::kLanes], int 
 
 // Half the rate: the even chain takes the later sample; the mean of the chains.
 template <int kSections, typename V, typename M>
-inline V down2 (const float* coefficients, float (*h)[FilterRows::kLanes], int j, V earlier, V later, M runs) noexcept
+inline V down2 (const float (*coefficients)[FilterRows::kLanes], float (*h)[FilterRows::kLanes], int j, V earlier, V later, M runs) noexcept
 {
     V even = later, odd = earlier;
     runChains<kSections> (coefficients, h, j, even, odd, runs);

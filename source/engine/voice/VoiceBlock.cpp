@@ -77,14 +77,6 @@ void VoiceBlock::render (SynthVoice* const* voices, int count, const VoiceSample
 template <typename Values>
 void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSampleInputs* inputs, float* sums, int sampleCount) noexcept
 {
-    // What every voice reads from the engine, worked out once a sample.
-    const auto& tuning = voices[0]->engineState->tuning;
-    std::optional<Values> values[kMaxSamples];
-    for (int i = 0; i < sampleCount; ++i)
-    {
-        values[i].emplace (*inputs[i].snapshot, tuning);
-        oscillatorSettings[(std::size_t) i] = SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones);
-    }
     int groups = 0; // the lane groups of the voices rendered
     for (int k = 0; k < count; ++k)
         groups |= 1 << (voices[k]->blockLane / VoiceLanes::kLanes);
@@ -97,21 +89,26 @@ void VoiceBlock::renderWith (SynthVoice* const* voices, int count, const VoiceSa
         }
     setAside (voices, count, sampleCount);
 
-    // A sample at a time: its voices' own part, its oscillators, its filters' inputs; its ladders'
-    // four steps then run between those parts of the next sample, and its voices' amplifiers and
-    // sum follow them.
-    startVoices (voices, count, *values[0], 0);
-    stepLanes (laneSteps->oscillators, oscillatorSettings[0], 0);
-    stepLanes (laneSteps->filterInputs, 0);
-    stepLanes (laneSteps->firstLadderStep, 0);
-    for (int i = 1; i < sampleCount; ++i)
+    // A sample at a time: what every voice reads from the engine, worked out once; its voices' own
+    // part, its oscillators, its filters' inputs; its ladders' four steps then run between those
+    // parts of the next sample. The voices' amplifiers and the sum follow over the whole sub-block.
+    const auto& tuning = voices[0]->engineState->tuning;
+    for (int i = 0; i < sampleCount; ++i)
     {
-        startVoices (voices, count, *values[i], i);
-        stepLanes (laneSteps->laneSample, oscillatorSettings[(std::size_t) i], i);
-        finishVoices (voices, count, sums, i - 1);
+        const Values values (*inputs[i].snapshot, tuning);
+        const auto settings = SynthVoice::dcoSettings (*inputs[i].snapshot, inputs[i].pitchInstabilitySemitones);
+        startVoices (voices, count, values, i);
+        if (i > 0)
+            stepLanes (laneSteps->laneSample, settings, i);
+        else
+        {
+            stepLanes (laneSteps->oscillators, settings, 0);
+            stepLanes (laneSteps->filterInputs, 0);
+            stepLanes (laneSteps->firstLadderStep, 0);
+        }
     }
     stepLanes (laneSteps->lastLadderSteps, sampleCount - 1);
-    finishVoices (voices, count, sums, sampleCount - 1);
+    finishVoices (voices, count, sums, sampleCount);
     for (int a = 0; a < groupCount; ++a)
         if (setAsideLanes (*renderedGroups[(std::size_t) a]) != 0)
             laneSteps->putBack (*renderedGroups[(std::size_t) a], setAsideLanes (*renderedGroups[(std::size_t) a]));
@@ -172,17 +169,17 @@ void VoiceBlock::startVoice (SynthVoice& voice, VoiceRows& rows, const Values& v
     lanes.runs[i][j] = allBits();
 }
 
-void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept
+void VoiceBlock::finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept
 {
-    float total = sums[i];
+    // A voice at a time over the sub-block: each sample still adds its voices in voice order.
     for (int k = 0; k < count; ++k)
     {
         auto& voice = *voices[k];
         const auto& rows = voiceRows[(std::size_t) k];
-        if (rows.start[i].step != SynthVoice::SampleStep::audible)
-            continue;
         const auto& lanes = laneGroups[(std::size_t) (voice.blockLane / VoiceLanes::kLanes)];
-        total += voice.finishAmplifier (lanes.filtered[i][voice.blockLane % VoiceLanes::kLanes], rows.level[i], rows.envelope[i]);
+        const int j = voice.blockLane % VoiceLanes::kLanes;
+        for (int i = 0; i < sampleCount; ++i)
+            if (rows.start[i].step == SynthVoice::SampleStep::audible)
+                sums[i] += voice.finishAmplifier (lanes.filtered[i][j], rows.level[i], rows.envelope[i]);
     }
-    sums[i] = total;
 }

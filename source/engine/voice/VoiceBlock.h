@@ -4,7 +4,6 @@
 #include "engine/voice/VoiceLanes.h"
 
 #include <array>
-#include <optional>
 
 // What the voices read from the engine in one sample besides their own state.
 struct VoiceSampleInputs
@@ -85,12 +84,11 @@ private:
         for (int a = 0; a < groupCount; ++a)
             step (*renderedGroups[(std::size_t) a], arguments...);
     }
-    // Stage 3 for sample i.
-    void finishVoices (SynthVoice* const* voices, int count, float* sums, int i) noexcept;
+    // Stage 3 over the sub-block's sampleCount samples.
+    void finishVoices (SynthVoice* const* voices, int count, float* sums, int sampleCount) noexcept;
 
     std::array<VoiceLanes, kLaneGroups> laneGroups {};
     std::array<VoiceRows, kMaxVoices> voiceRows {};
-    std::array<DcoSettings, kMaxSamples> oscillatorSettings {};
     std::array<VoiceLanes*, kLaneGroups> renderedGroups {}; // the lane groups of the voices rendered
     int groupCount = 0;
     const VoiceLaneSteps* laneSteps;

@@ -8,6 +8,14 @@
 #include <cstring>
 #include <type_traits>
 
+// A ladder step is inlined where the lane step calls it, so that the ladders' state stays in
+// registers between the steps; GCC judges it too large to do on its own.
+#if defined(__GNUC__) || defined(__clang__)
+    #define ZEM_LADDER_STEP_INLINE __attribute__ ((always_inline)) inline
+#else
+    #define ZEM_LADDER_STEP_INLINE inline
+#endif
+
 // The bodies of VoiceLaneSteps over a lane type V of eight lanes, for the file that builds them
 // (VoiceLanes.cpp, VoiceLanesAvx.cpp). nextWhite: the lane type's noise step (see Dco::step).
 namespace voiceLaneSteps
@@ -108,7 +116,7 @@ void filterInputs (VoiceLanes& l, int i) noexcept
 // how many lanes it stepped: a sample's first step and its others may step different lanes (eight
 // and the lower four), as the samples they share a lane step with have them.
 template <typename V>
-inline void ladderStep (VoiceLanes& l, ladder::State<V>& st, int i, int k) noexcept
+ZEM_LADDER_STEP_INLINE void ladderStep (VoiceLanes& l, ladder::State<V>& st, int i, int k) noexcept
 {
     using lanes::lessOrEqual, lanes::lessThan, lanes::select;
     if (k == 0)
@@ -244,3 +252,5 @@ void putBack (VoiceLanes& l, int laneBits) noexcept
     blend (l.filterState(), l.savedFilters, VoiceLanes::kFilterStateBytes);
 }
 } // namespace voiceLaneSteps
+
+#undef ZEM_LADDER_STEP_INLINE
